@@ -1,0 +1,19 @@
+#pragma once
+
+#include "project/Project.h"
+
+namespace kestrin {
+
+class TerminalTextDefaults;
+
+// Gives every block the values of a new, empty application. Fields the
+// defaults do not name (reserved bytes, HeaderReserve, a few barcode bits,
+// fnKeysOn) keep their bytes, so New after a loaded project keeps them.
+void ResetProject(Project& project, const TerminalTextDefaults& defaults);
+
+void ResetBarcodeDefaults(Project& project);
+// Version tag, forms, menus, lookups, wedge and system settings, then the prompts.
+void ResetRecordDefaults(Project& project, const TerminalTextDefaults& defaults);
+void ResetPromptDefaults(Project& project, const TerminalTextDefaults& defaults);
+
+} // namespace kestrin

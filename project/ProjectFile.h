@@ -1,0 +1,57 @@
+#pragma once
+
+#include "project/Project.h"
+
+#include <string>
+#include <string_view>
+
+namespace kestrin {
+
+class Prompter;
+class TextCatalogue;
+
+constexpr int kOlderFileSize = 10510;
+
+struct ProjectReadResult {
+    enum class Status {
+        Read,        // the project now holds the file
+        CannotOpen,  // no message: the caller decides
+        Mismatch,    // "Format mismatch !!!" was shown; nothing changed
+        Damaged,     // a recognised layout that ends early; refused, nothing changed
+    };
+    enum class Layout { Current, CurrentUpdated, Older };
+
+    Status status = Status::CannotOpen;
+    Layout layout = Layout::Current;
+    std::string olderTag;  // "Kiv-4.00" or "Kiv-3.10" for Layout::Older
+    std::size_t fileSize = 0;
+
+    bool ok() const { return status == Status::Read; }
+    // The caller keeps the path (and remembers it as a recent file) only for
+    // the current layout; an older file must be saved under a new name.
+    bool keepsPath() const { return ok() && layout != Layout::Older; }
+};
+
+// Reads the bytes of a project file over `project`. The current layout
+// replaces every block; the older layout is converted into the blocks it
+// covers. Shows no message.
+ProjectReadResult ReadProjectBytes(std::string_view bytes, Project& project, TextCatalogue& catalogue);
+
+// Reads `path` over `project`; a refused file shows "Format mismatch !!!".
+ProjectReadResult ReadProjectFile(const std::string& path, Project& project, TextCatalogue& catalogue,
+                                  Prompter& prompter);
+
+// The exact bytes of the project file: the blocks and 100 zero bytes.
+std::string ProjectFileBytes(const Project& project);
+
+// Writes the project file atomically; a failure leaves an existing file whole.
+bool WriteProjectFile(const std::string& path, const Project& project);
+
+// The update of a current-layout file whose system settings predate layout 2.
+void ApplyLayout2Update(Project& project, TextCatalogue& catalogue);
+
+// Converts the bytes of an older-layout file (at least kOlderFileSize) into
+// the blocks of `project`.
+void ConvertOlderLayout(std::string_view older, Project& project);
+
+} // namespace kestrin

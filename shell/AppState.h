@@ -1,0 +1,39 @@
+#pragma once
+
+#include "editors/TerminalTextDefaults.h"
+#include "project/Project.h"
+#include "shell/Preferences.h"
+#include "shell/TextCatalogue.h"
+
+#include <memory>
+#include <string>
+
+namespace kestrin {
+
+// Everything that lives for the whole run of the designer (or of a tool
+// that behaves like it): the project, the preferences, the texts.
+struct AppState {
+    Project project{};  // all zero at start
+    Preferences preferences;
+    TextCatalogue catalogue;
+    TerminalTextDefaults textDefaults;
+    std::string programFolder;
+    std::string currentFilePath;
+    bool projectDirty = false;
+
+    // The start-up steps before any window: settings, language, terminal
+    // text defaults, a new project.
+    void Start(const std::string& folder);
+
+    // After a change of language: reload it and rebuild the text defaults.
+    void ReloadLanguage();
+
+    // Reset the project to a new one in the active language.
+    void ResetProject();
+};
+
+// Where the settings and language files live: the executable's folder when it
+// is writable, else the per-user data folder.
+std::string DefaultProgramFolder();
+
+} // namespace kestrin

@@ -1,0 +1,126 @@
+#include "shell/Preferences.h"
+
+#include "shell/FileIo.h"
+
+#include <string_view>
+
+namespace kestrin {
+
+namespace {
+
+// Settings files are a few hundred bytes; a larger file is read no further
+// than this, so a damaged file cannot make the program read without end.
+constexpr qint64 kSettingsReadMax = 64 * 1024;
+
+Byte DigitByte(std::string_view line)
+{
+    const unsigned char first = line.empty() ? 0 : static_cast<unsigned char>(line.front());
+    return static_cast<Byte>(first - 48);
+}
+
+int DecimalNumber(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '-' || line[i] == '+'))
+        negative = line[i++] == '-';
+    long long value = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+        if (value < 100000000)
+            value = value * 10 + (line[i] - '0');
+        ++i;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+} // namespace
+
+void Preferences::ApplyDefaults()
+{
+    lastFile = kUnknownFile;
+    downloadVia = ConnectionCradleIr;
+    receiveVia = ConnectionCradleIr;
+    comPort = 1;
+    baudIndex = 0;
+    autoPreload = 0;
+    alwaysOnTop = 0;
+    recentFiles.clear();
+}
+
+void ParseSettings(std::string_view bytes, Preferences& prefs)
+{
+    std::vector<std::string_view> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\r', at);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        lines.push_back(bytes.substr(at, end - at));
+        at = end + 1;
+    }
+    auto line = [&](std::size_t n) { return n < lines.size(); };
+    prefs.lastFile = line(0) ? std::string(lines[0]) : std::string(kUnknownFile);
+    if (line(1))
+        prefs.downloadVia = DigitByte(lines[1]);
+    if (line(2))
+        prefs.receiveVia = DigitByte(lines[2]);
+    if (line(3))
+        prefs.comPort = DecimalNumber(lines[3]);
+    if (line(4))
+        prefs.baudIndex = DigitByte(lines[4]);
+    if (line(5))
+        prefs.autoPreload = DigitByte(lines[5]);
+    if (line(6))
+        prefs.alwaysOnTop = DigitByte(lines[6]);
+    if (line(7))
+        prefs.languageName = std::string(lines[7].substr(0, 40));
+    prefs.recentFiles.clear();
+    for (std::size_t i = 8; i < lines.size() && prefs.recentFiles.size() < kMaxRecentFiles; ++i)
+        prefs.recentFiles.emplace_back(lines[i]);
+}
+
+bool ReadSettings(const std::string& folder, Preferences& prefs)
+{
+    const std::string bytes = ReadFileBytes(JoinPath(folder, kSettingsFileName), kSettingsReadMax);
+    if (bytes.empty()) {
+        prefs.ApplyDefaults();
+        return false;
+    }
+    prefs.ApplyDefaults();
+    ParseSettings(bytes, prefs);
+    return true;
+}
+
+std::string ComposeSettings(const Preferences& prefs)
+{
+    std::string out;
+    auto add = [&out](std::string_view v) {
+        out.append(v);
+        out.push_back('\r');
+    };
+    add(prefs.lastFile);
+    add(std::to_string(prefs.downloadVia));
+    add(std::to_string(prefs.receiveVia));
+    add(std::to_string(prefs.comPort));
+    add(std::to_string(prefs.baudIndex));
+    add(std::to_string(prefs.autoPreload));
+    add(std::to_string(prefs.alwaysOnTop));
+    add(prefs.languageName);
+    int written = 0;
+    for (const auto& path : prefs.recentFiles) {
+        if (path.empty() || written == kMaxRecentFiles)
+            continue;
+        add(path);
+        ++written;
+    }
+    return out;
+}
+
+bool WriteSettings(const std::string& folder, const Preferences& prefs)
+{
+    return WriteFileAtomically(JoinPath(folder, kSettingsFileName), ComposeSettings(prefs));
+}
+
+} // namespace kestrin

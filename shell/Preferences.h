@@ -1,0 +1,49 @@
+#pragma once
+
+#include "project/Project.h"
+
+#include <string>
+#include <vector>
+
+namespace kestrin {
+
+// Connection choices of downloadVia / receiveVia.
+enum Connection : Byte { ConnectionRs232 = 0, ConnectionCradleIr = 1, ConnectionIrDA = 2 };
+
+constexpr int kBaudRates[5] = {115200, 57600, 38400, 19200, 9600};
+constexpr int kMaxRecentFiles = 4;
+constexpr char kUnknownFile[] = "Unknow";  // lastFile before anything was read or written
+constexpr char kDefaultLanguage[] = "0";   // languageName of the built-in English
+constexpr char kSettingsFileName[] = "Kestrin.ini";
+
+struct Preferences {
+    std::string lastFile = kUnknownFile;
+    Byte downloadVia = ConnectionCradleIr;
+    Byte receiveVia = ConnectionCradleIr;
+    int comPort = 1;
+    Byte baudIndex = 0;
+    Byte autoPreload = 0;
+    Byte alwaysOnTop = 0;
+    std::string languageName;  // up to 40 characters
+    std::vector<std::string> recentFiles;  // most recent first, at most 4
+
+    // Resets every field but languageName to its default and empties the
+    // recent files, as a missing settings file does.
+    void ApplyDefaults();
+};
+
+// Reads "Kestrin.ini" of `folder`. Returns whether a non-empty file was read;
+// otherwise the defaults are applied (languageName keeps its value).
+bool ReadSettings(const std::string& folder, Preferences& prefs);
+
+// The exact bytes of the settings file for `prefs`.
+std::string ComposeSettings(const Preferences& prefs);
+
+// Replaces "Kestrin.ini" of `folder` atomically. Returns success.
+bool WriteSettings(const std::string& folder, const Preferences& prefs);
+
+// Parses settings file bytes into `prefs` (what ReadSettings does after the
+// file was read).
+void ParseSettings(std::string_view bytes, Preferences& prefs);
+
+} // namespace kestrin

@@ -1,0 +1,40 @@
+#include "shell/ui/ControlDialog.h"
+
+#include "shell/TextCatalogue.h"
+#include "shell/TextCodec.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+ControlDialog::ControlDialog(std::span<const ControlSpec> controls, const QString& caption, QWidget* parent)
+    : QDialog(parent), panel_(new ControlPanel(controls, this)),
+      buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel_);
+    layout->addWidget(buttons_);
+    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QPushButton* ControlDialog::okButton() const { return buttons_->button(QDialogButtonBox::Ok); }
+QPushButton* ControlDialog::cancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
+
+void ControlDialog::Relabel(const TextCatalogue& catalogue, const TextCodec& codec, int captionSlot,
+                            std::span<const int> ids, int firstSlot)
+{
+    if (!catalogue.LanguageActive())
+        return;
+    setWindowTitle(codec.ToQt(catalogue.Slot(captionSlot)));
+    int slot = firstSlot;
+    for (int id : ids)
+        panel_->SetText(id, codec.ToQt(catalogue.Slot(slot++)));
+    okButton()->setText(codec.ToQt(catalogue.Slot(1218)));
+    cancelButton()->setText(codec.ToQt(catalogue.Slot(1219)));
+}
+
+} // namespace kestrin

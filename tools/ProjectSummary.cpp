@@ -1,0 +1,184 @@
+#include "tools/ProjectSummary.h"
+
+#include "shell/TextCatalogue.h"
+#include "shell/TextCodec.h"
+
+namespace kestrin::tool {
+
+namespace {
+
+QString Quoted(std::string_view text, const TextCodec& codec)
+{
+    return QLatin1Char('"') + codec.ToQt(text) + QLatin1Char('"');
+}
+
+QString ListText(int id, TextCatalogue& catalogue, const TextCodec& codec)
+{
+    return codec.ToQt(catalogue.LoadText(id, TextKind::ListEntry));
+}
+
+QString DataTypeName(int type, TextCatalogue& catalogue, const TextCodec& codec)
+{
+    if (type == 0)
+        return ListText(1211, catalogue, codec);
+    if (type >= 1 && type <= 14)
+        return ListText(1330 + type, catalogue, codec);
+    return QStringLiteral("type %1").arg(type);
+}
+
+QString LookupFieldName(int value, TextCatalogue& catalogue, const TextCodec& codec)
+{
+    if (value >= 1 && value <= 8)
+        return ListText(1361, catalogue, codec) + QString::number(value);
+    if (value >= 9 && value <= 16)
+        return ListText(1362, catalogue, codec) + QString::number(value - 8);
+    if (value >= 17 && value <= 24)
+        return ListText(1363, catalogue, codec) + QString::number(value - 16);
+    return QString::number(value);
+}
+
+QString FontName(int font, TextCatalogue& catalogue, const TextCodec& codec)
+{
+    return ListText(font == 0 ? 1215 : 1216, catalogue, codec);
+}
+
+bool FormUsed(const FormRecord& f)
+{
+    for (Byte t : f.dataType)
+        if (t != 0)
+            return true;
+    return false;
+}
+
+bool MenuUsed(const MenuRecord& m)
+{
+    if (m.captionOn && !TextOf(m.caption).empty())
+        return true;
+    for (const auto& item : m.itemName)
+        for (char c : TextOf(item))
+            if (static_cast<unsigned char>(c) > 32)
+                return true;
+    return false;
+}
+
+QString DelimiterName(Byte d)
+{
+    if (d == 0)
+        return QStringLiteral("none");
+    if (d > 32 && d < 127)
+        return QStringLiteral("'%1' (%2)").arg(QChar(d)).arg(d);
+    return QString::number(d);
+}
+
+} // namespace
+
+QString TargetName(int target, TextCatalogue& catalogue, const TextCodec& codec)
+{
+    if (target == 0)
+        return ListText(1212, catalogue, codec);
+    if (target >= 1 && target <= 10)
+        return ListText(1214, catalogue, codec) + QString::number(target);
+    if (target >= 11 && target <= 20)
+        return ListText(1213, catalogue, codec) + QString::number(target - 10);
+    return QStringLiteral("target %1").arg(target);
+}
+
+QString ProjectSummary(const Project& project, const ProjectReadResult& read, TextCatalogue& catalogue,
+                       const TextCodec& codec)
+{
+    QString out;
+    switch (read.layout) {
+    case ProjectReadResult::Layout::Current:
+        out += QStringLiteral("layout: current (%1)\n").arg(QLatin1String(kVersionTag));
+        break;
+    case ProjectReadResult::Layout::CurrentUpdated:
+        out += QStringLiteral("layout: current (%1), updated to layout 2\n").arg(QLatin1String(kVersionTag));
+        break;
+    case ProjectReadResult::Layout::Older:
+        out += QStringLiteral("layout: older (%1), converted\n").arg(QString::fromStdString(read.olderTag));
+        break;
+    }
+    const SystemSettings& sys = project.system;
+    out += QStringLiteral("starts from: %1\n").arg(sys.startFrom == 0 ? QStringLiteral("form 1") : QStringLiteral("menu 1"));
+    out += QStringLiteral("field delimiters: %1, %2\n").arg(DelimiterName(sys.delimiter1), DelimiterName(sys.delimiter2));
+
+    int forms = 0;
+    for (int n = 0; n < kFormCount; ++n) {
+        const FormRecord& f = project.forms[n];
+        if (!FormUsed(f))
+            continue;
+        if (forms++ == 0)
+            out += QStringLiteral("forms:\n");
+        out += QStringLiteral("  form %1: %2 font, Esc %3, Next %4, record %5, lookup %6\n")
+                   .arg(n + 1)
+                   .arg(FontName(f.font, catalogue, codec), TargetName(f.escTarget, catalogue, codec),
+                        TargetName(f.nextTarget, catalogue, codec),
+                        f.recordAction <= 7 ? ListText(1311 + f.recordAction, catalogue, codec)
+                                            : QString::number(f.recordAction),
+                        f.lookupFile == 0 ? ListText(1211, catalogue, codec)
+                                          : (f.lookupFile <= 3 ? ListText(1190 + f.lookupFile, catalogue, codec)
+                                                               : QString::number(f.lookupFile)));
+        for (int j = 0; j < kLineCount; ++j) {
+            const Byte t = f.dataType[j];
+            if (t == 0)
+                continue;
+            QString line = QStringLiteral("    line %1: %2").arg(j + 1).arg(DataTypeName(t, catalogue, codec));
+            if (!TextOf(f.prompt[j]).empty())
+                line += QLatin1Char(' ') + Quoted(TextOf(f.prompt[j]), codec);
+            if ((t >= 1 && t <= 6) || t == 12 || t == 14)
+                line += QStringLiteral(", length %1..%2").arg(f.minLength[j]).arg(f.maxLength[j]);
+            if (f.lookupField[j] != 0)
+                line += QStringLiteral(", ") + LookupFieldName(f.lookupField[j], catalogue, codec);
+            out += line + QLatin1Char('\n');
+        }
+    }
+    if (forms == 0)
+        out += QStringLiteral("forms: none\n");
+
+    int menus = 0;
+    for (int n = 0; n < kMenuCount; ++n) {
+        const MenuRecord& m = project.menus[n];
+        if (!MenuUsed(m))
+            continue;
+        if (menus++ == 0)
+            out += QStringLiteral("menus:\n");
+        out += QStringLiteral("  menu %1: %2 font, Esc %3").arg(n + 1).arg(FontName(m.font, catalogue, codec),
+                                                                     TargetName(m.escTarget, catalogue, codec));
+        if (m.captionOn)
+            out += QStringLiteral(", caption ") + Quoted(TextOf(m.caption), codec);
+        out += QLatin1Char('\n');
+        for (int i = 0; i < kItemCount; ++i) {
+            const std::string_view name = TextOf(m.itemName[i]);
+            bool named = false;
+            for (char c : name)
+                named = named || static_cast<unsigned char>(c) > 32;
+            if (!named)
+                continue;
+            out += QStringLiteral("    item %1: %2 -> %3\n")
+                       .arg(i + 1)
+                       .arg(Quoted(name, codec), TargetName(m.itemTarget[i], catalogue, codec));
+        }
+    }
+    if (menus == 0)
+        out += QStringLiteral("menus: none\n");
+
+    int lookups = 0;
+    for (int n = 0; n < kLookupCount; ++n) {
+        const LookupRecord& l = project.lookups[n];
+        if (l.recordLength == 0 && l.fieldCount == 0)
+            continue;
+        if (lookups++ == 0)
+            out += QStringLiteral("lookups:\n");
+        out += QStringLiteral("  lookup %1: record length %2, %3 fields, key field %4, delimiter %5\n")
+                   .arg(n + 1)
+                   .arg(l.recordLength)
+                   .arg(l.fieldCount)
+                   .arg(l.keyField + 1)
+                   .arg(l.delimiter == 0 ? QStringLiteral("none (fixed fields)") : DelimiterName(l.delimiter));
+    }
+    if (lookups == 0)
+        out += QStringLiteral("lookups: none\n");
+    return out;
+}
+
+} // namespace kestrin::tool
