@@ -1,0 +1,106 @@
+#include "shell/ui/QtPrompter.h"
+
+#include "shell/TextCodec.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace kestrin {
+
+namespace {
+
+QMessageBox::Icon ToQt(Prompter::Icon icon)
+{
+    switch (icon) {
+    case Prompter::Icon::Information: return QMessageBox::Information;
+    case Prompter::Icon::Warning: return QMessageBox::Warning;
+    case Prompter::Icon::Question: return QMessageBox::Question;
+    case Prompter::Icon::Error: return QMessageBox::Critical;
+    case Prompter::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "Label (*.KPR)" filters for QFileDialog; patterns match either case, as
+// they did on the system the files come from.
+QString Filters(const Prompter::FileRequest& request, const TextCodec& codec)
+{
+    QStringList out;
+    for (const auto& f : request.filters) {
+        QString label = codec.ToQt(f.label);
+        QString pattern = codec.ToQt(f.pattern);
+        if (pattern != QLatin1String("*.*"))
+            pattern += QLatin1Char(' ') + pattern.toLower();
+        else
+            pattern = QStringLiteral("*");
+        label.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
+        out << QStringLiteral("%1 (%2)").arg(label, pattern);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+QWidget* QtPrompter::Owner() const
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return fallback_;
+}
+
+void QtPrompter::Message(const std::string& caption, const std::string& text, Icon icon)
+{
+    QMessageBox box(ToQt(icon), codec_.ToQt(caption), codec_.ToQt(text), QMessageBox::Ok, Owner());
+    box.exec();
+}
+
+Prompter::Answer QtPrompter::AskYesNo(const std::string& caption, const std::string& text, Icon icon)
+{
+    QMessageBox box(ToQt(icon), codec_.ToQt(caption), codec_.ToQt(text), QMessageBox::Yes | QMessageBox::No, Owner());
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+Prompter::Answer QtPrompter::AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon)
+{
+    QMessageBox box(ToQt(icon), codec_.ToQt(caption), codec_.ToQt(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Owner());
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
+std::string QtPrompter::OpenFile(const FileRequest& request)
+{
+    QFileDialog dialog(Owner(), QString(), QString(), Filters(request, codec_));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!request.defaultExtension.empty())
+        dialog.setDefaultSuffix(QString::fromLatin1(request.defaultExtension.c_str()));
+    if (!request.initialPath.empty())
+        dialog.selectFile(QString::fromLocal8Bit(request.initialPath.c_str()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first().toLocal8Bit().toStdString();
+}
+
+std::string QtPrompter::SaveFile(const FileRequest& request)
+{
+    QFileDialog dialog(Owner(), QString(), QString(), Filters(request, codec_));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.confirmOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.defaultExtension.empty())
+        dialog.setDefaultSuffix(QString::fromLatin1(request.defaultExtension.c_str()));
+    if (!request.initialPath.empty())
+        dialog.selectFile(QString::fromLocal8Bit(request.initialPath.c_str()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first().toLocal8Bit().toStdString();
+}
+
+} // namespace kestrin

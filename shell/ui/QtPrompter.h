@@ -1,0 +1,30 @@
+#pragma once
+
+#include "shell/Prompter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace kestrin {
+
+class TextCodec;
+
+// Message boxes and file dialogs owned by the active window (or `fallback`).
+class QtPrompter : public Prompter {
+public:
+    QtPrompter(const TextCodec& codec, QWidget* fallback = nullptr) : codec_(codec), fallback_(fallback) {}
+
+    void Message(const std::string& caption, const std::string& text, Icon icon) override;
+    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon) override;
+    Answer AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon) override;
+    std::string OpenFile(const FileRequest& request) override;
+    std::string SaveFile(const FileRequest& request) override;
+
+private:
+    QWidget* Owner() const;
+
+    const TextCodec& codec_;
+    QPointer<QWidget> fallback_;
+};
+
+} // namespace kestrin
