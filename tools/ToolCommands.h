@@ -11,5 +11,6 @@ const std::vector<ToolCommand>& AllCommands();
 
 // Each file of commands provides its rows.
 std::vector<ToolCommand> ProjectCommands();
+std::vector<ToolCommand> LinkCommands();
 
 } // namespace kestrin::tool

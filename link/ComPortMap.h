@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrin {
+
+// The file in the program folder (next to Kestrin.ini) that maps COM
+// numbers to devices, one "COM<n>=DEVICE" a line.
+constexpr char kComPortsFileName[] = "ComPorts.ini";
+
+// The device of COM `comPort` in `mapping` (the text of the file), or
+// /dev/ttyS<n-1> when the file does not map it.
+std::string ComPortDeviceIn(std::string_view mapping, int comPort);
+
+// The device of COM `comPort` as the program folder's ComPorts.ini maps it.
+std::string ComPortDevice(const std::string& programFolder, int comPort);
+
+// A port named on a command line: "COM<n>" (any case) through the mapping,
+// anything else is a device path as given.
+std::string PortDeviceForName(const std::string& programFolder, const std::string& name);
+
+} // namespace kestrin

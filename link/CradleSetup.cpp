@@ -1,0 +1,94 @@
+#include "link/CradleSetup.h"
+
+#include "shell/Preferences.h"
+
+#include <string>
+
+namespace kestrin {
+
+namespace {
+
+constexpr char kProbeByte = 15;
+constexpr char kSpeedCommand = 7;
+constexpr int kProbeAnswerMs = 100;
+constexpr int kProbeOrder[] = {9600, 115200, 57600, 38400, 19200};
+constexpr char kSpeedDigits[] = {'6', '5', '4', '3', '2'};  // by baudIndex
+
+class CradleSteps {
+public:
+    CradleSteps(Port& port, Clock& clock, LineSettings& line) : port_(port), clock_(clock), line_(line) {}
+
+    void Wait() { clock_.Sleep(delay_); }
+    void SetDelay(int ms) { delay_ = ms; }
+    void SetRts(bool on)
+    {
+        line_.rts = on;
+        port_.Apply(line_);
+    }
+    void Send(char byte) { port_.Send(std::string_view(&byte, 1)); }
+
+    // The cradle answers the byte 15 with 15 while RTS is off.
+    bool Probe(int speed)
+    {
+        line_.baudRate = speed;
+        SetRts(false);
+        Wait();
+        Send(kProbeByte);
+        Wait();
+        const std::string answer = port_.Receive(1, kProbeAnswerMs);
+        if (answer.empty() || answer[0] != kProbeByte)
+            return false;
+        SetRts(true);
+        Wait();
+        delay_ = 100;
+        return true;
+    }
+
+private:
+    Port& port_;
+    Clock& clock_;
+    LineSettings& line_;
+    int delay_ = 200;
+};
+
+} // namespace
+
+bool CradleSetup(Port& port, Clock& clock, LineSettings& line, int baudIndex)
+{
+    CradleSteps steps(port, clock, line);
+    line.baudRate = 38400;
+    line.dtr = true;
+    steps.SetRts(true);
+    steps.Wait();
+
+    bool answered = false;
+    for (int speed : kProbeOrder) {
+        if (steps.Probe(speed)) {
+            if (speed == 9600)
+                steps.SetDelay(200);
+            answered = true;
+            break;
+        }
+    }
+    if (!answered)
+        return false;
+
+    steps.SetRts(false);
+    steps.Wait();
+    steps.Send(kSpeedCommand);
+    steps.Wait();
+    // An index outside 0..4 sends no digit and keeps the speed found, as
+    // the download keeps its previous speed for such an index.
+    if (baudIndex >= 0 && baudIndex < 5) {
+        steps.Send(kSpeedDigits[baudIndex]);
+        line.baudRate = kBaudRates[baudIndex];
+    }
+    steps.Wait();
+    steps.Send('Q');
+    steps.Wait();
+    steps.SetRts(true);
+    steps.Wait();
+    return true;
+}
+
+} // namespace kestrin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "link/Clock.h"
+#include "link/Port.h"
+#include "link/TerminalImage.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrin {
+
+// Where the stand-alone downloader's sending differs; defaults are the
+// designer's.
+struct DownloadOptions {
+    int frameTries = 7;     // the downloader gives a frame 4 tries
+    bool fullStops = true;  // the downloader counts "FULL" as a failed try
+};
+
+enum class FrameResult { Ack, Full, Failed };
+enum class SendResult { Done, MemoryFull, FrameFailed };
+
+// The bar position of the progress window, 0..100 (values above 100 show
+// as 100).
+using ProgressPosition = std::function<void(int)>;
+
+// "KORVAN\r" up to 3 times until the terminal answers "ACK".
+bool Handshake(Port& port, Clock& clock);
+
+// Sends `frame` and reads the reply, up to frameTries times, until "ACK"
+// (or "FULL", when that stops the transfer).
+FrameResult SendFrame(Port& port, Clock& clock, std::string_view frame, const DownloadOptions& options);
+
+// The 200 blocks of `image`. The bar starts at 5 and grows after each odd
+// block; it ends at 100.
+SendResult SendApplication(Port& port, Clock& clock, const TerminalImage& image, const DownloadOptions& options,
+                           const ProgressPosition& progress);
+
+// The lines of a lookup file, then "OVER\r". A line ends at CR, or at an LF
+// that does not follow a CR (files written on Linux); other LFs are dropped.
+SendResult SendLookup(Port& port, Clock& clock, std::string_view file, const DownloadOptions& options,
+                      const ProgressPosition& progress);
+
+// The first line of a lookup file too long for one frame: its number
+// (from 1) and length.
+struct LongLookupLine {
+    int line = 0;
+    std::size_t length = 0;
+};
+std::optional<LongLookupLine> FindLongLookupLine(std::string_view file);
+
+} // namespace kestrin

@@ -1,0 +1,79 @@
+#include "link/LinkProtocol.h"
+
+namespace kestrin {
+
+std::string ReadReply(Port& port, Clock& clock)
+{
+    std::string reply;
+    const std::int64_t start = clock.NowMs();
+    while (reply.size() < kReplyMax) {
+        const std::int64_t elapsed = clock.NowMs() - start;
+        if (elapsed > kReplyWindowMs)
+            break;
+        const std::string byte = port.Receive(1, static_cast<int>(kReplyWindowMs - elapsed + 1));
+        if (byte.empty())
+            continue;
+        reply += byte;
+        if (byte.back() == kCr)
+            break;
+    }
+    if (!reply.empty() && reply.back() == kCr)
+        reply.pop_back();
+    return reply;
+}
+
+bool ReplyIs(std::string_view reply, std::string_view word)
+{
+    const auto nul = reply.find('\0');
+    return reply.substr(0, nul) == word;
+}
+
+std::string LookupFrame(std::string_view line)
+{
+    unsigned sum = 0;
+    for (char c : line)
+        sum += static_cast<unsigned char>(c);
+    std::string frame(line);
+    frame += CheckByte(sum / 256);
+    frame += CheckByte(sum % 256);
+    frame += kCr;
+    return frame;
+}
+
+bool IsValidLookupFrame(std::string_view frame)
+{
+    if (frame.size() < 3 || frame.back() != kCr)
+        return false;
+    const std::string_view line = frame.substr(0, frame.size() - 3);
+    if (line.find(kCr) != std::string_view::npos || line.find(kLf) != std::string_view::npos)
+        return false;
+    return LookupFrame(line) == frame;
+}
+
+std::string RecordFrame(int sequence, std::string_view data)
+{
+    std::string frame(1, static_cast<char>(sequence));
+    frame += data;
+    unsigned sum = 0;
+    for (char c : frame)
+        sum += static_cast<unsigned char>(c);
+    sum &= 0xFFFF;
+    frame += CheckByte(sum & 0xFF);
+    frame += CheckByte(sum >> 8);
+    frame += kCr;
+    return frame;
+}
+
+bool RecordFrameChecks(std::string_view frame)
+{
+    if (frame.size() < 4 || frame.back() != kCr)
+        return false;
+    const std::size_t low = frame.size() - 3;
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < low; ++i)
+        sum += static_cast<unsigned char>(frame[i]);
+    sum &= 0xFFFF;
+    return frame[low] == CheckByte(sum & 0xFF) && frame[low + 1] == CheckByte(sum >> 8);
+}
+
+} // namespace kestrin

@@ -1,0 +1,100 @@
+#include "link/PtyPort.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int kSendLimitMs = 1000;
+
+std::string Errno(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+} // namespace
+
+std::unique_ptr<PtyPort> PtyPort::OpenNew(std::string* error)
+{
+    std::unique_ptr<PtyPort> port(new PtyPort);
+    port->master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (port->master_ < 0 || grantpt(port->master_) != 0 || unlockpt(port->master_) != 0) {
+        if (error)
+            *error = Errno("posix_openpt");
+        return nullptr;
+    }
+    char name[128];
+    if (ptsname_r(port->master_, name, sizeof name) != 0) {
+        if (error)
+            *error = Errno("ptsname");
+        return nullptr;
+    }
+    port->slavePath_ = name;
+    port->slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (port->slave_ < 0 || tcgetattr(port->slave_, &raw) != 0) {
+        if (error)
+            *error = Errno(name);
+        return nullptr;
+    }
+    cfmakeraw(&raw);
+    tcsetattr(port->slave_, TCSANOW, &raw);
+    return port;
+}
+
+PtyPort::~PtyPort()
+{
+    if (slave_ >= 0)
+        ::close(slave_);
+    if (master_ >= 0)
+        ::close(master_);
+}
+
+bool PtyPort::Send(std::string_view bytes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendLimitMs);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd p{master_, POLLOUT, 0};
+        ::poll(&p, 1, static_cast<int>(left));
+    }
+    return true;
+}
+
+std::string PtyPort::Receive(std::size_t max, int timeoutMs)
+{
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs) <= 0 || !(p.revents & POLLIN))
+        return {};
+    std::string bytes(max, '\0');
+    const ssize_t n = ::read(master_, bytes.data(), max);
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+}
+
+void PtyPort::PurgeInput()
+{
+    while (!Receive(4096, 0).empty()) {
+    }
+}
+
+} // namespace kestrin

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "link/Port.h"
+
+#include <memory>
+#include <string>
+
+namespace kestrin {
+
+// The master side of a new pseudo-terminal: whatever opens the other side
+// (its path) as a serial port talks to this one. The slave side is kept
+// open here too, raw, so the pair outlives the other program's closing it.
+class PtyPort final : public Port {
+public:
+    // Null when no pseudo-terminal could be made; `error` then says why.
+    static std::unique_ptr<PtyPort> OpenNew(std::string* error = nullptr);
+    ~PtyPort() override;
+
+    const std::string& SlavePath() const { return slavePath_; }
+
+    bool Apply(const LineSettings&) override { return true; }  // a pty has no line
+    bool Send(std::string_view bytes) override;
+    std::string Receive(std::size_t max, int timeoutMs) override;
+    void PurgeInput() override;
+
+private:
+    PtyPort() = default;
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_;
+};
+
+} // namespace kestrin

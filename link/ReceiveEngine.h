@@ -1,0 +1,35 @@
+#pragma once
+
+#include "link/Clock.h"
+#include "link/Port.h"
+
+#include <functional>
+#include <string_view>
+
+namespace kestrin {
+
+// Where accepted records go; Store returns false when a record could not
+// be kept, and the record is then not acknowledged.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    virtual bool Store(std::string_view data) = 0;
+};
+
+enum class ConnectResult { Connected, TimedOut, Refused };
+
+// "READ\r" until the terminal answers "ACK\r": a silent attempt is retried
+// while fewer than 3 attempts failed, a wrong reply while fewer than 5.
+ConnectResult Connect(Port& port, Clock& clock);
+
+struct ReceiveResult {
+    enum class End { Over, TimedOut, StoreFailed };
+    End end = End::Over;
+    int count = 0;  // records stored
+};
+
+// Record frames until "OVER\r". `stored` is called with the new count after
+// each stored record, before it is acknowledged.
+ReceiveResult ReceiveRecords(Port& port, Clock& clock, RecordSink& sink, const std::function<void(int)>& stored);
+
+} // namespace kestrin

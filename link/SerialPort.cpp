@@ -1,0 +1,81 @@
+#include "link/SerialPort.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int kSendLimitMs = 1000;
+
+} // namespace
+
+std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::string* error)
+{
+    std::unique_ptr<SerialPort> port(new SerialPort);
+    port->port_.setPortName(QString::fromLocal8Bit(device.data(), static_cast<qsizetype>(device.size())));
+    if (!port->port_.open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = port->port_.errorString().toLocal8Bit().toStdString();
+        return nullptr;
+    }
+    return port;
+}
+
+bool SerialPort::ControlLine(bool set)
+{
+    if (set)
+        return true;
+    if (port_.error() == QSerialPort::UnsupportedOperationError) {
+        port_.clearError();
+        return true;
+    }
+    return false;
+}
+
+bool SerialPort::Apply(const LineSettings& settings)
+{
+    if (!port_.setBaudRate(settings.baudRate) || !port_.setDataBits(QSerialPort::Data8) ||
+        !port_.setParity(QSerialPort::NoParity) || !port_.setStopBits(QSerialPort::OneStop) ||
+        !port_.setFlowControl(QSerialPort::NoFlowControl))
+        return false;
+    const bool dtr = ControlLine(port_.setDataTerminalReady(settings.dtr));
+    const bool rts = ControlLine(port_.setRequestToSend(settings.rts));
+    return dtr && rts;
+}
+
+bool SerialPort::Send(std::string_view bytes)
+{
+    if (port_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        return false;
+    const QDeadlineTimer deadline(kSendLimitMs);
+    while (port_.bytesToWrite() > 0)
+        if (deadline.hasExpired() || !port_.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+            return false;
+    return true;
+}
+
+std::string SerialPort::Receive(std::size_t max, int timeoutMs)
+{
+    if (port_.bytesAvailable() == 0 && timeoutMs > 0) {
+        const QDeadlineTimer deadline(timeoutMs);
+        if (!port_.waitForReadyRead(timeoutMs) && port_.error() != QSerialPort::TimeoutError &&
+            port_.error() != QSerialPort::NoError) {
+            // A line that failed (an adapter pulled out) reads as silence.
+            QThread::msleep(static_cast<unsigned long>(deadline.remainingTime()));
+        }
+        if (port_.error() == QSerialPort::TimeoutError)
+            port_.clearError();
+    }
+    const QByteArray bytes = port_.read(static_cast<qint64>(max));
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void SerialPort::PurgeInput()
+{
+    port_.clear(QSerialPort::Input);
+    port_.readAll();
+}
+
+} // namespace kestrin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "link/Port.h"
+
+#include <QSerialPort>
+
+#include <memory>
+#include <string>
+
+namespace kestrin {
+
+// A serial device through QSerialPort, opened exclusively for reading and
+// writing. Devices without control lines (a pseudo-terminal) refuse DTR
+// and RTS; that is tolerated, since only a real cradle needs them.
+class SerialPort final : public Port {
+public:
+    // Null when `device` cannot be opened; `error` then says why.
+    static std::unique_ptr<SerialPort> Open(const std::string& device, std::string* error = nullptr);
+
+    bool Apply(const LineSettings& settings) override;
+    bool Send(std::string_view bytes) override;
+    std::string Receive(std::size_t max, int timeoutMs) override;
+    void PurgeInput() override;
+
+private:
+    SerialPort() = default;
+    bool ControlLine(bool set);
+
+    QSerialPort port_;
+};
+
+} // namespace kestrin

@@ -1,0 +1,389 @@
+#include "link/TerminalStandIn.h"
+
+#include "link/LinkProtocol.h"
+#include "link/TerminalImage.h"
+#include "shell/FileIo.h"
+
+#include <deque>
+
+namespace kestrin {
+
+namespace {
+
+constexpr std::size_t kBlockFrameSize = kImageBlockSize + 3;
+constexpr int kPollMs = 50;
+constexpr int kResyncMs = 300;        // silence that ends a partial frame
+constexpr int kSettleMs = 20;         // whether more bytes follow a CR
+constexpr int kSessionIdleMs = 5000;  // silence that ends a download session
+constexpr int kUploadAnswerMs = 2000; // the PC answers a record within 500 ms
+constexpr char kProbeByte = 15;
+constexpr char kSpeedCommand = 7;
+constexpr std::size_t kLineMax = 512;
+
+bool EndsWith(std::string_view s, std::string_view tail)
+{
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// A byte changed on the line; never into a CR, which would split a frame.
+void Damage(char& c)
+{
+    c = c == 'X' ? 'Y' : 'X';
+}
+
+} // namespace
+
+class TerminalStandIn::Reader {
+public:
+    explicit Reader(Port& port) : port_(port) {}
+
+    bool Next(char& c, int timeoutMs)
+    {
+        if (!Pending(timeoutMs))
+            return false;
+        c = queue_.front();
+        queue_.pop_front();
+        return true;
+    }
+    bool Pending(int timeoutMs)
+    {
+        if (queue_.empty()) {
+            const std::string bytes = port_.Receive(4096, timeoutMs);
+            queue_.insert(queue_.end(), bytes.begin(), bytes.end());
+        }
+        return !queue_.empty();
+    }
+
+private:
+    Port& port_;
+    std::deque<char> queue_;
+};
+
+TerminalStandIn::TerminalStandIn(Port& port, Clock& clock, StandInOptions options, Log log)
+    : port_(port), clock_(clock), options_(std::move(options)), log_(std::move(log))
+{
+}
+
+bool TerminalStandIn::ParseRecords(std::string_view text, std::vector<std::string>& records, std::string& error)
+{
+    records.clear();
+    int number = 0;
+    while (!text.empty()) {
+        const auto end = text.find(kLf);
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++number;
+        if (!line.empty() && line.back() == kCr)
+            line.remove_suffix(1);
+        if (line.size() > static_cast<std::size_t>(kRecordDataMax) || line.find(kCr) != std::string_view::npos) {
+            error = "record " + std::to_string(number) + " has more than " + std::to_string(kRecordDataMax) +
+                    " bytes or a CR inside";
+            return false;
+        }
+        records.emplace_back(line);
+    }
+    return true;
+}
+
+void TerminalStandIn::Reply(std::string_view bytes)
+{
+    if (silent_ || options_.faults.silent)
+        return;
+    clock_.Sleep(options_.faults.delayMs);
+    port_.Send(bytes);
+}
+
+bool TerminalStandIn::Hit(std::map<int, int>& faults, int frame)
+{
+    const auto it = faults.find(frame);
+    if (it == faults.end() || it->second <= 0)
+        return false;
+    --it->second;
+    return true;
+}
+
+void TerminalStandIn::AfterFrame(int frame)
+{
+    if (options_.faults.silentAfter == frame && !silent_) {
+        silent_ = true;
+        log_("silent from now on, after frame " + std::to_string(frame));
+    }
+}
+
+void TerminalStandIn::Serve(const std::atomic<bool>& stop)
+{
+    Reader reader(port_);
+    std::string line;
+    bool speedCommand = false;
+    std::int64_t lastByte = clock_.NowMs();
+    while (!stop && !finished_) {
+        char c;
+        if (!reader.Next(c, kPollMs)) {
+            if (clock_.NowMs() - lastByte > kResyncMs) {
+                line.clear();
+                speedCommand = false;
+            }
+            continue;
+        }
+        lastByte = clock_.NowMs();
+        if (line.empty()) {
+            // The cradle's own bytes: the probe, and 7, a speed digit, "Q".
+            if (speedCommand) {
+                if (c == 'Q') {
+                    speedCommand = false;
+                    log_("cradle: speed changed");
+                }
+                continue;
+            }
+            if (c == kProbeByte) {
+                if (!options_.faults.noCradle)
+                    port_.Send(std::string_view(&kProbeByte, 1));
+                continue;
+            }
+            if (c == kSpeedCommand) {
+                speedCommand = true;
+                continue;
+            }
+        }
+        line += c;
+        if (c == kCr) {
+            HandleLine(line, reader, stop);
+            line.clear();
+            lastByte = clock_.NowMs();
+        } else if (line.size() > kLineMax) {
+            line.clear();
+        }
+    }
+}
+
+void TerminalStandIn::HandleLine(const std::string& line, Reader& reader, const std::atomic<bool>& stop)
+{
+    if (line == kHandshake || line == kReadCommand) {
+        if (options_.faults.busy) {
+            Reply("BUSY\r");
+            return;
+        }
+        if (line == kHandshake) {
+            Reply(kAckLine);
+            DownloadSession(reader, stop);
+        } else {
+            UploadSession(reader, stop);
+        }
+    } else if (line == kOverLine) {
+        Reply(kAckLine);  // the end of a lookup file again: our reply was lost
+    }
+}
+
+void TerminalStandIn::DownloadSession(Reader& reader, const std::atomic<bool>& stop)
+{
+    using Expect = StandInOptions::Expect;
+    Expect mode = options_.expect;
+    auto start = [&] {
+        mode = options_.expect;
+        image_.assign(kImageSize, '\0');
+        expectedBlock_ = 0;
+        lookupLines_.clear();
+    };
+    start();
+    std::string frame;
+    std::int64_t lastByte = clock_.NowMs();
+    while (!stop) {
+        char c;
+        if (!reader.Next(c, kPollMs)) {
+            const std::int64_t quiet = clock_.NowMs() - lastByte;
+            if (!frame.empty() && quiet > kResyncMs) {
+                // A block that never completed: the PC gave up and starts
+                // again, or turned to receiving.
+                if (EndsWith(frame, kHandshake)) {
+                    start();
+                    Reply(kAckLine);
+                } else if (EndsWith(frame, kReadCommand)) {
+                    UploadSession(reader, stop);
+                    return;
+                }
+                frame.clear();
+                lastByte = clock_.NowMs();
+            }
+            if (frame.empty() && quiet > kSessionIdleMs)
+                return;
+            continue;
+        }
+        lastByte = clock_.NowMs();
+        frame += c;
+        if (mode != Expect::Lookup && frame.size() == kBlockFrameSize) {
+            mode = Expect::Application;
+            if (!HandleBlock(frame))
+                return;
+            frame.clear();
+            continue;
+        }
+        if (c != kCr || mode == Expect::Application)
+            continue;
+        const bool handshake = frame == kHandshake;
+        const bool over = frame == kOverLine;
+        const bool line = IsValidLookupFrame(frame);
+        if (mode == Expect::Either) {
+            // Until the first frame tells, a CR may sit inside a block; a
+            // lookup line is followed by silence while the PC waits.
+            if (!handshake && !over && !line)
+                continue;
+            if (reader.Pending(kSettleMs))
+                continue;
+        }
+        if (handshake) {
+            start();
+            Reply(kAckLine);
+        } else if (over) {
+            const int index = static_cast<int>(lookupLines_.size());
+            if (index == options_.faults.fullAt) {
+                Reply(kFullLine);
+                return;
+            }
+            if (!Hit(options_.faults.lose, index))
+                Reply(kAckLine);
+            FinishLookup();
+            return;
+        } else {
+            mode = Expect::Lookup;
+            if (!HandleLookupLine(frame))
+                return;
+        }
+        frame.clear();
+    }
+}
+
+bool TerminalStandIn::HandleBlock(std::string frame)
+{
+    const int block = static_cast<unsigned char>(frame[kImageBlockSize + 2]);
+    if (block == expectedBlock_ && Hit(options_.faults.corrupt, block))
+        Damage(frame[0]);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < kImageBlockSize; ++i)
+        sum += static_cast<unsigned char>(frame[i]);
+    const bool checks = static_cast<unsigned char>(frame[kImageBlockSize]) == sum / 256 &&
+                        static_cast<unsigned char>(frame[kImageBlockSize + 1]) == sum % 256;
+    if (!checks) {
+        log_("block " + std::to_string(block) + " failed its check");
+        Reply(kNakLine);
+        return true;
+    }
+    if (block + 1 == expectedBlock_) {
+        Reply(kAckLine);  // a repeat: our reply to it was lost
+        return true;
+    }
+    if (block != expectedBlock_ || block >= kImageBlockCount) {
+        Reply(kNakLine);
+        return true;
+    }
+    if (block == options_.faults.fullAt) {
+        log_("memory full at block " + std::to_string(block));
+        Reply(kFullLine);
+        return false;
+    }
+    image_.replace(static_cast<std::size_t>(block) * kImageBlockSize, kImageBlockSize, frame, 0, kImageBlockSize);
+    ++expectedBlock_;
+    if (Hit(options_.faults.lose, block))
+        log_("reply to block " + std::to_string(block) + " lost");
+    else
+        Reply(kAckLine);
+    AfterFrame(block);
+    if (expectedBlock_ < kImageBlockCount)
+        return true;
+    if (!options_.imagePath.empty() && !WriteFileAtomically(options_.imagePath, image_))
+        log_("cannot write " + options_.imagePath);
+    else
+        log_("application stored: " + std::to_string(kImageBlockCount) + " blocks" +
+             (options_.imagePath.empty() ? std::string() : " in " + options_.imagePath));
+    finished_ = options_.once;
+    return !finished_;
+}
+
+bool TerminalStandIn::HandleLookupLine(const std::string& frame)
+{
+    const int index = static_cast<int>(lookupLines_.size());
+    if (!IsValidLookupFrame(frame) || Hit(options_.faults.corrupt, index)) {
+        log_("lookup line " + std::to_string(index) + " failed its check");
+        Reply(kNakLine);
+        return true;
+    }
+    if (index == options_.faults.fullAt) {
+        log_("memory full at lookup line " + std::to_string(index));
+        Reply(kFullLine);
+        return false;
+    }
+    // A lookup line carries no number, so a terminal cannot tell a repeat
+    // from a new line: a lost reply here loses the line with it.
+    if (Hit(options_.faults.lose, index)) {
+        log_("lookup line " + std::to_string(index) + " lost");
+        return true;
+    }
+    lookupLines_.push_back(frame.substr(0, frame.size() - 3));
+    Reply(kAckLine);
+    AfterFrame(index);
+    return true;
+}
+
+void TerminalStandIn::FinishLookup()
+{
+    std::string text;
+    for (const std::string& line : lookupLines_)
+        text += line + "\r\n";
+    if (!options_.lookupPath.empty() && !WriteFileAtomically(options_.lookupPath, text))
+        log_("cannot write " + options_.lookupPath);
+    else
+        log_("lookup file stored: " + std::to_string(lookupLines_.size()) + " lines" +
+             (options_.lookupPath.empty() ? std::string() : " in " + options_.lookupPath));
+    finished_ = options_.once;
+}
+
+void TerminalStandIn::UploadSession(Reader& reader, const std::atomic<bool>& stop)
+{
+    // The PC's answer to a frame: a line up to its CR, empty after silence.
+    auto answer = [&]() {
+        std::string line;
+        for (;;) {
+            char c;
+            if (stop || !reader.Next(c, kUploadAnswerMs))
+                return std::string();
+            line += c;
+            if (c == kCr)
+                return line;
+            if (line.size() > kLineMax)
+                line.clear();
+        }
+    };
+
+    Reply(kAckLine);
+    const auto& records = options_.records;
+    std::size_t i = 0;
+    while (!stop && i < records.size()) {
+        const int index = static_cast<int>(i);
+        std::string frame = RecordFrame(index % 10, records[i]);
+        if (Hit(options_.faults.corrupt, index))
+            Damage(frame[frame.size() > 4 ? 1 : frame.size() - 3]);
+        Reply(frame);
+        std::string reply = answer();
+        while (!reply.empty() && Hit(options_.faults.lose, index)) {
+            log_("answer to record " + std::to_string(index) + " lost");
+            reply = answer();
+        }
+        if (reply.empty()) {
+            log_("upload abandoned at record " + std::to_string(index) + ": the PC stopped answering");
+            return;
+        }
+        if (reply == kAckLine) {
+            AfterFrame(index);
+            ++i;
+        } else if (reply == kReadCommand) {
+            Reply(kAckLine);
+            i = 0;
+        }
+    }
+    if (stop)
+        return;
+    Reply(kOverLine);
+    log_("upload done: " + std::to_string(records.size()) + " records sent");
+    finished_ = options_.once;
+}
+
+} // namespace kestrin

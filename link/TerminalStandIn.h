@@ -1,0 +1,80 @@
+#pragma once
+
+#include "link/Clock.h"
+#include "link/Port.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kestrin {
+
+// Faults the stand-in injects. Frames count from 0 in the order of their
+// exchange: the block number of the application, the line of a lookup
+// file, the record of an upload. Each fault map gives a frame and how many
+// times the fault hits it.
+struct StandInFaults {
+    std::map<int, int> lose;     // the reply to the frame is lost on the line
+    std::map<int, int> corrupt;  // a byte of the frame is changed on the line
+    int fullAt = -1;             // answer "FULL" to this block or line
+    bool silent = false;         // answer nothing at all
+    int silentAfter = -1;        // go silent once this frame was answered
+    bool busy = false;           // answer "BUSY" to the handshake and to "READ"
+    bool noCradle = false;       // the cradle does not answer its probe
+    int delayMs = 0;             // before every reply
+};
+
+struct StandInOptions {
+    enum class Expect { Either, Application, Lookup };
+    Expect expect = Expect::Either;  // what a terminal was told to load
+    std::string imagePath;           // the received application image goes here
+    std::string lookupPath;          // the received lookup lines go here
+    std::vector<std::string> records;  // sent on "READ\r"
+    bool once = false;               // stop after one finished exchange
+    StandInFaults faults;
+};
+
+// The terminal's side of every exchange: the cradle probe and speed
+// command, the application download, the lookup-file download and the
+// data upload.
+class TerminalStandIn {
+public:
+    using Log = std::function<void(const std::string&)>;
+
+    TerminalStandIn(Port& port, Clock& clock, StandInOptions options, Log log);
+
+    // Serves until `stop` is set, or after one finished exchange with once.
+    void Serve(const std::atomic<bool>& stop);
+
+    // Records of a text file, one a line (LF or CR LF ends a line); false
+    // with `error` set when a line cannot travel in one frame.
+    static bool ParseRecords(std::string_view text, std::vector<std::string>& records, std::string& error);
+
+private:
+    class Reader;
+
+    void HandleLine(const std::string& line, Reader& reader, const std::atomic<bool>& stop);
+    void DownloadSession(Reader& reader, const std::atomic<bool>& stop);
+    void UploadSession(Reader& reader, const std::atomic<bool>& stop);
+    bool HandleBlock(std::string frame);
+    bool HandleLookupLine(const std::string& frame);
+    void FinishLookup();
+    void Reply(std::string_view bytes);
+    bool Hit(std::map<int, int>& faults, int frame);
+    void AfterFrame(int frame);
+
+    Port& port_;
+    Clock& clock_;
+    StandInOptions options_;
+    Log log_;
+    bool silent_ = false;
+    bool finished_ = false;
+
+    std::string image_;
+    int expectedBlock_ = 0;
+    std::vector<std::string> lookupLines_;
+};
+
+} // namespace kestrin

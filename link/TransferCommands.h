@@ -1,0 +1,90 @@
+#pragma once
+
+#include "link/Clock.h"
+#include "link/DownloadEngine.h"
+#include "link/Port.h"
+#include "project/Project.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kestrin {
+
+class Prompter;
+class TextCatalogue;
+struct Preferences;
+
+// What the transfer commands keep from one command to the next for the
+// whole run: the line settings and the last lookup file chosen.
+struct LinkSession {
+    LineSettings line;
+    std::string lookupFileName;
+};
+
+// The download's progress window.
+class DownloadProgress {
+public:
+    virtual ~DownloadProgress() = default;
+    virtual void Open() = 0;
+    virtual void SetPosition(int position) = 0;  // 0..100; more shows as 100
+    virtual void Close() = 0;
+};
+
+// The receive's running count; it shows nothing until the first record.
+class ReceiveProgress {
+public:
+    virtual ~ReceiveProgress() = default;
+    virtual void Open(const std::string& sizingLabel) = 0;
+    virtual void Show(const std::string& label) = 0;
+    virtual void Close() = 0;
+};
+
+// Opens the port of COM `comPort`; null when it cannot be opened.
+using PortOpener = std::function<std::unique_ptr<Port>(int comPort)>;
+
+struct LinkContext {
+    Prompter& prompter;
+    TextCatalogue& catalogue;
+    Clock& clock;
+    PortOpener openPort;
+    LinkSession& session;
+    DownloadOptions options{};
+};
+
+// The cradle flag of a transfer command for a connection choice: Cradle-IR
+// sets it, RS-232 and IrDA clear it, any other value runs no transfer.
+std::optional<bool> CradleFlagFor(Byte connection);
+
+// Download Application (lookup false) or Download Lookup File, with every
+// message and the retry question. Returns whether the last transfer
+// succeeded.
+bool RunDownload(LinkContext& context, Project& project, const Preferences& preferences, bool cradle, bool lookup,
+                 DownloadProgress& progress);
+
+// Receive Data: the records stored (above 0); 0 when cancelled, nothing
+// was received or no connection was made; -1 after a time-out during the
+// transfer; -2 when the data file cannot be created or written; -3 when
+// the port cannot be opened or set up. `view` opens the data file when the
+// user asks to see it.
+int RunReceive(LinkContext& context, const Preferences& preferences, bool cradle, ReceiveProgress& progress,
+               const std::function<void(const std::string& path)>& view);
+
+// The texts of the progress windows and of the final question, in the
+// active language.
+struct ProgressTexts {
+    std::string caption;
+    std::string label;
+};
+ProgressTexts DownloadProgressTexts(const TextCatalogue& catalogue);
+std::string ReceiveSizingLabel(const TextCatalogue& catalogue);
+std::string ReceiveCountLabel(const TextCatalogue& catalogue, int count);
+std::string ReceiveDoneQuestion(const TextCatalogue& catalogue, int count);
+
+// What the user is told about a lookup file that cannot be sent, and about
+// records kept after a transfer that stopped early.
+std::string LongLookupLineMessage(const LongLookupLine& line);
+std::string KeptRecordsQuestion(int count);
+
+} // namespace kestrin
