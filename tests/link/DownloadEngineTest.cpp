@@ -1,0 +1,214 @@
+#include "link/DownloadEngine.h"
+
+#include "FakeLink.h"
+#include "link/LinkProtocol.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrin {
+namespace {
+
+using test::FakeClock;
+using test::FakePort;
+using test::Says;
+using test::Silence;
+
+struct Line {
+    FakeClock clock;
+    FakePort port{clock};
+};
+
+TEST(ReadReply, TakesTheReplyWhenItsCrArrives)
+{
+    struct Case {
+        const char* name;
+        FakePort::Reaction reaction;
+        std::string reply;
+        std::int64_t elapsed;
+    };
+    const Case cases[] = {
+        {"at once", Says("ACK\r"), "ACK", 0},
+        {"late but in time", Says("ACK\r", 2999), "ACK", 2999},
+        {"without CR: the window runs out", Says("ACK"), "ACK", 3001},
+        {"silence", Silence(), "", 3001},
+        {"longer than 10 bytes: cut at 10", Says("ACKNOWLEDGED\r"), "ACKNOWLEDG", 0},
+        {"after the window", Says("ACK\r", 3002), "", 3001},
+    };
+    for (const Case& c : cases) {
+        Line line;
+        line.port.script = {c.reaction};
+        line.port.Send("x");
+        EXPECT_EQ(ReadReply(line.port, line.clock), c.reply) << c.name;
+        EXPECT_EQ(line.clock.now, c.elapsed) << c.name;
+        EXPECT_TRUE(line.clock.sleeps.empty()) << c.name;
+    }
+}
+
+TEST(ReadReply, LeavesWhatFollowsTheCr)
+{
+    Line line;
+    line.port.Push("ACK\rFULL\r");
+    EXPECT_EQ(ReadReply(line.port, line.clock), "ACK");
+    EXPECT_EQ(ReadReply(line.port, line.clock), "FULL");
+}
+
+TEST(ReplyIs, ComparesUpToTheFirstNul)
+{
+    EXPECT_TRUE(ReplyIs(std::string("ACK\0x", 5), "ACK"));
+    EXPECT_FALSE(ReplyIs("ACKX", "ACK"));
+    EXPECT_FALSE(ReplyIs("AC", "ACK"));
+}
+
+TEST(Handshake, UpToThreeTries)
+{
+    struct Case {
+        const char* name;
+        std::deque<FakePort::Reaction> replies;
+        bool ok;
+        int handshakes;
+    };
+    const Case cases[] = {
+        {"ACK at once", {Says("ACK\r")}, true, 1},
+        {"two silences, then ACK", {Silence(), Silence(), Says("ACK\r")}, true, 3},
+        {"three wrong replies", {Says("NAK\r"), Says("BUSY\r"), Says("ACK \r")}, false, 3},
+        {"three silences", {}, false, 3},
+    };
+    for (const Case& c : cases) {
+        Line line;
+        line.port.script = c.replies;
+        EXPECT_EQ(Handshake(line.port, line.clock), c.ok) << c.name;
+        EXPECT_EQ(line.port.CountSent(kHandshake), c.handshakes) << c.name;
+        EXPECT_EQ(line.port.sent.size(), static_cast<std::size_t>(c.handshakes)) << c.name << ": no frame";
+    }
+}
+
+TEST(SendFrame, TriesUntilAckOrFull)
+{
+    const DownloadOptions designer;
+    DownloadOptions downloader;
+    downloader.frameTries = 4;
+    downloader.fullStops = false;
+    struct Case {
+        const char* name;
+        DownloadOptions options;
+        std::deque<FakePort::Reaction> replies;
+        FrameResult result;
+        int sends;
+    };
+    const Case cases[] = {
+        {"ACK", designer, {Says("ACK\r")}, FrameResult::Ack, 1},
+        {"lost reply, then ACK", designer, {Silence(), Says("ACK\r")}, FrameResult::Ack, 2},
+        {"wrong reply, then ACK", designer, {Says("NAK\r"), Says("ACK\r")}, FrameResult::Ack, 2},
+        {"ACK at the seventh try", designer, {{}, {}, {}, {}, {}, {}, Says("ACK\r")}, FrameResult::Ack, 7},
+        {"seven failed tries", designer, {}, FrameResult::Failed, 7},
+        {"FULL stops at once", designer, {Says("FULL\r")}, FrameResult::Full, 1},
+        {"downloader: four tries", downloader, {}, FrameResult::Failed, 4},
+        {"downloader: FULL is a failed try", downloader, {Says("FULL\r"), Says("ACK\r")}, FrameResult::Ack, 2},
+    };
+    for (const Case& c : cases) {
+        Line line;
+        line.port.script = c.replies;
+        EXPECT_EQ(SendFrame(line.port, line.clock, "frame", c.options), c.result) << c.name;
+        EXPECT_EQ(line.port.CountSent("frame"), c.sends) << c.name;
+    }
+}
+
+TEST(SendApplication, TwoHundredFramesAndTheBar)
+{
+    Line line;
+    line.port.responder = [](std::string_view) { return Says("ACK\r", 1); };
+    TerminalImage image{};
+    for (int i = 0; i < kImageSize; ++i)
+        image[i] = static_cast<Byte>(i * 7);
+    std::vector<int> bar;
+    const SendResult r = SendApplication(line.port, line.clock, image, {}, [&](int p) { bar.push_back(p); });
+    EXPECT_EQ(r, SendResult::Done);
+    ASSERT_EQ(line.port.sent.size(), 200u) << "no end marker";
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(line.port.sent[i], BlockFrame(image, i)) << "block " << i;
+    EXPECT_EQ(line.clock.now, 200) << "each reply taken when it arrives";
+    ASSERT_EQ(bar.size(), 102u);
+    EXPECT_EQ(bar.front(), 5);
+    EXPECT_EQ(bar[1], 6) << "after block 1";
+    EXPECT_EQ(bar[100], 105) << "after block 199";
+    EXPECT_EQ(bar.back(), 100);
+}
+
+TEST(SendApplication, StopsAtTheFirstFailedFrame)
+{
+    Line line;
+    int frames = 0;
+    line.port.responder = [&](std::string_view) { return ++frames == 4 ? Says("FULL\r") : Says("ACK\r"); };
+    EXPECT_EQ(SendApplication(line.port, line.clock, TerminalImage{}, {}, [](int) {}), SendResult::MemoryFull);
+    EXPECT_EQ(line.port.sent.size(), 4u);
+
+    Line silent;
+    EXPECT_EQ(SendApplication(silent.port, silent.clock, TerminalImage{}, {}, [](int) {}), SendResult::FrameFailed);
+    EXPECT_EQ(silent.port.sent.size(), 7u);
+    EXPECT_EQ(silent.clock.now, 7 * 3001);
+}
+
+std::vector<std::string> SentLookup(const std::string& file, SendResult expected = SendResult::Done)
+{
+    Line line;
+    line.port.responder = [](std::string_view) { return Says("ACK\r"); };
+    EXPECT_EQ(SendLookup(line.port, line.clock, file, {}, [](int) {}), expected);
+    return line.port.sent;
+}
+
+TEST(SendLookup, Frames)
+{
+    const std::string sum3341 = std::string(13, '\xFF') + '\x1A';  // 13 x 255 + 26 = 13 x 256 + 13
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {"CR LF lines", "AB\r\nC\r\n", {std::string("AB\0\x83\r", 5), std::string("C\0C\r", 4), "OVER\r"}},
+        {"sum 3341: both check bytes 14", sum3341 + "\r\n", {sum3341 + "\x0E\x0E\r", "OVER\r"}},
+        {"an empty line", "\r\n", {std::string("\0\0\r", 3), "OVER\r"}},
+        {"last line without CR", "A\r\nB", {std::string("A\0A\r", 4), std::string("B\0B\r", 4), "OVER\r"}},
+        {"LF alone ends a line", "A\nB\n", {std::string("A\0A\r", 4), std::string("B\0B\r", 4), "OVER\r"}},
+        {"CR alone ends a line", "A\rB\r", {std::string("A\0A\r", 4), std::string("B\0B\r", 4), "OVER\r"}},
+        {"an empty file", "", {"OVER\r"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SentLookup(c.file), c.frames) << c.name;
+}
+
+TEST(SendLookup, BarFollowsTheFileInPiecesOf128)
+{
+    Line line;
+    line.port.responder = [](std::string_view) { return Says("ACK\r"); };
+    const std::string file(300, 'x');
+    std::vector<int> bar;
+    SendLookup(line.port, line.clock, file, {}, [&](int p) { bar.push_back(p); });
+    EXPECT_EQ(bar, (std::vector<int>{42, 85, 100, 100}));
+}
+
+TEST(SendLookup, FailedLineOrOver)
+{
+    Line full;
+    full.port.script = {Says("ACK\r"), Says("FULL\r")};
+    EXPECT_EQ(SendLookup(full.port, full.clock, "A\r\nB\r\nC\r\n", {}, [](int) {}), SendResult::MemoryFull);
+    EXPECT_EQ(full.port.sent.size(), 2u);
+
+    Line overFull;
+    overFull.port.script = {Says("ACK\r"), Says("FULL\r")};
+    EXPECT_EQ(SendLookup(overFull.port, overFull.clock, "A\r\n", {}, [](int) {}), SendResult::MemoryFull)
+        << "the reply to OVER is the result";
+}
+
+TEST(FindLongLookupLine, RefusesWhatDoesNotFitAFrame)
+{
+    EXPECT_FALSE(FindLongLookupLine(std::string(381, 'a') + "\r\n" + std::string(381, 'b')));
+    const auto found = FindLongLookupLine("short\r\n" + std::string(382, 'a') + "\r\nshort");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->line, 2);
+    EXPECT_EQ(found->length, 382u);
+    EXPECT_TRUE(FindLongLookupLine(std::string(400, 'z'))) << "a last line without CR counts too";
+}
+
+} // namespace
+} // namespace kestrin

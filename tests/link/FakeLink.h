@@ -1,0 +1,133 @@
+#pragma once
+
+// An in-memory line and clock for the link engines: the other end reacts
+// to each send from a script (or a responder), and waiting moves the fake
+// clock instead of sleeping.
+
+#include "link/Clock.h"
+#include "link/Port.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kestrin::test {
+
+class FakeClock final : public Clock {
+public:
+    std::int64_t NowMs() override { return now; }
+    void Sleep(int ms) override
+    {
+        sleeps.push_back(ms);
+        now += ms;
+    }
+
+    std::int64_t now = 0;
+    std::vector<int> sleeps;
+};
+
+class FakePort final : public Port {
+public:
+    // What the other end sends after one of our sends, `delayMs` later.
+    struct Reaction {
+        std::string bytes;
+        int delayMs = 0;
+    };
+
+    explicit FakePort(FakeClock& clock) : clock_(clock) {}
+
+    std::deque<Reaction> script;  // one per send, in order
+    std::function<Reaction(std::string_view sent)> responder;  // once the script is used up
+    std::vector<std::string> sent;
+    std::vector<LineSettings> applied;
+    bool applyOk = true;
+    int purges = 0;
+
+    // Bytes the other end sends unasked, `delayMs` from now.
+    void Push(std::string bytes, int delayMs = 0) { incoming_.push_back({clock_.now + delayMs, std::move(bytes)}); }
+
+    bool Apply(const LineSettings& settings) override
+    {
+        applied.push_back(settings);
+        return applyOk;
+    }
+    bool Send(std::string_view bytes) override
+    {
+        sent.emplace_back(bytes);
+        Reaction r;
+        if (!script.empty()) {
+            r = script.front();
+            script.pop_front();
+        } else if (responder) {
+            r = responder(bytes);
+        }
+        if (!r.bytes.empty())
+            Push(r.bytes, r.delayMs);
+        return true;
+    }
+    std::string Receive(std::size_t max, int timeoutMs) override
+    {
+        if (incoming_.empty() || incoming_.front().at > clock_.now + timeoutMs) {
+            clock_.now += timeoutMs;
+            return {};
+        }
+        clock_.now = std::max(clock_.now, incoming_.front().at);
+        std::string out;
+        while (!incoming_.empty() && incoming_.front().at <= clock_.now && out.size() < max) {
+            auto& front = incoming_.front();
+            const std::size_t n = std::min(max - out.size(), front.bytes.size());
+            out += front.bytes.substr(0, n);
+            front.bytes.erase(0, n);
+            if (front.bytes.empty())
+                incoming_.pop_front();
+        }
+        return out;
+    }
+    void PurgeInput() override
+    {
+        ++purges;
+        while (!incoming_.empty() && incoming_.front().at <= clock_.now)
+            incoming_.pop_front();
+    }
+
+    // How many sends were exactly `bytes`.
+    int CountSent(std::string_view bytes) const
+    {
+        return static_cast<int>(std::count(sent.begin(), sent.end(), bytes));
+    }
+
+private:
+    struct Arrival {
+        std::int64_t at;
+        std::string bytes;
+    };
+    FakeClock& clock_;
+    std::deque<Arrival> incoming_;
+};
+
+// Hands the engines a port that the test keeps and inspects.
+class PortRef final : public Port {
+public:
+    explicit PortRef(Port& port) : port_(port) {}
+    bool Apply(const LineSettings& s) override { return port_.Apply(s); }
+    bool Send(std::string_view b) override { return port_.Send(b); }
+    std::string Receive(std::size_t max, int timeoutMs) override { return port_.Receive(max, timeoutMs); }
+    void PurgeInput() override { port_.PurgeInput(); }
+
+private:
+    Port& port_;
+};
+
+inline FakePort::Reaction Silence()
+{
+    return {};
+}
+inline FakePort::Reaction Says(std::string bytes, int delayMs = 0)
+{
+    return {std::move(bytes), delayMs};
+}
+
+} // namespace kestrin::test

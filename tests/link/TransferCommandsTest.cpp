@@ -1,0 +1,395 @@
+#include "link/TransferCommands.h"
+
+#include "FakeLink.h"
+#include "editors/TerminalTextDefaults.h"
+#include "link/LinkProtocol.h"
+#include "project/ProjectDefaults.h"
+#include "shell/Preferences.h"
+#include "shell/ScriptedPrompter.h"
+#include "shell/TextCatalogue.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kestrin {
+namespace {
+
+using test::FakeClock;
+using test::FakePort;
+using test::PortRef;
+using test::Says;
+using test::Silence;
+using Icon = Prompter::Icon;
+using Shown = ScriptedPrompter::Shown;
+
+// A transfer command against a fake line, with the prompter's answers.
+struct Bench {
+    TextCatalogue catalogue;
+    ScriptedPrompter prompter;
+    FakeClock clock;
+    FakePort port{clock};
+    LinkSession session;
+    Preferences preferences;
+    Project project{};
+    bool portOpens = true;
+    int opened = 0;
+    LinkContext context{prompter, catalogue, clock,
+                        [this](int) -> std::unique_ptr<Port> {
+                            ++opened;
+                            return portOpens ? std::make_unique<PortRef>(port) : nullptr;
+                        },
+                        session};
+    QTemporaryDir dir;
+
+    Bench()
+    {
+        TerminalTextDefaults defaults;
+        defaults.Build(catalogue);
+        ResetProject(project, defaults);
+        preferences.baudIndex = 1;
+    }
+    std::string Path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
+    std::string Write(const char* name, const std::string& bytes) const
+    {
+        QFile f(QString::fromStdString(Path(name)));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return Path(name);
+    }
+};
+
+class Bar final : public DownloadProgress {
+public:
+    void Open() override { events.push_back("open"); }
+    void SetPosition(int p) override { last = p; }
+    void Close() override { events.push_back("close"); }
+    std::vector<std::string> events;
+    int last = -1;
+};
+
+class CountBox final : public ReceiveProgress {
+public:
+    void Open(const std::string& sizing) override { events.push_back("open " + sizing); }
+    void Show(const std::string& label) override { events.push_back(label); }
+    void Close() override { events.push_back("close"); }
+    std::vector<std::string> events;
+};
+
+Shown Error(const char* text, Icon icon = Icon::Warning)
+{
+    return {"message", "Error", text, icon};
+}
+Shown Retry()
+{
+    return {"yesno", "Error", "Failed to download, would you like to retry?", Icon::Question};
+}
+Shown Downloaded()
+{
+    return {"message", "Download", "Downloaded completely!", Icon::Information};
+}
+Shown Upload(const char* kind, const std::string& text)
+{
+    return {kind, "Upload Data", text, Icon::None};
+}
+
+void ExpectShown(const ScriptedPrompter& prompter, const std::vector<Shown>& expected, const char* name)
+{
+    ASSERT_EQ(prompter.shown.size(), expected.size()) << name;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(prompter.shown[i].kind, expected[i].kind) << name << " #" << i;
+        EXPECT_EQ(prompter.shown[i].caption, expected[i].caption) << name << " #" << i;
+        EXPECT_EQ(prompter.shown[i].text, expected[i].text) << name << " #" << i;
+        EXPECT_EQ(prompter.shown[i].icon, expected[i].icon) << name << " #" << i;
+    }
+}
+
+FakePort::Reaction Ack()
+{
+    return Says("ACK\r");
+}
+
+TEST(DownloadCommand, EveryOutcome)
+{
+    struct Case {
+        const char* name;
+        bool portOpens;
+        bool applyOk;
+        std::function<FakePort::Reaction(std::string_view)> terminal;
+        std::vector<Shown> shown;
+        bool ok;
+    };
+    int blocks = 0;
+    const Case cases[] = {
+        {"success", true, true, [](std::string_view) { return Ack(); }, {Downloaded()}, true},
+        {"port cannot be opened", false, true, nullptr, {Error("Cannot open the COM port!")}, false},
+        {"line settings rejected", true, false, nullptr, {Error("Error on setting communication state")}, false},
+        {"no ACK to 3 handshakes", true, true, [](std::string_view) { return Says("NAK\r"); },
+         {Error("Terminal is not ready!"), Retry()}, false},
+        {"FULL to a frame", true, true,
+         [&](std::string_view s) { return s.size() == 103 && ++blocks == 3 ? Says("FULL\r") : Ack(); },
+         {Error("Memory full for Terminal!"), Retry()}, false},
+        {"7 failed tries of one frame", true, true,
+         [](std::string_view s) { return s.size() == 103 && s[102] == 9 ? Silence() : Ack(); },
+         {Error("Error on downloading!"), Retry()}, false},
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        b.portOpens = c.portOpens;
+        b.port.applyOk = c.applyOk;
+        b.port.responder = c.terminal;
+        Bar bar;
+        EXPECT_EQ(RunDownload(b.context, b.project, b.preferences, false, false, bar), c.ok) << c.name;
+        ExpectShown(b.prompter, c.shown, c.name);
+        EXPECT_EQ(b.port.purges, c.portOpens && c.applyOk ? 1 : 0) << c.name << ": input purged before closing";
+    }
+}
+
+TEST(DownloadCommand, SuccessDetails)
+{
+    Bench b;
+    b.port.responder = [](std::string_view) { return Ack(); };
+    Bar bar;
+    ASSERT_TRUE(RunDownload(b.context, b.project, b.preferences, false, false, bar));
+    EXPECT_EQ(bar.events, (std::vector<std::string>{"open", "close"}));
+    EXPECT_EQ(bar.last, 100);
+    EXPECT_EQ(b.port.sent.front(), kHandshake);
+    EXPECT_EQ(b.port.sent.size(), 201u);
+    ASSERT_EQ(b.port.applied.size(), 1u);
+    EXPECT_EQ(b.port.applied[0].baudRate, 57600);
+    EXPECT_TRUE(b.clock.sleeps.empty()) << "no cradle, no fixed waits";
+    EXPECT_EQ(b.project.menus[0].itemName[0][0], ' ') << "the image preparation stays in the project";
+}
+
+TEST(DownloadCommand, RetryStartsAgain)
+{
+    Bench b;
+    int handshakes = 0;
+    b.port.responder = [&](std::string_view s) {
+        if (s == kHandshake)
+            return ++handshakes <= 3 ? Silence() : Ack();
+        return Ack();
+    };
+    b.prompter.answers = {Prompter::Answer::Yes};
+    Bar bar;
+    EXPECT_TRUE(RunDownload(b.context, b.project, b.preferences, false, false, bar));
+    ExpectShown(b.prompter, {Error("Terminal is not ready!"), Retry(), Downloaded()}, "retry");
+    EXPECT_EQ(b.opened, 2) << "the port is opened again";
+}
+
+TEST(DownloadCommand, CradleFailure)
+{
+    Bench b;
+    Bar bar;
+    EXPECT_FALSE(RunDownload(b.context, b.project, b.preferences, true, false, bar));
+    ExpectShown(b.prompter, {Error("Failed to configure IR device!")}, "cradle");
+    EXPECT_EQ(b.port.CountSent(kHandshake), 0);
+}
+
+TEST(LookupCommand, SendsTheChosenFileAndRemembersIt)
+{
+    Bench b;
+    const std::string file = b.Write("items.txt", "A;1\r\nB;2\r\n");
+    b.prompter.files = {file, ""};
+    b.port.responder = [](std::string_view) { return Ack(); };
+    Bar bar;
+    EXPECT_TRUE(RunDownload(b.context, b.project, b.preferences, false, true, bar));
+    ExpectShown(b.prompter, {{"open", "", "", Icon::None}, Downloaded()}, "lookup");
+    EXPECT_EQ(b.port.sent, (std::vector<std::string>{kHandshake, LookupFrame("A;1"), LookupFrame("B;2"), kOverLine}));
+    const Prompter::FileRequest& first = b.prompter.fileRequests.at(0);
+    EXPECT_EQ(first.filters.at(0).label, "Lookup data files {*.TXT}");
+    EXPECT_EQ(first.filters.at(0).pattern, "*.TXT");
+    EXPECT_EQ(first.filters.at(1).label, "All files (*.*)");
+    EXPECT_EQ(first.defaultExtension, "TXT");
+    EXPECT_TRUE(first.mustExist);
+    EXPECT_EQ(first.initialPath, "");
+
+    EXPECT_FALSE(RunDownload(b.context, b.project, b.preferences, false, true, bar)) << "cancelled";
+    EXPECT_EQ(b.prompter.fileRequests.at(1).initialPath, file) << "the last choice is offered";
+    EXPECT_EQ(b.opened, 1) << "a cancelled dialog leaves the port alone";
+}
+
+TEST(LookupCommand, RefusedFiles)
+{
+    struct Case {
+        const char* name;
+        bool exists;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing file", false, "", "Cannot open the file!"},
+        {"a line too long for a frame", true, "ok\r\n" + std::string(382, 'x') + "\r\n",
+         "The lookup file was not sent: line 2 has 382 characters, and a line may have at most 381."},
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        b.prompter.files = {c.exists ? b.Write("l.txt", c.bytes) : b.Path("missing.txt")};
+        Bar bar;
+        EXPECT_FALSE(RunDownload(b.context, b.project, b.preferences, false, true, bar)) << c.name;
+        ExpectShown(b.prompter, {{"open", "", "", Icon::None}, Error(c.message.c_str())}, c.name);
+        EXPECT_EQ(b.opened, 0) << c.name << ": nothing is sent";
+    }
+}
+
+TEST(LookupCommand, RetryChoosesTheFileAgain)
+{
+    Bench b;
+    const std::string file = b.Write("l.txt", "x\r\n");
+    b.prompter.files = {file, file};
+    b.prompter.answers = {Prompter::Answer::Yes};
+    int handshakes = 0;
+    b.port.responder = [&](std::string_view s) { return s == kHandshake && ++handshakes <= 3 ? Silence() : Ack(); };
+    Bar bar;
+    EXPECT_TRUE(RunDownload(b.context, b.project, b.preferences, false, true, bar));
+    EXPECT_EQ(b.prompter.fileRequests.size(), 2u);
+}
+
+std::string FileBytes(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll().toStdString();
+}
+
+TEST(ReceiveCommand, EveryOutcome)
+{
+    const std::string noData = "No data received!";
+    struct Case {
+        const char* name;
+        bool portOpens;
+        bool applyOk;
+        bool cradle;
+        std::vector<std::string> frames;  // after "ACK\r"; empty: terminal silent
+        std::string connectReply;
+        std::vector<Shown> shown;
+        int result;
+        std::string file;  // "<missing>" when deleted
+    };
+    const std::vector<std::string> twoRecords = {RecordFrame(0, "A;1"), RecordFrame(1, "B;2"), kOverLine};
+    const Case cases[] = {
+        {"two records", true, true, false, twoRecords, "ACK\r",
+         {Upload("yesno", "Done : 2 records received.\nView the received data?")}, 2, "A;1\r\nB;2\r\n"},
+        {"port cannot be opened", false, true, false, {}, "", {Error("Cannot open the COM port!", Icon::None)}, -3, ""},
+        {"cradle fails", true, true, true, {}, "", {Error("Cannot configure IR device!")}, -3, ""},
+        {"line settings rejected", true, false, false, {}, "", {}, -3, ""},
+        {"no reply to READ", true, true, false, {}, "",
+         {Error("Time out!", Icon::None), Upload("message", noData)}, 0, "<missing>"},
+        {"wrong replies to READ", true, true, false, {}, "NAK\r",
+         {Error("Failed to establish connection!", Icon::None), Upload("message", noData)}, 0, "<missing>"},
+        {"OVER before any record", true, true, false, {kOverLine}, "ACK\r", {Upload("message", noData)}, 0,
+         "<missing>"},
+        {"silence after two records keeps them", true, true, false, {RecordFrame(0, "A;1"), RecordFrame(1, "B;2")},
+         "ACK\r",
+         {Error("Time out!", Icon::None),
+          Upload("yesno", "The 2 records received before the transfer stopped were kept in the data file.\n"
+                          "View the received data?")},
+         -1, "A;1\r\nB;2\r\n"},
+        {"silence before any record", true, true, false, {}, "ACK\r", {Error("Time out!", Icon::None)}, -1,
+         "<missing>"},
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        const std::string path = b.Path("data.txt");
+        b.prompter.files = {path};
+        b.portOpens = c.portOpens;
+        b.port.applyOk = c.applyOk;
+        std::size_t next = 0;
+        b.port.responder = [&](std::string_view s) {
+            if (s == kReadCommand) {
+                if (c.connectReply.empty())
+                    return Silence();
+                std::string reply = c.connectReply;
+                if (reply == kAckLine && next < c.frames.size())
+                    reply += c.frames[next++];  // the first frame follows the terminal's ACK
+                return Says(reply);
+            }
+            if (s == kAckLine && next < c.frames.size())
+                return Says(c.frames[next++]);
+            return Silence();
+        };
+        CountBox box;
+        std::vector<std::string> viewed;
+        const int result = RunReceive(b.context, b.preferences, c.cradle, box,
+                                      [&](const std::string& p) { viewed.push_back(p); });
+        EXPECT_EQ(result, c.result) << c.name;
+        std::vector<Shown> shown = c.shown;
+        shown.insert(shown.begin(), {"save", "", "", Icon::None});
+        ExpectShown(b.prompter, shown, c.name);
+        EXPECT_EQ(FileBytes(path), c.file) << c.name;
+        EXPECT_TRUE(viewed.empty()) << c.name << ": No was answered";
+    }
+}
+
+TEST(ReceiveCommand, DialogBoxAndViewer)
+{
+    Bench b;
+    const std::string path = b.Path("data.txt");
+    b.prompter.files = {path};
+    b.prompter.answers = {Prompter::Answer::Yes};
+    std::size_t next = 0;
+    const std::vector<std::string> frames = {RecordFrame(0, "x"), RecordFrame(1, "y"), kOverLine};
+    b.port.responder = [&](std::string_view s) {
+        if (s == kReadCommand)
+            return Says("ACK\r" + frames[next++]);
+        return next < frames.size() ? Says(frames[next++]) : Silence();
+    };
+    CountBox box;
+    std::vector<std::string> viewed;
+    EXPECT_EQ(RunReceive(b.context, b.preferences, false, box, [&](const std::string& p) { viewed.push_back(p); }), 2);
+    EXPECT_EQ(viewed, std::vector<std::string>{path});
+    EXPECT_EQ(box.events,
+              (std::vector<std::string>{"open Data received : 0   ", "Data received : 1", "Data received : 2", "close"}));
+    const Prompter::FileRequest& request = b.prompter.fileRequests.at(0);
+    EXPECT_EQ(request.filters.at(0).label, "Data files {*.TXT}");
+    EXPECT_EQ(request.filters.at(1).pattern, "*.*");
+    EXPECT_TRUE(request.confirmOverwrite);
+    EXPECT_EQ(request.initialPath, "");
+    EXPECT_EQ(b.port.applied.back().baudRate, 57600);
+}
+
+TEST(ReceiveCommand, CancelledAndUncreatable)
+{
+    Bench cancelled;
+    CountBox box;
+    EXPECT_EQ(RunReceive(cancelled.context, cancelled.preferences, false, box, [](const std::string&) {}), 0);
+    EXPECT_EQ(cancelled.opened, 0);
+    EXPECT_EQ(cancelled.prompter.shown.size(), 1u);
+
+    Bench b;
+    b.prompter.files = {b.Path("no/such/folder/data.txt")};
+    EXPECT_EQ(RunReceive(b.context, b.preferences, false, box, [](const std::string&) {}), -2);
+    ExpectShown(b.prompter, {{"save", "", "", Icon::None}, Error("File open/create failed!", Icon::None)}, "create");
+    EXPECT_EQ(b.opened, 0);
+}
+
+TEST(LinkTexts, LanguageSlots)
+{
+    TextCatalogue catalogue;
+    EXPECT_EQ(DownloadProgressTexts(catalogue).caption, "Progress");
+    EXPECT_EQ(DownloadProgressTexts(catalogue).label, "Downloading...");
+    catalogue.SetSlot(4, "Fertig: ");
+    catalogue.SetSlot(5, " Daten. Ansehen?");
+    catalogue.SetSlot(6, "Empfangen:");
+    catalogue.SetSlot(7, "Fortschritt");
+    catalogue.SetSlot(8, "Laden...");
+    catalogue.SetLanguageActive(true);
+    EXPECT_EQ(ReceiveDoneQuestion(catalogue, 12), "Fertig: 12 Daten. Ansehen?");
+    EXPECT_EQ(ReceiveCountLabel(catalogue, 3), "Empfangen: 3");
+    EXPECT_EQ(ReceiveSizingLabel(catalogue), "Empfangen:");
+    EXPECT_EQ(DownloadProgressTexts(catalogue).caption, "Fortschritt");
+    EXPECT_EQ(DownloadProgressTexts(catalogue).label, "Laden...");
+}
+
+TEST(LinkTexts, CradleFlag)
+{
+    EXPECT_EQ(CradleFlagFor(ConnectionRs232), false);
+    EXPECT_EQ(CradleFlagFor(ConnectionCradleIr), true);
+    EXPECT_EQ(CradleFlagFor(ConnectionIrDA), false);
+    EXPECT_FALSE(CradleFlagFor(3).has_value());
+}
+
+} // namespace
+} // namespace kestrin
