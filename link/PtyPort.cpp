@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -89,6 +90,28 @@ std::string PtyPort::Receive(std::size_t max, int timeoutMs)
     const ssize_t n = ::read(master_, bytes.data(), max);
     bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return bytes;
+}
+
+bool PtyPort::WaitUntilTaken(int timeoutMs)
+{
+    // Written bytes reach the other side's queue a moment after write()
+    // returns, so the queue must stay empty for a while.
+    constexpr auto kSettled = std::chrono::milliseconds(100);
+    const auto start = std::chrono::steady_clock::now();
+    auto emptySince = start;
+    for (;;) {
+        int queued = 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (::ioctl(slave_, FIONREAD, &queued) != 0)
+            return false;
+        if (queued != 0)
+            emptySince = now;
+        else if (now - emptySince >= kSettled)
+            return true;
+        if (now - start >= std::chrono::milliseconds(timeoutMs))
+            return false;
+        ::poll(nullptr, 0, 5);
+    }
 }
 
 void PtyPort::PurgeInput()

@@ -18,6 +18,10 @@ public:
 
     const std::string& SlavePath() const { return slavePath_; }
 
+    // Waits until the other side has read everything sent to it: closing
+    // the master would drop what is still queued.
+    bool WaitUntilTaken(int timeoutMs);
+
     bool Apply(const LineSettings&) override { return true; }  // a pty has no line
     bool Send(std::string_view bytes) override;
     std::string Receive(std::size_t max, int timeoutMs) override;

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <functional>
 #include <csignal>
 #include <cstdio>
 
@@ -333,11 +334,14 @@ int RunStandIn(const QStringList& input)
     std::unique_ptr<Port> port;
     std::string path;
     std::string error;
+    std::function<void()> beforeClosing = [] {};
     if (args.isEmpty()) {
 #if defined(Q_OS_UNIX)
         auto pty = PtyPort::OpenNew(&error);
-        if (pty)
+        if (pty) {
             path = pty->SlavePath();
+            beforeClosing = [p = pty.get()] { p->WaitUntilTaken(2000); };
+        }
         port = std::move(pty);
 #else
         error = "pseudo-terminals need a Unix system; name a DEVICE";
@@ -378,6 +382,7 @@ int RunStandIn(const QStringList& input)
                                 std::fflush(stdout);
                             });
     standIn.Serve(standInStop);
+    beforeClosing();
     if (!link.isEmpty())
         QFile::remove(link);
     return kExitOk;

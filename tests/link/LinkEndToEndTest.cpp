@@ -1,0 +1,262 @@
+// The link end to end: the engines on a real serial port (a pseudo-
+// terminal) against the terminal stand-in of kestrin-tool.
+
+#include "editors/TerminalTextDefaults.h"
+#include "link/LinkProtocol.h"
+#include "link/SerialPort.h"
+#include "link/TerminalImage.h"
+#include "link/TransferCommands.h"
+#include "project/ProjectDefaults.h"
+#include "project/ProjectFile.h"
+#include "shell/Preferences.h"
+#include "shell/ScriptedPrompter.h"
+#include "shell/TextCatalogue.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kestrin {
+namespace {
+
+// kestrin-tool standin, started with `args`; Path() is the device it
+// prints first.
+class StandIn {
+public:
+    explicit StandIn(const QStringList& args)
+    {
+        process_.setProgram(QStringLiteral(KESTRIN_TOOL));
+        process_.setArguments(QStringList{QStringLiteral("standin")} + args);
+        process_.start();
+        if (!process_.waitForStarted(5000))
+            return;
+        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
+        }
+        path_ = QString::fromLocal8Bit(process_.readLine()).trimmed().toStdString();
+    }
+    ~StandIn()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(3000))
+                process_.kill();
+            process_.waitForFinished(1000);
+        }
+    }
+    const std::string& Path() const { return path_; }
+    // Waits for a stand-in started with --once; returns what it printed.
+    std::string Finish()
+    {
+        EXPECT_TRUE(process_.waitForFinished(10000)) << "the stand-in did not finish";
+        return process_.readAllStandardOutput().toStdString();
+    }
+
+private:
+    QProcess process_;
+    std::string path_;
+};
+
+struct Tool {
+    int exitCode = -1;
+    std::string err;
+};
+
+Tool RunTool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(KESTRIN_TOOL), args);
+    Tool t;
+    if (p.waitForFinished(60000)) {
+        t.exitCode = p.exitCode();
+        t.err = p.readAllStandardError().toStdString();
+    }
+    return t;
+}
+
+std::string FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<missing>");
+}
+
+void WriteBytes(const QString& path, const std::string& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// The designer's side: the transfer commands on the stand-in's device.
+struct Designer {
+    TextCatalogue catalogue;
+    ScriptedPrompter prompter;
+    SteadyClock clock;
+    LinkSession session;
+    Preferences preferences;
+    Project project{};
+    std::string device;
+    LinkContext context{prompter, catalogue, clock,
+                        [this](int) -> std::unique_ptr<Port> { return SerialPort::Open(device); }, session};
+
+    explicit Designer(std::string path) : device(std::move(path))
+    {
+        TerminalTextDefaults defaults;
+        defaults.Build(catalogue);
+        ResetProject(project, defaults);
+        preferences.baudIndex = 0;
+    }
+};
+
+class NoBar final : public DownloadProgress {
+public:
+    void Open() override {}
+    void SetPosition(int p) override { positions.push_back(p); }
+    void Close() override {}
+    std::vector<int> positions;
+};
+
+class NoBox final : public ReceiveProgress {
+public:
+    void Open(const std::string&) override {}
+    void Show(const std::string&) override { ++shown; }
+    void Close() override {}
+    int shown = 0;
+};
+
+TEST(LinkEndToEnd, TheStoredImageIsTheBuiltImage)
+{
+    QTemporaryDir dir;
+    const QString imagePath = dir.filePath(QStringLiteral("image.bin"));
+    StandIn standIn({QStringLiteral("--once"), QStringLiteral("--image"), imagePath, QStringLiteral("--corrupt"),
+                     QStringLiteral("7,150:2")});
+    ASSERT_FALSE(standIn.Path().empty());
+
+    Designer designer(standIn.Path());
+    SetText(designer.project.menus[0].caption, "STOCK");
+    designer.project.menus[0].captionOn = 1;
+    designer.project.forms[0].dataType[0] = TypeText;
+    SetText(designer.project.forms[0].prompt[0], "Item:");
+    Project copy = designer.project;
+    const TerminalImage expected = BuildTerminalImage(copy);
+
+    NoBar bar;
+    EXPECT_TRUE(RunDownload(designer.context, designer.project, designer.preferences, false, false, bar));
+    EXPECT_EQ(designer.prompter.Texts(), std::vector<std::string>{"Downloaded completely!"});
+    const std::string log = standIn.Finish();
+    EXPECT_NE(log.find("block 150 failed its check"), std::string::npos) << log;
+    EXPECT_EQ(FileBytes(imagePath), std::string(reinterpret_cast<const char*>(expected.data()), expected.size()));
+    EXPECT_EQ(bar.positions.back(), 100);
+}
+
+TEST(LinkEndToEnd, ALookupFileArrivesLineForLineThroughTheCradle)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("lookup.txt"));
+    const QString in = dir.filePath(QStringLiteral("items.txt"));
+    const std::string sum3341 = std::string(13, '\xFF') + '\x1A';
+    WriteBytes(in, "4711;Bolts M6\r\n\r\n" + sum3341 + "\r\n\xC4pfel;3\r\nlast line");
+    StandIn standIn({QStringLiteral("--once"), QStringLiteral("--lookup"), out, QStringLiteral("--corrupt"),
+                     QStringLiteral("1")});
+    ASSERT_FALSE(standIn.Path().empty());
+
+    Designer designer(standIn.Path());
+    designer.prompter.files = {in.toStdString()};
+    NoBar bar;
+    EXPECT_TRUE(RunDownload(designer.context, designer.project, designer.preferences, true, true, bar));
+    EXPECT_EQ(designer.prompter.Texts(), (std::vector<std::string>{"", "Downloaded completely!"}));
+    standIn.Finish();
+    EXPECT_EQ(FileBytes(out), "4711;Bolts M6\r\n\r\n" + sum3341 + "\r\n\xC4pfel;3\r\nlast line\r\n");
+}
+
+TEST(LinkEndToEnd, RecordsArriveOnceEachInOrderDespiteFaults)
+{
+    QTemporaryDir dir;
+    std::string records;
+    std::string expected;
+    for (int i = 0; i < 25; ++i) {
+        std::string r = "ITEM" + std::to_string(1000 + i) + ";" + std::to_string(i * 3);
+        if (i == 13)
+            r = std::string("\0\xFF\x80", 3) + "binary";
+        records += r + "\n";
+        expected += r + "\r\n";
+    }
+    const QString recordsPath = dir.filePath(QStringLiteral("records.txt"));
+    WriteBytes(recordsPath, records);
+    StandIn standIn({QStringLiteral("--once"), QStringLiteral("--records"), recordsPath, QStringLiteral("--lose"),
+                     QStringLiteral("3,10,11"), QStringLiteral("--corrupt"), QStringLiteral("5,19:2"),
+                     QStringLiteral("--delay"), QStringLiteral("2")});
+    ASSERT_FALSE(standIn.Path().empty());
+
+    Designer designer(standIn.Path());
+    const QString data = dir.filePath(QStringLiteral("data.txt"));
+    designer.prompter.files = {data.toStdString()};
+    NoBox box;
+    EXPECT_EQ(RunReceive(designer.context, designer.preferences, false, box, [](const std::string&) {}), 25);
+    EXPECT_EQ(designer.prompter.Texts(),
+              (std::vector<std::string>{"", "Done : 25 records received.\nView the received data?"}));
+    EXPECT_EQ(box.shown, 25);
+    EXPECT_EQ(FileBytes(data), expected);
+    const std::string log = standIn.Finish();
+    EXPECT_NE(log.find("answer to record 10 lost"), std::string::npos) << log;
+}
+
+TEST(LinkEndToEnd, ToolCommands)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString project = dir.filePath(QStringLiteral("p.KPR"));
+    const QString image = dir.filePath(QStringLiteral("p.bin"));
+    const QString stored = dir.filePath(QStringLiteral("stored.bin"));
+    const QStringList common = {QStringLiteral("--program-folder"), folder};
+    ASSERT_EQ(RunTool(QStringList{QStringLiteral("new"), project} + common).exitCode, 0);
+    ASSERT_EQ(RunTool(QStringList{QStringLiteral("image"), project, image} + common).exitCode, 0);
+    EXPECT_EQ(FileBytes(image).size(), 20000u);
+    {
+        StandIn standIn({QStringLiteral("--once"), QStringLiteral("--image"), stored});
+        const Tool t = RunTool(QStringList{QStringLiteral("download"), project, QStringLiteral("--port"),
+                                           QString::fromStdString(standIn.Path()), QStringLiteral("--baud"),
+                                           QStringLiteral("38400")} +
+                               common);
+        EXPECT_EQ(t.exitCode, 0) << t.err;
+        standIn.Finish();
+        EXPECT_EQ(FileBytes(stored), FileBytes(image));
+    }
+    {
+        StandIn standIn({QStringLiteral("--full"), QStringLiteral("10")});
+        const Tool t = RunTool(QStringList{QStringLiteral("download"), project, QStringLiteral("--port"),
+                                           QString::fromStdString(standIn.Path())} +
+                               common);
+        EXPECT_EQ(t.exitCode, 1);
+        EXPECT_EQ(t.err, "Error: Memory full for Terminal!\nError: Failed to download, would you like to retry?\n");
+    }
+    {
+        const QString records = dir.filePath(QStringLiteral("records.txt"));
+        const QString data = dir.filePath(QStringLiteral("data.txt"));
+        WriteBytes(records, "a\nb\n");
+        StandIn standIn({QStringLiteral("--once"), QStringLiteral("--records"), records});
+        const Tool t = RunTool(QStringList{QStringLiteral("receive"), data, QStringLiteral("--port"),
+                                           QString::fromStdString(standIn.Path())} +
+                               common);
+        EXPECT_EQ(t.exitCode, 0) << t.err;
+        EXPECT_EQ(FileBytes(data), "a\r\nb\r\n");
+    }
+    const Tool missing = RunTool(QStringList{QStringLiteral("receive"), dir.filePath(QStringLiteral("x.txt")),
+                                             QStringLiteral("--port"), dir.filePath(QStringLiteral("no-device"))} +
+                                 common);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("Error: Cannot open the COM port!"), std::string::npos) << missing.err;
+}
+
+} // namespace
+} // namespace kestrin
+
+int main(int argc, char** argv)
+{
+    // QSerialPort needs the application object of its thread.
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
