@@ -1,0 +1,210 @@
+// The link's windows and the designer's transfer commands, driven through
+// a pseudo-terminal that COM 7 is mapped to, against the stand-in.
+
+#include "link/ComPortMap.h"
+#include "link/LinkProtocol.h"
+#include "link/PtyPort.h"
+#include "link/TerminalImage.h"
+#include "link/TerminalStandIn.h"
+#include "link/ui/ProgressDlg.h"
+#include "link/ui/ReceiveProgressBox.h"
+#include "link/ui/TerminalTransfers.h"
+#include "shell/AppState.h"
+#include "shell/FileIo.h"
+#include "shell/ScriptedPrompter.h"
+#include "shell/TextCodec.h"
+#include "shell/ui/ControlPanel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace kestrin;
+
+namespace {
+
+// The stand-in on a new pseudo-terminal, served by a thread of this test.
+class StandInThread {
+public:
+    explicit StandInThread(StandInOptions options)
+    {
+        pty_ = PtyPort::OpenNew();
+        if (!pty_)
+            return;
+        standIn_ = std::make_unique<TerminalStandIn>(*pty_, clock_, std::move(options), [](const std::string&) {});
+        thread_ = std::thread([this] { standIn_->Serve(stop_); });
+    }
+    ~StandInThread()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    std::string Path() const { return pty_ ? pty_->SlavePath() : std::string(); }
+
+private:
+    std::unique_ptr<PtyPort> pty_;
+    SteadyClock clock_;
+    std::unique_ptr<TerminalStandIn> standIn_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+QString FileText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<missing>");
+}
+
+} // namespace
+
+class LinkUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void progressWindow();
+    void receiveBox();
+    void downloadCommands();
+    void receiveCommand();
+};
+
+void LinkUiTest::progressWindow()
+{
+    ProgressDlg dlg(QStringLiteral("Progress"), QStringLiteral("Downloading..."), nullptr);
+    QCOMPARE(dlg.objectName(), QStringLiteral("ProgressDlg"));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Progress"));
+    QCOMPARE(dlg.panel()->Text(901), QStringLiteral("Downloading..."));
+    QVERIFY(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
+    QProgressBar* bar = dlg.panel()->progress(870);
+    QVERIFY(bar);
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 100);
+    QVERIFY(!dlg.isVisible());
+    dlg.Open();
+    QVERIFY(dlg.isVisible());
+    QVERIFY(!dlg.isModal());
+    dlg.SetPosition(5);
+    QCOMPARE(bar->value(), 5);
+    dlg.SetPosition(105);
+    QCOMPARE(bar->value(), 100);
+    dlg.Close();
+    QVERIFY(!dlg.isVisible());
+}
+
+void LinkUiTest::receiveBox()
+{
+    TextCodec codec;
+    ReceiveProgressBox box(codec);
+    const QString sizing = QStringLiteral("Data received : 0   ");
+    box.Open(sizing.toStdString());
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.width(), box.fontMetrics().horizontalAdvance(sizing) + 20);
+    QCOMPARE(box.height(), 40);
+    QCOMPARE(box.geometry().center().x() / 2, QGuiApplication::primaryScreen()->geometry().center().x() / 2);
+    QCOMPARE(box.geometry().center().y() / 2, QGuiApplication::primaryScreen()->geometry().center().y() / 2);
+    box.Show("Data received : 1");
+    QVERIFY(box.isVisible());
+    QCOMPARE(box.text(), QStringLiteral("Data received : 1"));
+    const QImage picture = box.grab().toImage();
+    QCOMPARE(QColor(picture.pixel(4, 4)), QColor(255, 255, 100));
+    QCOMPARE(QColor(picture.pixel(0, 0)), QColor(Qt::black));
+    box.Close();
+    QVERIFY(!box.isVisible());
+}
+
+void LinkUiTest::downloadCommands()
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("image.bin"));
+    const QString lookupOut = dir.filePath(QStringLiteral("lookup.txt"));
+    StandInOptions options;
+    options.imagePath = image.toStdString();
+    options.lookupPath = lookupOut.toStdString();
+    StandInThread standIn(options);
+    QVERIFY(!standIn.Path().empty());
+
+    AppState state;
+    state.Start(dir.path().toStdString());
+    QVERIFY(WriteFileAtomically(JoinPath(state.programFolder, kComPortsFileName), "COM7=" + standIn.Path() + "\n"));
+    state.preferences.comPort = 7;
+    Project copy = state.project;
+    const TerminalImage expected = BuildTerminalImage(copy);
+
+    // The progress window must show and advance while the command runs.
+    std::vector<int> seen;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("ProgressDlg") && w->isVisible())
+                if (auto* bar = w->findChild<QProgressBar*>())
+                    if (seen.empty() || seen.back() != bar->value())
+                        seen.push_back(bar->value());
+    });
+    watch.start(0);
+
+    TextCodec codec;
+    ScriptedPrompter prompter;
+    RunDownloadCommand(nullptr, state, prompter, codec, false, false);
+    watch.stop();
+    QCOMPARE(prompter.Texts(), std::vector<std::string>{"Downloaded completely!"});
+    QVERIFY2(seen.size() > 10, "the bar advanced while the window showed");
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    QCOMPARE(seen.back(), 100);
+    QTRY_COMPARE(QFile(image).size(), qint64(kImageSize));
+    {
+        QFile f(image);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == QByteArray(reinterpret_cast<const char*>(expected.data()), kImageSize));
+    }
+
+    const QString items = dir.filePath(QStringLiteral("items.txt"));
+    QVERIFY(WriteFileAtomically(items.toStdString(), "1;one\r\n2;two\r\n"));
+    ScriptedPrompter lookupPrompter;
+    lookupPrompter.files = {items.toStdString(), ""};
+    RunDownloadCommand(nullptr, state, lookupPrompter, codec, false, true);
+    QCOMPARE(lookupPrompter.Texts(), (std::vector<std::string>{"", "Downloaded completely!"}));
+    QTRY_COMPARE(FileText(lookupOut), QStringLiteral("1;one\r\n2;two\r\n"));
+    RunDownloadCommand(nullptr, state, lookupPrompter, codec, false, true);
+    QCOMPARE(lookupPrompter.fileRequests.at(1).initialPath, items.toStdString());
+}
+
+void LinkUiTest::receiveCommand()
+{
+    QTemporaryDir dir;
+    StandInOptions options;
+    options.records = {"A;1", "B;2", "C;3"};
+    StandInThread standIn(options);
+    QVERIFY(!standIn.Path().empty());
+    AppState state;
+    state.Start(dir.path().toStdString());
+    QVERIFY(WriteFileAtomically(JoinPath(state.programFolder, kComPortsFileName), "COM7=" + standIn.Path() + "\n"));
+    state.preferences.comPort = 7;
+
+    const QString data = dir.filePath(QStringLiteral("data.txt"));
+    TextCodec codec;
+    ScriptedPrompter prompter;
+    prompter.files = {data.toStdString()};
+    QCOMPARE(RunReceiveCommand(nullptr, state, prompter, codec, false), 3);
+    QCOMPARE(prompter.Texts(), (std::vector<std::string>{"", "Done : 3 records received.\nView the received data?"}));
+    QCOMPARE(prompter.shown.back().caption, std::string("Upload Data"));
+    QCOMPARE(FileText(data), QStringLiteral("A;1\r\nB;2\r\nC;3\r\n"));
+
+    // A port that cannot be opened.
+    state.preferences.comPort = 200;
+    QVERIFY(WriteFileAtomically(JoinPath(state.programFolder, kComPortsFileName),
+                                "COM200=" + dir.filePath(QStringLiteral("none")).toStdString() + "\n"));
+    ScriptedPrompter failing;
+    failing.files = {data.toStdString()};
+    QCOMPARE(RunReceiveCommand(nullptr, state, failing, codec, false), -3);
+    QCOMPARE(failing.Texts(), (std::vector<std::string>{"", "Cannot open the COM port!"}));
+}
+
+QTEST_MAIN(LinkUiTest)
+#include "LinkUiTest.moc"
