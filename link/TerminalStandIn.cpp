@@ -360,7 +360,7 @@ void TerminalStandIn::UploadSession(Reader& reader, const std::atomic<bool>& sto
         const int index = static_cast<int>(i);
         std::string frame = RecordFrame(index % 10, records[i]);
         if (Hit(options_.faults.corrupt, index))
-            Damage(frame[frame.size() > 4 ? 1 : frame.size() - 3]);
+            Damage(frame[1]);  // the first data byte, or the low check byte of an empty record
         Reply(frame);
         std::string reply = answer();
         while (!reply.empty() && Hit(options_.faults.lose, index)) {
