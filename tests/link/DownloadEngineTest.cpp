@@ -121,7 +121,11 @@ TEST(SendApplication, TwoHundredFramesAndTheBar)
     for (int i = 0; i < kImageSize; ++i)
         image[i] = static_cast<Byte>(i * 7);
     std::vector<int> bar;
-    const SendResult r = SendApplication(line.port, line.clock, image, {}, [&](int p) { bar.push_back(p); });
+    std::vector<std::size_t> framesSent;  // when each position was set
+    const SendResult r = SendApplication(line.port, line.clock, image, {}, [&](int p) {
+        bar.push_back(p);
+        framesSent.push_back(line.port.sent.size());
+    });
     EXPECT_EQ(r, SendResult::Done);
     ASSERT_EQ(line.port.sent.size(), 200u) << "no end marker";
     for (int i = 0; i < 200; ++i)
@@ -129,7 +133,8 @@ TEST(SendApplication, TwoHundredFramesAndTheBar)
     EXPECT_EQ(line.clock.now, 200) << "each reply taken when it arrives";
     ASSERT_EQ(bar.size(), 102u);
     EXPECT_EQ(bar.front(), 5);
-    EXPECT_EQ(bar[1], 6) << "after block 1";
+    EXPECT_EQ(bar[1], 6);
+    EXPECT_EQ(framesSent[1], 2u) << "the bar grows after block 1, not after block 0";
     EXPECT_EQ(bar[100], 105) << "after block 199";
     EXPECT_EQ(bar.back(), 100);
 }

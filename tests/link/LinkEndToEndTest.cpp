@@ -243,6 +243,21 @@ TEST(LinkEndToEnd, ToolCommands)
         EXPECT_EQ(t.exitCode, 0) << t.err;
         EXPECT_EQ(FileBytes(data), "a\r\nb\r\n");
     }
+    {
+        // The terminal falls silent after record 2: the three records that
+        // arrived stay in the file, and the user is told so.
+        const QString records = dir.filePath(QStringLiteral("six.txt"));
+        const QString data = dir.filePath(QStringLiteral("kept.txt"));
+        WriteBytes(records, "r0\nr1\nr2\nr3\nr4\nr5\n");
+        StandIn standIn({QStringLiteral("--records"), records, QStringLiteral("--silent-after"), QStringLiteral("2")});
+        const Tool t = RunTool(QStringList{QStringLiteral("receive"), data, QStringLiteral("--port"),
+                                           QString::fromStdString(standIn.Path())} +
+                               common);
+        EXPECT_EQ(t.exitCode, 1);
+        EXPECT_EQ(t.err, "Error: Time out!\nUpload Data: The 3 records received before the transfer stopped were "
+                         "kept in the data file.\nView the received data?\n");
+        EXPECT_EQ(FileBytes(data), "r0\r\nr1\r\nr2\r\n");
+    }
     const Tool missing = RunTool(QStringList{QStringLiteral("receive"), dir.filePath(QStringLiteral("x.txt")),
                                              QStringLiteral("--port"), dir.filePath(QStringLiteral("no-device"))} +
                                  common);
