@@ -30,7 +30,17 @@ ControlPanel::ControlPanel(std::span<const ControlSpec> controls, QWidget* paren
         }
         if (spec.id != 0)
             w->setObjectName(QStringLiteral("control%1").arg(spec.id));
-        AddControl(spec.id, w, spec.row, spec.column, spec.rowSpan, spec.columnSpan);
+        QGroupBox* box = spec.group != 0 ? group(spec.group) : nullptr;
+        if (!box) {
+            AddControl(spec.id, w, spec.row, spec.column, spec.rowSpan, spec.columnSpan);
+            continue;
+        }
+        auto* inner = qobject_cast<QGridLayout*>(box->layout());
+        if (!inner)
+            inner = new QGridLayout(box);
+        inner->addWidget(w, spec.row, spec.column, spec.rowSpan, spec.columnSpan);
+        if (spec.id != 0)
+            controls_.insert(spec.id, w);
     }
 }
 
