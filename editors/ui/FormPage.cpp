@@ -8,6 +8,8 @@
 #include "shell/ui/ControlPanel.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -45,13 +47,13 @@ std::vector<ControlSpec> BuildControls()
     using K = ControlKind;
     std::vector<ControlSpec> c = {
         {901, K::Label, "Form :", 0, 0},     {kFormList, K::Combo, "", 0, 1, 1, 2},
-        {902, K::Label, "Font :", 0, 3},     {kFontList, K::Combo, "", 0, 4},
-        {kTimeStampButton, K::Button, "Time Stamp", 0, 6, 1, 2},
+        {902, K::Label, "Font :", 0, 3},     {kFontList, K::Combo, "", 0, 4, 1, 3},
+        {kTimeStampButton, K::Button, "Time Stamp", 0, 7},
         {903, K::Label, "Esc  :", 1, 0},     {kEscList, K::Combo, "", 1, 1, 1, 2},
-        {904, K::Label, "Next :", 1, 3},     {kNextList, K::Combo, "", 1, 4},
-        {kBranchButton, K::Button, "Branch", 1, 6, 1, 2},
+        {904, K::Label, "Next :", 1, 3},     {kNextList, K::Combo, "", 1, 4, 1, 3},
+        {kBranchButton, K::Button, "Branch", 1, 7},
         {905, K::Label, "Lookup :", 2, 0},   {kLookupFileList, K::Combo, "", 2, 1, 1, 2},
-        {906, K::Label, "Record :", 2, 3},   {kRecordList, K::Combo, "", 2, 4},
+        {906, K::Label, "Record :", 2, 3},   {kRecordList, K::Combo, "", 2, 4, 1, 3},
         {907, K::Label, "Line", 3, 0},       {908, K::Label, "Data type", 3, 1},
         {909, K::Label, "Prompt", 3, 2},     {910, K::Label, "Input from", 3, 3},
         {911, K::Label, "Min length", 3, 4}, {912, K::Label, "Max length", 3, 5},
@@ -106,10 +108,15 @@ FormPage::FormPage(EditSheetContext& context, QWidget* parent)
     // Lengths take digits only, as the terminal's form editor always did;
     // anything else that reaches them (a paste) still passes the length rule.
     const auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    const QFontMetrics metrics = fontMetrics();
     for (int i = 0; i < kLineCount; ++i) {
-        edit(kMinLength + i)->setValidator(digits);
-        edit(kMaxLength + i)->setValidator(digits);
+        edit(kPrompt + i)->setMinimumWidth(metrics.horizontalAdvance(QString(20, QLatin1Char('W'))));
+        for (int id : {kMinLength + i, kMaxLength + i}) {
+            edit(id)->setValidator(digits);
+            edit(id)->setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("0000")) + 16);
+        }
     }
+    panel_->grid()->setColumnStretch(2, 1);
 
     connect(combo(kFormList), &QComboBox::currentIndexChanged, this, &FormPage::OnFormPicked);
     connect(combo(kFontList), &QComboBox::currentIndexChanged, this, &FormPage::OnFontChanged);

@@ -68,6 +68,7 @@ StampDialog::StampDialog(FormRecord& form, TextCatalogue& catalogue, const TextC
     for (auto [id, field] : {std::pair{301, &form_.dateSeparator}, std::pair{302, &form_.timeSeparator}}) {
         const QSignalBlocker quiet(edit(id));
         edit(id)->setText(codec.ToQt(TextOf(*field)));
+        edit(id)->setMaximumWidth(edit(id)->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
     }
 
     const std::array<std::pair<int, Byte*>, 9> boxes = {{
