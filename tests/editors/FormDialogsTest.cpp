@@ -2,8 +2,7 @@
 
 #include "editors/ui/BranchDialog.h"
 #include "editors/ui/StampDialog.h"
-#include "editors/TerminalTextDefaults.h"
-#include "project/ProjectDefaults.h"
+#include "tests/support/TestSupport.h"
 #include "shell/TextCatalogue.h"
 #include "shell/TextCodec.h"
 
@@ -22,12 +21,8 @@ namespace {
 // Form 1 of a new project: every stamp part on, "/" and ":".
 FormRecord NewForm()
 {
-    TextCatalogue catalogue;
-    TerminalTextDefaults defaults;
-    defaults.Build(catalogue);
-    auto project = std::make_unique<Project>();
-    ResetProject(*project, defaults);
-    return project->forms[0];
+    const test::EnglishTexts texts;
+    return test::NewProject(texts.defaults)->forms[0];
 }
 
 bool SameForm(const FormRecord& a, const FormRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }

@@ -1,8 +1,6 @@
 #include "editors/FormWorkTable.h"
 
-#include "editors/TerminalTextDefaults.h"
-#include "project/ProjectDefaults.h"
-#include "shell/TextCatalogue.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +12,8 @@ namespace {
 
 class FormWorkTableTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        TextCatalogue catalogue;
-        TerminalTextDefaults defaults;
-        defaults.Build(catalogue);
-        ResetProject(*project, defaults);
-    }
-
-    std::unique_ptr<Project> project = std::make_unique<Project>();
+    test::EnglishTexts texts;
+    std::unique_ptr<Project> project = test::NewProject(texts.defaults);
     FormWorkTable work;
     bool dirty = false;
 };
