@@ -15,10 +15,10 @@ namespace kestrin {
 ControlPanel::ControlPanel(std::span<const ControlSpec> controls, QWidget* parent)
     : QWidget(parent), grid_(new QGridLayout(this))
 {
-    for (const ControlSpec& spec : controls) {
-        const QString text = QString::fromLatin1(spec.text ? spec.text : "");
+    for (const ControlSpec& entry : controls) {
+        const QString text = QString::fromLatin1(entry.text ? entry.text : "");
         QWidget* w = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case ControlKind::Label: w = new QLabel(text, this); break;
         case ControlKind::Check: w = new QCheckBox(text, this); break;
         case ControlKind::Radio: w = new QRadioButton(text, this); break;
@@ -28,9 +28,19 @@ ControlPanel::ControlPanel(std::span<const ControlSpec> controls, QWidget* paren
         case ControlKind::Group: w = new QGroupBox(text, this); break;
         case ControlKind::Progress: w = new QProgressBar(this); break;
         }
-        if (spec.id != 0)
-            w->setObjectName(QStringLiteral("control%1").arg(spec.id));
-        AddControl(spec.id, w, spec.row, spec.column, spec.rowSpan, spec.columnSpan);
+        if (entry.id != 0)
+            w->setObjectName(QStringLiteral("control%1").arg(entry.id));
+        QGroupBox* box = entry.group != 0 ? group(entry.group) : nullptr;
+        if (!box) {
+            AddControl(entry.id, w, entry.row, entry.column, entry.rowSpan, entry.columnSpan);
+            continue;
+        }
+        auto* inner = qobject_cast<QGridLayout*>(box->layout());
+        if (!inner)
+            inner = new QGridLayout(box);
+        inner->addWidget(w, entry.row, entry.column, entry.rowSpan, entry.columnSpan);
+        if (entry.id != 0)
+            controls_.insert(entry.id, w);
     }
 }
 

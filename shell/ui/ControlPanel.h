@@ -35,6 +35,7 @@ struct ControlSpec {
     int column;
     int rowSpan = 1;
     int columnSpan = 1;
+    int group = 0;  // a group box listed earlier: the control sits in its grid
 };
 
 // A widget whose children are built from a control table and reached by

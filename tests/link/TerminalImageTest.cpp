@@ -1,8 +1,6 @@
 #include "link/TerminalImage.h"
 
-#include "editors/TerminalTextDefaults.h"
-#include "project/ProjectDefaults.h"
-#include "shell/TextCatalogue.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +11,8 @@ namespace {
 
 Project NewProject()
 {
-    TextCatalogue catalogue;
-    TerminalTextDefaults defaults;
-    defaults.Build(catalogue);
-    Project p{};
-    ResetProject(p, defaults);
-    return p;
+    const test::EnglishTexts texts;
+    return *test::NewProject(texts.defaults);
 }
 
 std::string Bytes(const TerminalImage& image, std::size_t at, std::size_t n)

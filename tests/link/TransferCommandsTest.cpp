@@ -1,12 +1,11 @@
 #include "link/TransferCommands.h"
 
 #include "FakeLink.h"
-#include "editors/TerminalTextDefaults.h"
 #include "link/LinkProtocol.h"
-#include "project/ProjectDefaults.h"
 #include "shell/Preferences.h"
 #include "shell/ScriptedPrompter.h"
 #include "shell/TextCatalogue.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,13 +25,14 @@ using Shown = ScriptedPrompter::Shown;
 
 // A transfer command against a fake line, with the prompter's answers.
 struct Bench {
-    TextCatalogue catalogue;
+    test::EnglishTexts texts;
+    TextCatalogue& catalogue = texts.catalogue;
     ScriptedPrompter prompter;
     FakeClock clock;
     FakePort port{clock};
     LinkSession session;
     Preferences preferences;
-    Project project{};
+    Project project;
     bool portOpens = true;
     int opened = 0;
     LinkContext context{prompter, catalogue, clock,
@@ -43,21 +43,9 @@ struct Bench {
                         session};
     QTemporaryDir dir;
 
-    Bench()
-    {
-        TerminalTextDefaults defaults;
-        defaults.Build(catalogue);
-        ResetProject(project, defaults);
-        preferences.baudIndex = 1;
-    }
+    Bench() : project(*test::NewProject(texts.defaults)) { preferences.baudIndex = 1; }
     std::string Path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
-    std::string Write(const char* name, const std::string& bytes) const
-    {
-        QFile f(QString::fromStdString(Path(name)));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return Path(name);
-    }
+    std::string Write(const char* name, const std::string& bytes) const { return test::WriteFile(dir, name, bytes); }
 };
 
 class Bar final : public DownloadProgress {

@@ -1,0 +1,122 @@
+#include "editors/ui/EditSheet.h"
+
+#include "editors/EditSheetCaption.h"
+#include "editors/ui/FormPage.h"
+#include "shell/AppState.h"
+#include "shell/TextCodec.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace kestrin {
+
+namespace {
+
+EditSheetPage* MakeFormPage(EditSheetContext& context, QWidget* parent)
+{
+    return new FormPage(context, parent);
+}
+
+// Menu, Lookup, Barcode, Settings and Startup follow as they are built.
+constexpr std::array<EditSheetPageEntry, 1> kPages = {{
+    {"Form", 51, &MakeFormPage},
+}};
+
+QString CaptionText(const AppState& state, const TextCodec& codec)
+{
+    const EditSheetCaption caption = EditSheetCaptionFor(state.catalogue, state.currentFilePath);
+    const QString file = caption.fileIsPath
+        ? QString::fromLocal8Bit(caption.file.data(), static_cast<qsizetype>(caption.file.size()))
+        : codec.ToQt(caption.file);
+    return (codec.ToQt(caption.head) + file + codec.ToQt(caption.tail)).left(EditSheetCaption::kMaxLength);
+}
+
+} // namespace
+
+std::span<const EditSheetPageEntry> EditSheetPages() { return kPages; }
+
+EditSheet::EditSheet(EditSheetContext& context, QWidget* parent)
+    : QDialog(parent), context_(context), tabs_(new QTabWidget(this)),
+      buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+{
+    setModal(true);
+    setWindowTitle(CaptionText(context.state, context.codec));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+    layout->addWidget(buttons_);
+    connect(buttons_, &QDialogButtonBox::accepted, this, &EditSheet::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &EditSheet::reject);
+
+    const TextCatalogue& catalogue = context.state.catalogue;
+    const bool language = catalogue.LanguageActive();
+    for (const EditSheetPageEntry& entry : EditSheetPages()) {
+        auto* holder = new QWidget(tabs_);
+        auto* holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        const QString title = language ? context.codec.ToQt(catalogue.Slot(entry.titleSlot))
+                                       : QString::fromLatin1(entry.title);
+        tabs_->addTab(holder, title);
+        pages_.push_back(nullptr);
+    }
+    if (language) {
+        // The sheet's own buttons speak the language too, where it names them.
+        if (!catalogue.Slot(1218).empty())
+            okButton()->setText(context.codec.ToQt(catalogue.Slot(1218)));
+        if (!catalogue.Slot(1219).empty())
+            cancelButton()->setText(context.codec.ToQt(catalogue.Slot(1219)));
+    }
+
+    tabs_->setCurrentIndex(0);
+    ShowPage(0);
+    connect(tabs_, &QTabWidget::currentChanged, this, &EditSheet::ShowPage);
+}
+
+void EditSheet::ShowPage(int index)
+{
+    if (index < 0 || index >= static_cast<int>(pages_.size()) || pages_[static_cast<std::size_t>(index)])
+        return;
+    QWidget* holder = tabs_->widget(index);
+    EditSheetPage* page = EditSheetPages()[static_cast<std::size_t>(index)].create(context_, holder);
+    holder->layout()->addWidget(page);
+    pages_[static_cast<std::size_t>(index)] = page;
+}
+
+EditSheetPage* EditSheet::page(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(pages_.size()))
+        return nullptr;
+    return pages_[static_cast<std::size_t>(index)];
+}
+
+FormPage* EditSheet::formPage() const { return qobject_cast<FormPage*>(page(0)); }
+
+QPushButton* EditSheet::okButton() const { return buttons_->button(QDialogButtonBox::Ok); }
+QPushButton* EditSheet::cancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
+
+void EditSheet::accept()
+{
+    for (EditSheetPage* page : pages_)
+        if (page)
+            page->Commit();
+    QDialog::accept();
+}
+
+bool RunEditSheet(QWidget* parent, AppState& state, const TextCodec& codec,
+                  const std::function<void(int utilityCount)>& committed)
+{
+    EditSheetContext context{state, codec, std::nullopt};
+    EditSheet sheet(context, parent);
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    // The simulator is reset only once every created page has committed, so
+    // its main menu shows the whole committed project.
+    if (committed && context.utilityCount)
+        committed(*context.utilityCount);
+    return true;
+}
+
+} // namespace kestrin

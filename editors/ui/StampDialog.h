@@ -1,0 +1,41 @@
+#pragma once
+
+#include "editors/FormDialogRules.h"
+#include "shell/ui/ControlDialog.h"
+
+#include <span>
+
+namespace kestrin {
+
+class TextCatalogue;
+class TextCodec;
+
+// "DATETIMESTAMPDLG": whether and how a form's records carry a date and time
+// stamp. Works on the form directly; Cancel puts the form back as it was.
+class StampDialog : public ControlDialog {
+    Q_OBJECT
+public:
+    StampDialog(FormRecord& form, TextCatalogue& catalogue, const TextCodec& codec, QWidget* parent = nullptr);
+
+    static std::span<const ControlSpec> Controls();
+
+    // The texts of the date (902) and time (904) group headings.
+    QString DateHeadingText() const;
+    QString TimeHeadingText() const;
+
+    void reject() override;
+
+private:
+    void RefreshDate();
+    void RefreshTime();
+    void OnSeparatorChanged(int editId);
+
+    FormRecord& form_;
+    FormBackup backup_;
+    const TextCatalogue& catalogue_;
+    const TextCodec& codec_;
+    std::string datePrefix_;
+    std::string timePrefix_;
+};
+
+} // namespace kestrin

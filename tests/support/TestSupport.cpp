@@ -1,0 +1,31 @@
+#include "tests/support/TestSupport.h"
+
+#include "project/ProjectDefaults.h"
+#include "shell/FileIo.h"
+
+#include <QFile>
+
+namespace kestrin::test {
+
+std::unique_ptr<Project> NewProject(const TerminalTextDefaults& defaults)
+{
+    auto p = std::make_unique<Project>();
+    ResetProject(*p, defaults);
+    return p;
+}
+
+std::string WriteFile(const QTemporaryDir& dir, const std::string& name, const std::string& bytes)
+{
+    const std::string path = JoinPath(dir.path().toStdString(), name);
+    QFile f(QString::fromStdString(path));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    return ReadFileBytes(path, 1 << 24);
+}
+
+} // namespace kestrin::test

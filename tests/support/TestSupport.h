@@ -1,0 +1,35 @@
+#pragma once
+
+#include "editors/TerminalTextDefaults.h"
+#include "project/Project.h"
+#include "shell/TextCatalogue.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+namespace kestrin::test {
+
+// Built-in English texts and their terminal defaults, as at a start-up
+// without language files.
+struct EnglishTexts {
+    TextCatalogue catalogue;
+    TerminalTextDefaults defaults;
+    EnglishTexts() { defaults.Build(catalogue); }
+};
+
+// A new project as New makes it.
+std::unique_ptr<Project> NewProject(const TerminalTextDefaults& defaults);
+
+// Writes bytes to `dir`/`name` and returns the path.
+std::string WriteFile(const QTemporaryDir& dir, const std::string& name, const std::string& bytes);
+
+std::string ReadAll(const std::string& path);
+
+inline std::string Bytes(const Project& p)
+{
+    return std::string(reinterpret_cast<const char*>(p.Bytes()), sizeof p);
+}
+
+} // namespace kestrin::test

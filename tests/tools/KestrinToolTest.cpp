@@ -1,0 +1,134 @@
+#include "project/ProjectFile.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+using namespace kestrin;
+using namespace kestrin::test;
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+ToolRun Tool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(KESTRIN_TOOL), args);
+    p.waitForFinished(30000);
+    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+}
+
+class KestrinToolTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;  // doubles as an empty program folder
+    EnglishTexts texts;
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QStringList Folder() const { return {QStringLiteral("--program-folder"), dir.path()}; }
+};
+
+TEST_F(KestrinToolTest, NewWritesTheFileNewAndSaveWriteAndInfoReadsItBack)
+{
+    const ToolRun made = Tool(QStringList{"new", Path("a.KPR")} + Folder());
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string file = ReadAll(Path("a.KPR").toStdString());
+    EXPECT_EQ(file, ProjectFileBytes(*NewProject(texts.defaults)));
+
+    const ToolRun info = Tool(QStringList{"info", Path("a.KPR")} + Folder());
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("(18942 bytes)"), std::string::npos);
+    EXPECT_NE(info.out.find("layout: current (Vexa-1.00)"), std::string::npos);
+    EXPECT_NE(info.out.find("starts from: form 1"), std::string::npos);
+}
+
+TEST_F(KestrinToolTest, NewTakesTheTerminalTextsOfTheChosenLanguage)
+{
+    WriteFile(dir, "cz.lng", "Cestina\r\n721=1.Sber dat\r\n");
+    ASSERT_EQ(Tool(QStringList{"new", Path("c.KPR"), "--language", "Cestina"} + Folder()).exitCode, 0);
+    const std::string file = ReadAll(Path("c.KPR").toStdString());
+    EXPECT_EQ(file.substr(16115, 12), std::string("1.Sber dat\0\0", 12));
+
+    const ToolRun missing = Tool(QStringList{"new", Path("d.KPR"), "--language", "Klingon"} + Folder());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("Klingon"), std::string::npos);
+}
+
+TEST_F(KestrinToolTest, InfoSummarisesFormsMenusAndLookups)
+{
+    auto p = NewProject(texts.defaults);
+    FormRecord& f = p->forms[1];
+    f.dataType[0] = TypeInteger;
+    SetText(f.prompt[0], "QTY");
+    f.minLength[0] = 1;
+    f.maxLength[0] = 5;
+    f.dataType[1] = TypeCounter;
+    f.nextTarget = 12;
+    SetText(p->menus[0].itemName[0], "Stock");
+    p->menus[0].itemTarget[0] = 2;
+    p->lookups[0].recordLength = 30;
+    p->lookups[0].fieldCount = 3;
+    p->system.startFrom = 1;
+    WriteFile(dir, "s.KPR", ProjectFileBytes(*p));
+    const ToolRun info = Tool(QStringList{"info", Path("s.KPR")} + Folder());
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    for (const char* expected : {"starts from: menu 1", "form 2: small font, Esc main, Next menu  2, record save",
+                                 "line 1: integer \"QTY\", length 1..5", "line 2: counter",
+                                 "item 1: \"Stock\" -> form  2", "lookup 1: record length 30, 3 fields"})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+}
+
+TEST_F(KestrinToolTest, ConvertTurnsAnOlderFileIntoTheCurrentLayout)
+{
+    std::string older(10510, '\0');
+    older.replace(0, 8, "Kiv-3.10");
+    older[2535 + 15] = 9;  // old boolean
+    WriteFile(dir, "old.KPR", older);
+    const ToolRun oldInfo = Tool(QStringList{"info", Path("old.KPR")} + Folder());
+    ASSERT_EQ(oldInfo.exitCode, 0) << oldInfo.err;
+    EXPECT_NE(oldInfo.out.find("layout: older (Kiv-3.10)"), std::string::npos);
+
+    ASSERT_EQ(Tool(QStringList{"convert", Path("old.KPR"), Path("new.KPR")} + Folder()).exitCode, 0);
+    const std::string converted = ReadAll(Path("new.KPR").toStdString());
+    ASSERT_EQ(converted.size(), 18942u);
+    EXPECT_EQ(converted[3535 + 29], 6);
+    const ToolRun info = Tool(QStringList{"info", Path("new.KPR")} + Folder());
+    EXPECT_NE(info.out.find("layout: current (Vexa-1.00)"), std::string::npos);
+    EXPECT_NE(info.out.find("line 1: boolean"), std::string::npos);
+}
+
+TEST_F(KestrinToolTest, RefusedInputExitsOneWithTheMessageAndWritesNothing)
+{
+    const std::string good = ProjectFileBytes(*NewProject(texts.defaults));
+    WriteFile(dir, "short.KPR", good.substr(0, 5000));
+    WriteFile(dir, "bad.KPR", "not a project");
+    for (const char* name : {"short.KPR", "bad.KPR"}) {
+        const ToolRun r = Tool(QStringList{"convert", Path(name), Path("out.KPR")} + Folder());
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_NE(r.err.find("Error: Format mismatch !!!"), std::string::npos) << r.err;
+        EXPECT_FALSE(QFile::exists(Path("out.KPR")));
+    }
+    EXPECT_EQ(Tool(QStringList{"info", Path("none.KPR")} + Folder()).exitCode, 1);
+}
+
+TEST_F(KestrinToolTest, UsageErrorsExitTwoAndHelpExitsZero)
+{
+    EXPECT_EQ(Tool({}).exitCode, 2);
+    EXPECT_EQ(Tool({"frobnicate"}).exitCode, 2);
+    EXPECT_EQ(Tool(QStringList{"new"} + Folder()).exitCode, 2);
+    EXPECT_EQ(Tool(QStringList{"convert", Path("a")} + Folder()).exitCode, 2);
+    EXPECT_EQ(Tool({"new", Path("x.KPR"), "--program-folder", Path("missing")}).exitCode, 2);
+    const ToolRun help = Tool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* command : {"new", "info", "convert"}) {
+        const ToolRun r = Tool({command, "--help"});
+        EXPECT_EQ(r.exitCode, 0) << command;
+        EXPECT_NE(r.out.find(std::string("usage: kestrin-tool ") + command), std::string::npos);
+    }
+}
+
+} // namespace
