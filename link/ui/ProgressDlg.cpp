@@ -40,6 +40,7 @@ ProgressDlg::ProgressDlg(const QString& caption, const QString& label, QWidget* 
     bar_->setRange(0, 100);
     bar_->setValue(0);
     bar_->setMinimumWidth(240);
+    bar_->setTextVisible(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel_);
 }
