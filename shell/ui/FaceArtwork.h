@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QRegion>
 
+#include "simulator/FaceLayout.h"
+
 #include <array>
 
 class QPainter;
@@ -44,7 +46,7 @@ private:
     QPixmap Cut(const QRect& area, int pressedKey, QPoint pressedAt) const;
 
     qreal ratio_;
-    std::array<QPixmap, 52> pictures_;
+    std::array<QPixmap, face::kPictureCount> pictures_;
 };
 
 // The scene the pictures are cut from, in face pixels. `pressedKey` (0 for

@@ -22,7 +22,6 @@ class TextCodec;
 class FaceWindow : public QWidget, public SimulatorHost {
     Q_OBJECT
 public:
-    static constexpr int kChildId = 100;
     static constexpr int kTimerMs = 100;
 
     FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* parent);
