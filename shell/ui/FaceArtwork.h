@@ -1,12 +1,12 @@
 #pragma once
 
+#include "simulator/FaceLayout.h"
+
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
-
-#include "simulator/FaceLayout.h"
 
 #include <array>
 
