@@ -23,7 +23,8 @@ struct LcdScreen {
     void SetLine(int i, std::string_view text)
     {
         const std::size_t n = text.size() < kLineSize - 1 ? text.size() : kLineSize - 1;
-        std::memcpy(lines[i], text.data(), n);
+        if (n != 0)
+            std::memcpy(lines[i], text.data(), n);
         lines[i][n] = '\0';
     }
     void Append(int i, std::string_view text)
@@ -31,7 +32,8 @@ struct LcdScreen {
         const std::size_t at = std::strlen(lines[i]);
         const std::size_t room = kLineSize - 1 - at;
         const std::size_t n = text.size() < room ? text.size() : room;
-        std::memcpy(lines[i] + at, text.data(), n);
+        if (n != 0)
+            std::memcpy(lines[i] + at, text.data(), n);
         lines[i][at + n] = '\0';
     }
     // Blanks up to `length` characters (no-op when the line is longer).

@@ -216,10 +216,11 @@ TEST_F(DesignerCommandsTest, CancelledOpenLeavesANewProjectWithoutFile)
 
 TEST_F(DesignerCommandsTest, FormatMismatchChangesNothing)
 {
-    for (const char* bytes : {"Vexa-1.01\0", "Kiv-9.99xxxxxxx", "hello"}) {
+    const QByteArray files[] = {QByteArray("Vexa-1.01\0xxxxx", 15), QByteArray("Kiv-9.99xxxxxxx"), QByteArray("hello")};
+    for (const QByteArray& bytes : files) {
         QFile file(QString::fromStdString(PathOf("bad.KPR")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(bytes, 15));
+        file.write(bytes);
         file.close();
         prompter.files = {PathOf("bad.KPR")};
         commands.OnCommand(1020);
