@@ -48,7 +48,8 @@ template <std::size_t N>
 void SetText(char (&field)[N], std::string_view text)
 {
     const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
-    std::memcpy(field, text.data(), n);
+    if (n != 0)  // an empty view may carry no pointer at all
+        std::memcpy(field, text.data(), n);
     field[n] = '\0';
 }
 
@@ -63,7 +64,8 @@ inline std::string_view TextOf(const char* field, std::size_t width)
 inline void SetText(char* field, std::size_t width, std::string_view text)
 {
     const std::size_t n = text.size() < width - 1 ? text.size() : width - 1;
-    std::memcpy(field, text.data(), n);
+    if (n != 0)
+        std::memcpy(field, text.data(), n);
     field[n] = '\0';
 }
 

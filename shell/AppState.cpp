@@ -14,6 +14,7 @@ void AppState::Start(const std::string& folder)
     programFolder = folder;
     ReadSettings(programFolder, preferences);
     catalogue.StartLanguage(programFolder, preferences.languageName);
+    codec.SelectForLanguage(preferences.languageName);
     textDefaults.Build(catalogue);
     ResetProject();
 }
@@ -21,6 +22,7 @@ void AppState::Start(const std::string& folder)
 void AppState::ReloadLanguage()
 {
     catalogue.SetLanguageActive(catalogue.LanguageCount() > 0 && catalogue.LoadLanguage(preferences.languageName));
+    codec.SelectForLanguage(preferences.languageName);
     textDefaults.Build(catalogue);
 }
 

@@ -4,6 +4,7 @@
 #include "project/Project.h"
 #include "shell/Preferences.h"
 #include "shell/TextCatalogue.h"
+#include "shell/TextCodec.h"
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ struct AppState {
     Preferences preferences;
     TextCatalogue catalogue;
     TerminalTextDefaults textDefaults;
+    TextCodec codec;  // the model's bytes to and from the ui, by the language in use
     std::string programFolder;
     std::string currentFilePath;
     bool projectDirty = false;
@@ -25,7 +27,8 @@ struct AppState {
     // text defaults, a new project.
     void Start(const std::string& folder);
 
-    // After a change of language: reload it and rebuild the text defaults.
+    // After a change of language: reload it, pick its code page and rebuild
+    // the text defaults.
     void ReloadLanguage();
 
     // Reset the project to a new one in the active language.

@@ -1,0 +1,265 @@
+#include "shell/DesignerCommands.h"
+
+#include "shell/AppState.h"
+#include "shell/BuiltinTexts.h"
+#include "shell/CommandIds.h"
+#include "shell/DesignerHost.h"
+#include "shell/RecentFiles.h"
+#include "simulator/Simulator.h"
+
+#include <cctype>
+
+namespace kestrin {
+
+namespace {
+
+constexpr char kProgramCaption[] = "Veltrisk's Vexa Formwright";
+
+// Text numbers of the designer's messages.
+constexpr int kErrorCaption = 1121;
+constexpr int kSaveQuestion = 1131;
+constexpr int kCannotOpenFile = 1161;
+constexpr int kCannotCreateFile = 1170;
+
+} // namespace
+
+std::optional<bool> CradleFlag(int via)
+{
+    switch (via) {
+    case ConnectionRs232:
+    case ConnectionIrDA:
+        return false;
+    case ConnectionCradleIr:
+        return true;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string WithProjectExtension(const std::string& path)
+{
+    const std::size_t n = path.size();
+    const bool hasExtension = n >= 4 && path[n - 4] == '.' && std::toupper(static_cast<unsigned char>(path[n - 3])) == 'K' &&
+                              std::toupper(static_cast<unsigned char>(path[n - 2])) == 'P' &&
+                              std::toupper(static_cast<unsigned char>(path[n - 1])) == 'R';
+    return hasExtension ? path : path + ".KPR";
+}
+
+std::string ProgramCaption(const AppState& state)
+{
+    if (state.catalogue.LanguageActive())
+        return std::string(state.catalogue.Slot(1));
+    return kProgramCaption;
+}
+
+DesignerCommands::DesignerCommands(AppState& state, Prompter& prompter, Simulator& simulator, DesignerHost& host)
+    : state_(state), prompter_(prompter), simulator_(simulator), host_(host)
+{
+}
+
+void DesignerCommands::StartUp(const std::string& programFolder)
+{
+    state_.Start(programFolder);
+    if (state_.preferences.autoPreload == 0)
+        return;
+    state_.currentFilePath = state_.preferences.lastFile;
+    // A file that is gone or not a project leaves the new project without a
+    // file, so a later Save cannot write the new project over it.
+    if (!ReadCurrentFile().ok())
+        state_.currentFilePath.clear();
+}
+
+void DesignerCommands::OnCommand(int id)
+{
+    id &= 0xFFFF;
+    switch (id) {
+    case command::kNew:
+        if (!AskToSave())
+            return;
+        simulator_.SetRecordCounter(0);
+        state_.currentFilePath.clear();
+        state_.projectDirty = false;
+        state_.ResetProject();
+        host_.OpenEditSheet();
+        simulator_.ShowMainMenu(true);
+        return;
+    case command::kOpen:
+        if (!AskToSave())
+            return;
+        simulator_.SetRecordCounter(0);
+        state_.projectDirty = false;
+        state_.ResetProject();
+        ReadSettings(state_.programFolder, state_.preferences);
+        host_.PlaceWindow(true);
+        if (OpenProjectDialog()) {
+            host_.OpenEditSheet();
+            simulator_.ShowMainMenu(true);
+        }
+        return;
+    case command::kSave:
+        if (SaveProject())
+            state_.projectDirty = false;
+        return;
+    case command::kSaveAs:
+        if (SaveProjectAs())
+            state_.projectDirty = false;
+        return;
+    case command::kEdit:
+        host_.OpenEditSheet();
+        simulator_.ShowMainMenu(true);
+        return;
+    case command::kPreferences:
+        host_.RunPreferences();
+        host_.PlaceWindow(false);
+        return;
+    case command::kDownloadApplication:
+        host_.DownloadApplication(false);
+        return;
+    case command::kDownloadLookup:
+        host_.DownloadApplication(true);
+        return;
+    case command::kReceiveData:
+        host_.ReceiveData();
+        return;
+    case command::kAbout:
+        host_.ShowAbout();
+        return;
+    case command::kExit:
+        host_.RequestClose();
+        return;
+    default:
+        if (id >= command::kFirstRecentFile && id <= command::kLastRecentFile)
+            OpenRecentFile(id - command::kFirstRecentFile);
+        return;
+    }
+}
+
+bool DesignerCommands::AskToSave()
+{
+    if (!state_.projectDirty)
+        return true;
+    switch (prompter_.AskYesNoCancel(ProgramCaption(state_), state_.catalogue.Message(kSaveQuestion),
+                                     Prompter::Icon::Question)) {
+    case Prompter::Answer::Yes:
+        OnCommand(command::kSave);
+        return true;
+    case Prompter::Answer::Cancel:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void DesignerCommands::RememberCurrentFile()
+{
+    RememberRecentFile(state_.preferences, state_.currentFilePath);
+    host_.RecentFilesChanged();
+    WriteSettings(state_.programFolder, state_.preferences);
+}
+
+void DesignerCommands::TellCannotOpen()
+{
+    prompter_.Message(state_.catalogue.Caption(kErrorCaption), state_.catalogue.Message(kCannotOpenFile),
+                      Prompter::Icon::Warning);
+}
+
+bool DesignerCommands::SaveProject()
+{
+    if (state_.currentFilePath.empty())
+        return SaveProjectAs();
+    if (!WriteProjectFile(state_.currentFilePath, state_.project)) {
+        // The old file, if any, is whole; the user must know nothing was saved.
+        prompter_.Message(state_.catalogue.Caption(kErrorCaption), state_.catalogue.Message(kCannotCreateFile),
+                          Prompter::Icon::Warning);
+        return false;
+    }
+    RememberCurrentFile();
+    return true;
+}
+
+bool DesignerCommands::SaveProjectAs()
+{
+    Prompter::FileRequest request;
+    request.filters = SaveFilters();
+    request.defaultExtension = "KPR";
+    request.confirmOverwrite = true;
+    const std::string chosen = prompter_.SaveFile(request);
+    if (chosen.empty())
+        return false;
+    state_.currentFilePath = WithProjectExtension(chosen);
+    return SaveProject();
+}
+
+std::vector<Prompter::FileFilter> DesignerCommands::OpenFilters() const
+{
+    const TextCatalogue& texts = state_.catalogue;
+    auto text = [&texts](int id) {
+        return std::string(texts.LanguageActive() ? texts.Slot(id) : BuiltinTextOf(id));
+    };
+    return {{text(1201), text(1206)}, {text(1203), text(1209)}, {text(1202), text(1207)}};
+}
+
+std::vector<Prompter::FileFilter> DesignerCommands::SaveFilters() const
+{
+    return {{std::string(BuiltinTextOf(1182)), std::string(BuiltinTextOf(1206))}};
+}
+
+bool DesignerCommands::OpenProjectDialog()
+{
+    Prompter::FileRequest request;
+    request.filters = OpenFilters();
+    request.mustExist = true;
+    const Preferences& prefs = state_.preferences;
+    if (prefs.autoPreload != 0 && prefs.lastFile != kUnknownFile)
+        request.initialPath = prefs.lastFile;
+    // Until a file is read the new project has no file: a Save after a
+    // cancelled or failed Open must not write it over the last file.
+    state_.currentFilePath.clear();
+    const std::string chosen = prompter_.OpenFile(request);
+    if (chosen.empty())
+        return false;
+    state_.currentFilePath = chosen;
+    const ProjectReadResult result = ReadCurrentFile();
+    if (!result.ok()) {
+        state_.currentFilePath.clear();
+        if (result.status == ProjectReadResult::Status::CannotOpen)
+            TellCannotOpen();
+    }
+    return result.ok();
+}
+
+ProjectReadResult DesignerCommands::ReadCurrentFile()
+{
+    const ProjectReadResult result =
+        ReadProjectFile(state_.currentFilePath, state_.project, state_.catalogue, prompter_);
+    if (result.keepsPath())
+        RememberCurrentFile();
+    else if (result.ok())
+        state_.currentFilePath.clear();  // an older layout is saved under a new name
+    return result;
+}
+
+void DesignerCommands::OpenRecentFile(int index)
+{
+    const auto& recent = state_.preferences.recentFiles;
+    if (index < 0 || index >= static_cast<int>(recent.size()))
+        return;
+    // Taken before the question: saving reorders the list.
+    const std::string path = recent[static_cast<std::size_t>(index)];
+    if (!AskToSave())
+        return;
+    const std::string previous = state_.currentFilePath;
+    state_.currentFilePath = path;
+    const ProjectReadResult result = ReadCurrentFile();
+    if (result.ok()) {
+        state_.projectDirty = false;
+    } else {
+        // The project in memory is still the previous one, and so is its file.
+        state_.currentFilePath = previous;
+        if (result.status == ProjectReadResult::Status::CannotOpen)
+            TellCannotOpen();
+    }
+    simulator_.ShowMainMenu(true);
+}
+
+} // namespace kestrin

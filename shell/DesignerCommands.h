@@ -1,0 +1,82 @@
+#pragma once
+
+#include "project/ProjectFile.h"
+#include "shell/Prompter.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrin {
+
+struct AppState;
+class DesignerHost;
+class Simulator;
+
+// The designer's commands, all dispatched through OnCommand: New, Open,
+// Save, Save As, Edit, Preferences, the transfers, the recent files, About
+// and Exit, with the save question and the project file dialogs.
+class DesignerCommands {
+public:
+    DesignerCommands(AppState& state, Prompter& prompter, Simulator& simulator, DesignerHost& host);
+
+    // Start-up before any window: settings, language, terminal texts, a new
+    // project, then the last file when the preferences ask for it.
+    void StartUp(const std::string& programFolder);
+
+    // Every command arrives here (menu, accelerator, simulator); unknown
+    // numbers are ignored.
+    void OnCommand(int id);
+
+    // "Save current program ?" when the project holds unsaved changes. Yes
+    // saves (and goes on whatever the save did), No goes on; returns false
+    // only for Cancel.
+    bool AskToSave();
+
+    // The close request: whether the window may go.
+    bool CanClose() { return AskToSave(); }
+
+    // Save, or Save As when the project has no file yet. Returns whether the
+    // file was written.
+    bool SaveProject();
+    bool SaveProjectAs();
+
+    // The Open dialog and the read of the chosen file. Returns whether a
+    // project was read.
+    bool OpenProjectDialog();
+
+    // Reads currentFilePath over the project; a current-layout file becomes
+    // the most recent file, an older one leaves the project without a file.
+    ProjectReadResult ReadCurrentFile();
+
+    void OpenRecentFile(int index);
+
+    // The filters of the Open dialog (language slots when a language is on)
+    // and of the Save dialog (always the built-in texts).
+    std::vector<Prompter::FileFilter> OpenFilters() const;
+    std::vector<Prompter::FileFilter> SaveFilters() const;
+
+private:
+    void RememberCurrentFile();
+    void TellCannotOpen();
+
+    AppState& state_;
+    Prompter& prompter_;
+    Simulator& simulator_;
+    DesignerHost& host_;
+};
+
+// Whether a transfer over connection `via` sets the cradle up first: false
+// for RS-232 and IrDA, true for the cradle, nothing (no transfer) for any
+// other value.
+std::optional<bool> CradleFlag(int via);
+
+// A chosen save path with ".KPR" appended unless it already ends in it (in
+// any case).
+std::string WithProjectExtension(const std::string& path);
+
+// The caption of the designer's own questions: "Veltrisk's Vexa Formwright",
+// or language slot 1.
+std::string ProgramCaption(const struct AppState& state);
+
+} // namespace kestrin

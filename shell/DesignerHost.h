@@ -1,0 +1,29 @@
+#pragma once
+
+namespace kestrin {
+
+// What the designer's commands need from its main window. The commands
+// themselves (DesignerCommands) decide everything else, so they are tested
+// without a window.
+class DesignerHost {
+public:
+    virtual ~DesignerHost() = default;
+
+    // The modal Edit sheet over the main window.
+    virtual void OpenEditSheet() = 0;
+    // The always-on-top rule, then the window shown at 200 x 459: at its
+    // start position (300, 50) or where it is.
+    virtual void PlaceWindow(bool atStartPosition) = 0;
+    // The modal Preferences dialog (its OK applies itself).
+    virtual void RunPreferences() = 0;
+    // Download Application (lookup off) or Download Lookup File (lookup on).
+    virtual void DownloadApplication(bool lookup) = 0;
+    virtual void ReceiveData() = 0;
+    virtual void ShowAbout() = 0;
+    // The window's close request, as the system's close would send it.
+    virtual void RequestClose() = 0;
+    // The recent files changed: the popup menu shows them again.
+    virtual void RecentFilesChanged() = 0;
+};
+
+} // namespace kestrin

@@ -1,0 +1,77 @@
+#include "shell/PreferencesForm.h"
+
+#include "shell/AppState.h"
+
+namespace kestrin {
+
+PreferencesForm PreferencesForm::From(const Preferences& prefs,
+                                      const std::vector<TextCatalogue::LanguageFile>& languages)
+{
+    PreferencesForm form;
+    form.downloadVia = prefs.downloadVia;
+    form.receiveVia = prefs.receiveVia;
+    form.comPort = prefs.comPort;
+    form.baudIndex = prefs.baudIndex;
+    form.autoPreload = prefs.autoPreload != 0;
+    form.alwaysOnTop = prefs.alwaysOnTop != 0;
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        if (languages[i].name == prefs.languageName) {
+            form.languageIndex = static_cast<int>(i) + 1;
+            break;
+        }
+    }
+    return form;
+}
+
+void PreferencesForm::CommitTo(Preferences& prefs, const std::vector<TextCatalogue::LanguageFile>& languages) const
+{
+    prefs.downloadVia = downloadVia;
+    prefs.receiveVia = receiveVia;
+    prefs.comPort = comPort;
+    prefs.baudIndex = baudIndex;
+    prefs.autoPreload = autoPreload ? 1 : 0;
+    prefs.alwaysOnTop = alwaysOnTop ? 1 : 0;
+    const auto index = static_cast<std::size_t>(languageIndex);
+    if (languageIndex >= 1 && index <= languages.size())
+        prefs.languageName = languages[index - 1].name;
+    else
+        prefs.languageName = std::string(kDefaultLanguage);
+}
+
+PortEdit CorrectPortText(std::string_view typed, int previousPort)
+{
+    std::string_view digits = typed;
+    while (!digits.empty() && digits.front() == ' ')
+        digits.remove_prefix(1);
+    while (!digits.empty() && digits.back() == ' ')
+        digits.remove_suffix(1);
+
+    bool number = !digits.empty();
+    long long value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') {
+            number = false;
+            break;
+        }
+        if (value <= PreferencesForm::kMaxPort)
+            value = value * 10 + (c - '0');
+    }
+
+    int port;
+    if (!number || value == 0)
+        port = PreferencesForm::kMinPort;
+    else if (value > PreferencesForm::kMaxPort)
+        port = previousPort;
+    else
+        port = static_cast<int>(value);
+    return {port, std::to_string(port)};
+}
+
+void ApplyPreferences(AppState& state, const PreferencesForm& form)
+{
+    form.CommitTo(state.preferences, state.catalogue.Languages());
+    WriteSettings(state.programFolder, state.preferences);
+    state.ReloadLanguage();
+}
+
+} // namespace kestrin

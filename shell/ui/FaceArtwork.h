@@ -1,0 +1,56 @@
+#pragma once
+
+#include "simulator/FaceLayout.h"
+
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+
+#include <array>
+
+class QPainter;
+
+namespace kestrin {
+
+// The pictures of the terminal, drawn by the program: the face (500), each
+// key released (501..523) and pressed (524..546), the cursor block (547),
+// the highlight bar (548), the display strip (549) and the ALPHA indicator
+// on and off (550, 551). Each has exactly its listed size in logical pixels
+// and is drawn at the screen's device pixel ratio, so it stays sharp on a
+// high-density screen.
+//
+// Every picture is cut from one scene (body, display glass, key caps), so a
+// key picture laid over the face matches what lies around it, including the
+// overlapping arrow and ESC/BS pictures.
+class FaceArtwork {
+public:
+    explicit FaceArtwork(qreal devicePixelRatio = 1.0);
+
+    const QPixmap& Picture(int number) const;  // 500..551
+    qreal DevicePixelRatio() const { return ratio_; }
+
+    // Where the cap of `key` lies, in face pixels (the part of its hit area
+    // inside its picture, less a pixel of margin).
+    static QRect CapRect(int key);
+
+    // The LCD glass behind the text, in face pixels.
+    static QRect GlassRect();
+
+    // The outline of the terminal's body: the window's shape.
+    static QPainterPath BodyPath();
+    static QRegion BodyRegion();
+
+private:
+    QPixmap Cut(const QRect& area, int pressedKey, QPoint pressedAt) const;
+
+    qreal ratio_;
+    std::array<QPixmap, face::kPictureCount> pictures_;
+};
+
+// The scene the pictures are cut from, in face pixels. `pressedKey` (0 for
+// none) is drawn pressed with its picture placed at `pressedAt`.
+void PaintFaceScene(QPainter& painter, int pressedKey = 0, QPoint pressedAt = {});
+
+} // namespace kestrin

@@ -1,0 +1,207 @@
+#include "shell/ui/FaceWindow.h"
+
+#include "shell/TextCodec.h"
+#include "simulator/FaceLayout.h"
+#include "simulator/Simulator.h"
+
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kestrin {
+
+namespace {
+
+using namespace face;
+
+const QColor kDisplayInk(0x16, 0x1c, 0x12);
+const QColor kHighlightInk(0xf4, 0xf8, 0xee);
+
+// Text sits on its line so that capitals fill the 10-pixel cell.
+constexpr int kBaseline = 10;
+
+} // namespace
+
+FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* parent)
+    : QWidget(parent), simulator_(simulator), codec_(codec)
+{
+    setObjectName(QStringLiteral("Client"));
+    setGeometry(0, 0, kWidth, kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+
+    // A fixed-pitch face on 6 x 10 cells; every character is placed on its
+    // cell, so the grid holds whatever the font's own advance is.
+    displayFont_ = QFont(QStringLiteral("DejaVu Sans Mono"));
+    displayFont_.setStyleHint(QFont::TypeWriter);
+    displayFont_.setFixedPitch(true);
+    displayFont_.setPixelSize(10);
+    displayFont_.setWeight(QFont::Normal);
+
+    simulator_.SetHost(this);
+    connect(&timer_, &QTimer::timeout, this, &FaceWindow::Tick);
+    timer_.start(kTimerMs);
+}
+
+const FaceArtwork& FaceWindow::Artwork()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!artwork_ || artwork_->DevicePixelRatio() != ratio)
+        artwork_ = std::make_unique<FaceArtwork>(ratio);
+    return *artwork_;
+}
+
+QRect FaceWindow::KeyRect(int key) const
+{
+    const FaceKey& k = FaceKeyOf(key);
+    return QRect(k.pressAt, k.size).united(QRect(k.drawnAt, k.size));
+}
+
+void FaceWindow::InvalidateDisplay(const QRect& area)
+{
+    update(area);
+}
+
+void FaceWindow::PostCommand(int command)
+{
+    QMetaObject::invokeMethod(this, [this, command] { emit commandPosted(command); }, Qt::QueuedConnection);
+}
+
+void FaceWindow::EndKeyPress()
+{
+    keyHeld_ = false;
+    if (pressedKey_ != 0)
+        update(KeyRect(pressedKey_));
+    if (QWidget* grabber = mouseGrabber(); grabber == this)
+        releaseMouse();
+}
+
+void FaceWindow::Tick()
+{
+    simulator_.Tick(QDateTime::currentDateTime());
+}
+
+void FaceWindow::PressKey(int key)
+{
+    if (key < 1 || key > kKeyCount)
+        return;
+    pressedKey_ = key;
+    keyHeld_ = true;
+    if (key == simkey::kAlpha && simulator_.State() == SimState::FormEntry) {
+        simulator_.ToggleLetterEntry();
+        update(QRect(kAlphaIndicatorAt, PictureSize(kAlphaOnPicture)));
+    }
+    update(KeyRect(key));
+    simulator_.SimKey(key);
+}
+
+void FaceWindow::ReleaseKey()
+{
+    const int key = pressedKey_;
+    if (key != 0)
+        update(KeyRect(key));
+    keyHeld_ = false;
+    if (key == simkey::kPower)
+        emit popupRequested(mapToGlobal(FaceKeyOf(key).pressAt));
+}
+
+void FaceWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        emit popupRequested(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int key = HitTestKey(event->position().toPoint());
+    if (key != 0) {
+        PressKey(key);
+        return;
+    }
+    pressedKey_ = 0;
+    dragging_ = true;
+    dragStartMouse_ = event->globalPosition().toPoint();
+    dragStartWindow_ = window()->pos();
+}
+
+void FaceWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragging_ || keyHeld_)
+        return;
+    window()->move(dragStartWindow_ + (event->globalPosition().toPoint() - dragStartMouse_));
+}
+
+void FaceWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (dragging_) {
+        // The window ends exactly at the mouse's offset from where it started.
+        dragging_ = false;
+        window()->move(dragStartWindow_ + (event->globalPosition().toPoint() - dragStartMouse_));
+        window()->show();
+        return;
+    }
+    ReleaseKey();
+}
+
+void FaceWindow::paintEvent(QPaintEvent*)
+{
+    const FaceArtwork& art = Artwork();
+    QPainter p(this);
+    p.drawPixmap(0, 0, art.Picture(kFacePicture));
+    for (const FaceKey& k : FaceKeys())
+        p.drawPixmap(k.drawnAt, art.Picture(kFirstReleased + k.key - 1));
+    if (keyHeld_ && pressedKey_ != 0)
+        p.drawPixmap(FaceKeyOf(pressedKey_).pressAt, art.Picture(kFirstPressed + pressedKey_ - 1));
+    PaintDisplay(p);
+}
+
+void FaceWindow::DrawLine(QPainter& p, QPoint at, const QString& text)
+{
+    for (int c = 0; c < text.size(); ++c) {
+        if (text[c] == QLatin1Char(' '))
+            continue;
+        p.drawText(QPoint(at.x() + kCellWidth * c, at.y() + kBaseline), QString(text[c]));
+    }
+}
+
+void FaceWindow::PaintDisplay(QPainter& p)
+{
+    const FaceArtwork& art = *artwork_;
+    const LcdScreen& screen = simulator_.Screen();
+    const FormEntryState& entry = simulator_.Entry();
+    const bool inForm = simulator_.State() == SimState::FormEntry;
+
+    if (inForm)
+        p.drawPixmap(CursorCellAt(entry.cursorCol, entry.cursorRow), art.Picture(kCursorPicture));
+    if (screen.alphaMode)
+        p.drawPixmap(kAlphaIndicatorAt, art.Picture(kAlphaOnPicture));
+
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(displayFont_);
+    for (int i = 0; i < LcdScreen::kLines; ++i) {
+        const QString text = codec_.ToQt(screen.Line(i));
+        if (i + 1 == screen.highlightLine) {
+            p.drawPixmap(HighlightAt(i, screen.largePitch), art.Picture(kHighlightPicture));
+            p.setPen(kHighlightInk);
+        } else {
+            p.setPen(kDisplayInk);
+        }
+        DrawLine(p, TextLineAt(i, screen.largePitch), text);
+    }
+    p.setPen(kDisplayInk);
+
+    // A multi-tap letter waits on the cursor cell until it is committed.
+    if (inForm && entry.letterPending) {
+        const QPoint cell = CursorCellAt(entry.cursorCol, entry.cursorRow);
+        DrawLine(p, cell - QPoint(0, 1), codec_.ToQt(std::string_view(&entry.pendingLetter, 1)));
+    }
+
+    if (simulator_.State() == SimState::MainMenu && !simulator_.ClockLine().empty()) {
+        p.drawPixmap(kClockAt, art.Picture(kStripPicture));
+        DrawLine(p, kClockAt, codec_.ToQt(simulator_.ClockLine()));
+    }
+}
+
+} // namespace kestrin

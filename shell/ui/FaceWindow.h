@@ -1,0 +1,76 @@
+#pragma once
+
+#include "shell/ui/FaceArtwork.h"
+#include "simulator/SimulatorHost.h"
+
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace kestrin {
+
+class Simulator;
+class TextCodec;
+
+// The picture of the terminal that fills the main window: it paints the
+// body, the keys and the display model, turns clicks on keys into key
+// numbers for the simulator, drags the frameless window by any other spot,
+// asks for the popup menu (right button anywhere, or the power key's
+// release) and runs the 100 ms timer of the clock line and multi-tap letters.
+class FaceWindow : public QWidget, public SimulatorHost {
+    Q_OBJECT
+public:
+    static constexpr int kTimerMs = 100;
+
+    FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* parent);
+
+    // Presses and releases a key as a click on it would (the PC keyboard
+    // drives the terminal through these too).
+    void PressKey(int key);
+    void ReleaseKey();
+
+    int PressedKey() const { return pressedKey_; }
+    bool KeyHeld() const { return keyHeld_; }
+    bool Dragging() const { return dragging_; }
+    QTimer& Timer() { return timer_; }
+    const FaceArtwork& Artwork();
+
+    // SimulatorHost
+    void InvalidateDisplay(const QRect& area) override;
+    void PostCommand(int command) override;
+    void EndKeyPress() override;
+
+signals:
+    // A command for the main window, run after the current event.
+    void commandPosted(int command);
+    // The popup menu, with its top left corner at `globalPos`.
+    void popupRequested(const QPoint& globalPos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void Tick();
+    void PaintDisplay(QPainter& painter);
+    void DrawLine(QPainter& painter, QPoint at, const QString& text);
+    QRect KeyRect(int key) const;
+
+    Simulator& simulator_;
+    const TextCodec& codec_;
+    std::unique_ptr<FaceArtwork> artwork_;
+    QFont displayFont_;
+    QTimer timer_;
+
+    int pressedKey_ = 0;  // 0: the last press hit no key
+    bool keyHeld_ = false;
+    bool dragging_ = false;
+    QPoint dragStartMouse_;   // global
+    QPoint dragStartWindow_;  // the window's position then
+};
+
+} // namespace kestrin

@@ -1,0 +1,164 @@
+#include "shell/ui/MainWindow.h"
+
+#include "shell/AppState.h"
+#include "shell/CommandIds.h"
+#include "shell/PopupMenuModel.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/FaceArtwork.h"
+#include "shell/ui/FaceWindow.h"
+#include "shell/ui/PreferencesDlg.h"
+#include "shell/ui/QtPrompter.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+
+namespace kestrin {
+
+MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompter* prompter)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      state_(state),
+      ownPrompter_(prompter ? nullptr : std::make_unique<QtPrompter>(state.codec, this)),
+      prompter_(prompter ? prompter : ownPrompter_.get()),
+      simulator_(state, *prompter_),
+      commands_(state, *prompter_, simulator_, *this)
+{
+    setObjectName(QStringLiteral("Kestrin"));
+    setWindowTitle(QStringLiteral("Formwright"));
+    setFixedSize(kSize);
+    // The window has the terminal's rounded outline.
+    setMask(FaceArtwork::BodyRegion());
+    popupMenu_ = new QMenu(this);
+    AddAccelerators();
+
+    // Settings, language, terminal texts, a new project, the last file.
+    commands_.StartUp(programFolder);
+    PlaceWindow(true);
+
+    face_ = new FaceWindow(simulator_, state_.codec, this);
+    face_->show();
+    connect(face_, &FaceWindow::commandPosted, this, &MainWindow::OnCommand);
+    connect(face_, &FaceWindow::popupRequested, this, [this](const QPoint& at) { popupMenu_->popup(at); });
+    BuildPopupMenu();
+}
+
+MainWindow::~MainWindow()
+{
+    simulator_.SetHost(nullptr);
+}
+
+void MainWindow::AddAccelerators()
+{
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), command::kNew},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), command::kOpen},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), command::kSave},
+        {QKeySequence(Qt::CTRL | Qt::Key_E), command::kEdit},
+    };
+    for (const auto& [sequence, id] : keys) {
+        auto* action = new QAction(this);
+        action->setShortcut(sequence);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+        addAction(action);
+    }
+}
+
+void MainWindow::OnCommand(int id)
+{
+    commands_.OnCommand(id);
+}
+
+void MainWindow::FillPopupMenu()
+{
+    popupMenu_->clear();
+    for (const PopupItem& item : PopupMenuItems(state_.catalogue, state_.codec, state_.preferences.recentFiles)) {
+        if (item.IsSeparator()) {
+            popupMenu_->addSeparator();
+            continue;
+        }
+        QAction* action = popupMenu_->addAction(item.label);
+        action->setData(item.command);
+        connect(action, &QAction::triggered, this, [this, id = item.command] { OnCommand(id); });
+    }
+}
+
+void MainWindow::BuildPopupMenu()
+{
+    FillPopupMenu();
+    simulator_.ShowMainMenu(true);
+}
+
+void MainWindow::RecentFilesChanged()
+{
+    FillPopupMenu();
+}
+
+void MainWindow::OpenEditSheet()
+{
+}
+
+void MainWindow::PlaceWindow(bool atStartPosition)
+{
+    const bool onTop = state_.preferences.alwaysOnTop != 0;
+    if (onTop != windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);  // hides the window until shown again
+    if (atStartPosition)
+        move(kStartPosition);
+    resize(kSize);
+    show();
+}
+
+void MainWindow::RunPreferences()
+{
+    PreferencesDlg dialog(state_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ApplyPreferences(state_, dialog.Form());
+    BuildPopupMenu();
+}
+
+void MainWindow::DownloadApplication(bool lookup)
+{
+    if (const std::optional<bool> cradle = CradleFlag(state_.preferences.downloadVia))
+        RunDownload(*cradle, lookup);
+}
+
+void MainWindow::ReceiveData()
+{
+    if (const std::optional<bool> cradle = CradleFlag(state_.preferences.receiveVia))
+        RunReceive(*cradle);
+}
+
+void MainWindow::RunDownload(bool cradle, bool lookup)
+{
+    Q_UNUSED(cradle);
+    Q_UNUSED(lookup);
+}
+
+void MainWindow::RunReceive(bool cradle)
+{
+    Q_UNUSED(cradle);
+}
+
+void MainWindow::ShowAbout()
+{
+    AboutBox about(this);
+    about.exec();
+}
+
+void MainWindow::RequestClose()
+{
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (commands_.CanClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace kestrin

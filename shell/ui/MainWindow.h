@@ -1,0 +1,79 @@
+#pragma once
+
+#include "shell/DesignerCommands.h"
+#include "shell/DesignerHost.h"
+#include "simulator/Simulator.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class QMenu;
+
+namespace kestrin {
+
+struct AppState;
+class FaceWindow;
+class Prompter;
+
+// The designer's main window: a frameless picture of the terminal, 200 x 459
+// at (300, 50), titled "Formwright". Creating it runs the start-up sequence;
+// every command then goes through OnCommand (popup menu, Ctrl+N/O/S/E, the
+// simulator), and closing asks "Save current program ?".
+class MainWindow : public QWidget, public DesignerHost {
+    Q_OBJECT
+public:
+    static constexpr QPoint kStartPosition{300, 50};
+    static constexpr QSize kSize{200, 459};
+
+    // `prompter` answers every message and file dialog; null uses message
+    // boxes and file dialogs over this window.
+    MainWindow(AppState& state, const std::string& programFolder, Prompter* prompter = nullptr);
+    ~MainWindow() override;
+
+    void OnCommand(int id);
+
+    // The popup menu built again (labels in the active language, the recent
+    // files), then the simulator on its main menu.
+    void BuildPopupMenu();
+
+    QMenu* popupMenu() const { return popupMenu_; }
+    FaceWindow* face() const { return face_; }
+    Simulator& simulator() { return simulator_; }
+    DesignerCommands& commands() { return commands_; }
+    Prompter& prompter() { return *prompter_; }
+
+    // DesignerHost.
+    // New, Open (after a read) and Edit open the Edit sheet here; until it is
+    // wired the commands go on as after the sheet's Cancel.
+    void OpenEditSheet() override;
+    void PlaceWindow(bool atStartPosition) override;
+    void RunPreferences() override;
+    // The transfers check the connection of the preferences, then run.
+    void DownloadApplication(bool lookup) override;
+    void ReceiveData() override;
+    void ShowAbout() override;
+    void RequestClose() override;
+    void RecentFilesChanged() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Where the link's transfer commands are wired in; for now they do nothing.
+    void RunDownload(bool cradle, bool lookup);
+    void RunReceive(bool cradle);
+    void FillPopupMenu();
+    void AddAccelerators();
+
+    AppState& state_;
+    std::unique_ptr<Prompter> ownPrompter_;
+    Prompter* prompter_;
+    Simulator simulator_;
+    DesignerCommands commands_;
+    FaceWindow* face_ = nullptr;
+    QMenu* popupMenu_ = nullptr;
+};
+
+} // namespace kestrin

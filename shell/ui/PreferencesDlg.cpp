@@ -1,0 +1,110 @@
+#include "shell/ui/PreferencesDlg.h"
+
+#include "shell/AppState.h"
+#include "shell/ui/UpDownControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <array>
+
+namespace kestrin {
+
+namespace {
+
+const ControlSpec kControls[] = {
+    {901, ControlKind::Label, "&Download via :", 0, 0},
+    {401, ControlKind::Combo, "", 0, 1, 1, 2},
+    {902, ControlKind::Label, "&Receive data via :", 1, 0},
+    {402, ControlKind::Combo, "", 1, 1, 1, 2},
+    {903, ControlKind::Label, "&COM port (1 ~ 255) :", 2, 0},
+    {301, ControlKind::Edit, "", 2, 1},
+    {904, ControlKind::Label, "&Baud rate :", 3, 0},
+    {403, ControlKind::Combo, "", 3, 1, 1, 2},
+    {101, ControlKind::Check, "&Auto-preload the last editing file.", 4, 0, 1, 3},
+    {102, ControlKind::Check, "Always &on top.", 5, 0, 1, 3},
+    {905, ControlKind::Label, "&Language :", 6, 0},
+    {404, ControlKind::Combo, "", 6, 1, 1, 2},
+};
+
+// Relabelled from language slots 12..18, in this order.
+constexpr std::array<int, 7> kRelabelled = {901, 902, 903, 904, 101, 102, 905};
+
+constexpr int kCaptionSlot = 11;
+constexpr int kFirstSlot = 12;
+constexpr int kUpDownId = 850;
+
+} // namespace
+
+PreferencesDlg::PreferencesDlg(AppState& state, QWidget* parent)
+    : ControlDialog(kControls, QStringLiteral("Kestrin Preferences"), parent)
+{
+    setObjectName(QStringLiteral("PreferencesDlg"));
+    Relabel(state.catalogue, state.codec, kCaptionSlot, kRelabelled, kFirstSlot);
+    for (auto [labelId, buddyId] : {std::pair{901, 401}, {902, 402}, {903, 301}, {904, 403}, {905, 404}})
+        label(labelId)->setBuddy(panel()->control(buddyId));
+
+    ReadSettings(state.programFolder, state.preferences);
+    const auto& languages = state.catalogue.Languages();
+    form_ = PreferencesForm::From(state.preferences, languages);
+
+    TextCatalogue& texts = state.catalogue;
+    for (int id : {401, 402})
+        for (int t = 1491; t <= 1493; ++t)
+            combo(id)->addItem(state.codec.ToQt(texts.LoadText(t, TextKind::ListEntry)));
+    combo(401)->setCurrentIndex(form_.downloadVia < 3 ? form_.downloadVia : -1);
+    combo(402)->setCurrentIndex(form_.receiveVia < 3 ? form_.receiveVia : -1);
+
+    upDown_ = new UpDownControl(edit(301), PreferencesForm::kMinPort, PreferencesForm::kMaxPort, panel());
+    panel()->AddControl(kUpDownId, upDown_, 2, 2);
+    edit(301)->setText(QString::number(form_.comPort));
+
+    for (int t = 1501; t <= 1505; ++t)
+        combo(403)->addItem(state.codec.ToQt(texts.LoadText(t, TextKind::ListEntry)));
+    combo(403)->setCurrentIndex(form_.baudIndex < 5 ? form_.baudIndex : -1);
+
+    check(101)->setChecked(form_.autoPreload);
+    check(102)->setChecked(form_.alwaysOnTop);
+
+    combo(404)->addItem(QStringLiteral("Default <English>"));
+    for (const auto& language : languages)
+        combo(404)->addItem(state.codec.ToQt(language.name));
+    combo(404)->setCurrentIndex(form_.languageIndex);
+    const bool haveLanguages = texts.LanguageCount() > 0;
+    combo(404)->setEnabled(haveLanguages);
+    label(905)->setEnabled(haveLanguages);
+
+    auto onSelect = [this](int id, auto apply) {
+        connect(combo(id), &QComboBox::currentIndexChanged, this, [apply](int i) {
+            if (i >= 0)
+                apply(i);
+        });
+    };
+    onSelect(401, [this](int i) { form_.downloadVia = static_cast<Byte>(i); });
+    onSelect(402, [this](int i) { form_.receiveVia = static_cast<Byte>(i); });
+    onSelect(403, [this](int i) { form_.baudIndex = static_cast<Byte>(i); });
+    onSelect(404, [this](int i) { form_.languageIndex = i; });
+    // Plain check boxes: the click flips the copy, the box shows the copy.
+    connect(check(101), &QCheckBox::clicked, this, [this] {
+        form_.autoPreload = !form_.autoPreload;
+        check(101)->setChecked(form_.autoPreload);
+    });
+    connect(check(102), &QCheckBox::clicked, this, [this] {
+        form_.alwaysOnTop = !form_.alwaysOnTop;
+        check(102)->setChecked(form_.alwaysOnTop);
+    });
+    connect(edit(301), &QLineEdit::textChanged, this, &PreferencesDlg::PortEdited);
+}
+
+void PreferencesDlg::PortEdited(const QString& text)
+{
+    const PortEdit result = CorrectPortText(text.toStdString(), form_.comPort);
+    form_.comPort = result.port;
+    const QString shown = QString::fromStdString(result.shown);
+    if (shown != text)
+        edit(301)->setText(shown);
+}
+
+} // namespace kestrin

@@ -1,0 +1,176 @@
+#include "simulator/FaceLayout.h"
+
+namespace kestrin {
+
+namespace {
+
+constexpr QSize kGridKey{41, 23};
+constexpr QSize kSideKey{28, 37};
+constexpr QSize kWideArrow{34, 32};
+constexpr QSize kFlatArrow{33, 24};
+
+QRect Hit(int x0, int x1, int y0, int y1)
+{
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+bool Within(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
+
+// Column of the 3 x 4 grid (keys 1..12) by x, -1 in a gap.
+int GridColumn(int x)
+{
+    if (Within(x, 45, 78))
+        return 0;
+    if (Within(x, 80, 119))
+        return 1;
+    if (Within(x, 121, 154))
+        return 2;
+    return -1;
+}
+
+int GridRow(int y)
+{
+    if (Within(y, 296, 317))
+        return 0;
+    if (Within(y, 324, 344))
+        return 1;
+    if (Within(y, 351, 371))
+        return 2;
+    if (Within(y, 378, 398))
+        return 3;
+    return -1;
+}
+
+} // namespace
+
+const std::array<FaceKey, face::kKeyCount>& FaceKeys()
+{
+    static const std::array<FaceKey, face::kKeyCount> keys = {{
+        {1, "1 SP", Hit(45, 78, 296, 317), {38, 295}, {38, 295}, kGridKey},
+        {2, "2 ABC", Hit(80, 119, 296, 317), {79, 295}, {79, 295}, kGridKey},
+        {3, "3 DEF", Hit(121, 154, 296, 317), {120, 295}, {121, 295}, kGridKey},
+        {4, "4 GHI", Hit(45, 78, 324, 344), {38, 322}, {38, 322}, kGridKey},
+        {5, "5 JKL", Hit(80, 119, 324, 344), {79, 322}, {79, 322}, kGridKey},
+        {6, "6 MNO", Hit(121, 154, 324, 344), {120, 322}, {121, 322}, kGridKey},
+        {7, "7 PQRS", Hit(45, 78, 351, 371), {38, 349}, {38, 349}, kGridKey},
+        {8, "8 TUV", Hit(80, 119, 351, 371), {79, 349}, {79, 349}, kGridKey},
+        {9, "9 WXYZ", Hit(121, 154, 351, 371), {120, 349}, {121, 349}, kGridKey},
+        {10, "- +$", Hit(45, 78, 378, 398), {38, 376}, {38, 376}, kGridKey},
+        {11, "0 /*", Hit(80, 119, 378, 398), {79, 376}, {79, 376}, kGridKey},
+        {12, ". %#", Hit(121, 154, 378, 398), {120, 376}, {121, 376}, kGridKey},
+        {13, "ALPHA", Hit(49, 78, 404, 425), {38, 403}, {38, 403}, kGridKey},
+        {14, "power", Hit(89, 110, 404, 425), {79, 403}, {78, 403}, kGridKey},
+        {15, "FN", Hit(121, 150, 404, 425), {120, 403}, {121, 403}, kGridKey},
+        {16, "left side", Hit(43, 71, 197, 234), {43, 197}, {43, 197}, kSideKey},
+        {17, "right side", Hit(130, 156, 197, 234), {129, 197}, {129, 197}, kSideKey},
+        {18, "left", Hit(49, 80, 240, 270), {47, 239}, {47, 239}, kWideArrow},
+        {19, "up", Hit(84, 115, 242, 265), {83, 241}, {83, 241}, kFlatArrow},
+        {20, "right", Hit(119, 152, 240, 270), {118, 239}, {118, 239}, kWideArrow},
+        {21, "ESC", Hit(48, 77, 268, 291), {47, 263}, {47, 263}, kWideArrow},
+        {22, "down", Hit(84, 115, 266, 288), {83, 265}, {83, 265}, kFlatArrow},
+        {23, "BS", Hit(112, 151, 268, 291), {118, 263}, {118, 263}, kWideArrow},
+    }};
+    return keys;
+}
+
+const FaceKey& FaceKeyOf(int key)
+{
+    return FaceKeys()[static_cast<std::size_t>(key - 1)];
+}
+
+int HitTestKey(QPoint point)
+{
+    const int x = point.x();
+    const int y = point.y();
+
+    // Side keys.
+    if (Within(y, 197, 234)) {
+        if (Within(x, 43, 71))
+            return 16;
+        if (Within(x, 130, 156))
+            return 17;
+        return 0;
+    }
+    // The up/down column cuts through the two arrow bands.
+    if (Within(x, 84, 115) && Within(y, 242, 288))
+        return y <= 265 ? 19 : 22;
+    if (Within(y, 240, 270)) {
+        if (Within(x, 49, 80))
+            return 18;
+        if (Within(x, 119, 152))
+            return 20;
+        return 0;
+    }
+    if (Within(y, 268, 291)) {
+        if (Within(x, 48, 77))
+            return 21;
+        if (Within(x, 112, 151))
+            return 23;
+        return 0;
+    }
+    if (Within(y, 296, 398)) {
+        const int row = GridRow(y);
+        const int column = GridColumn(x);
+        if (row < 0 || column < 0)
+            return 0;
+        return 3 * row + column + 1;
+    }
+    if (Within(y, 404, 425)) {
+        if (Within(x, 49, 78))
+            return 13;
+        if (Within(x, 89, 110))
+            return 14;
+        if (Within(x, 121, 150))
+            return 15;
+        return 0;
+    }
+    return 0;
+}
+
+namespace face {
+
+QSize PictureSize(int picture)
+{
+    if (picture == kFacePicture)
+        return {kWidth, kHeight};
+    if (picture >= kFirstReleased && picture < kFirstReleased + kKeyCount)
+        return FaceKeyOf(picture - kFirstReleased + 1).size;
+    if (picture >= kFirstPressed && picture < kFirstPressed + kKeyCount)
+        return FaceKeyOf(picture - kFirstPressed + 1).size;
+    switch (picture) {
+    case kCursorPicture: return {6, 10};
+    case kHighlightPicture: return {116, 10};
+    case kStripPicture: return {116, 12};
+    case kAlphaOnPicture:
+    case kAlphaOffPicture: return {7, 8};
+    default: return {};
+    }
+}
+
+// Right and bottom are exclusive in the table, QRect's are inclusive.
+QRect WholeDisplay() { return QRect(QPoint(38, 35), QPoint(166, 119)); }
+QRect MenuLines() { return QRect(QPoint(38, 35), QPoint(166, 85)); }
+QRect DisplayLine(int row) { return QRect(QPoint(38, 35 + 10 * row), QPoint(166, 49 + 10 * row)); }
+QRect ClockLine() { return QRect(kClockAt, PictureSize(kStripPicture)); }
+
+QPoint TextLineAt(int line, bool largePitch)
+{
+    return {kTextX, kTextTop + line * (largePitch ? kLargePitch : kSmallPitch)};
+}
+
+QPoint CursorCellAt(int column, int row)
+{
+    return {39 + kCellWidth * column, 36 + kCellHeight * row};
+}
+
+QPoint HighlightAt(int line, bool largePitch)
+{
+    return {39, 37 + line * (largePitch ? kLargePitch : kSmallPitch)};
+}
+
+} // namespace face
+
+} // namespace kestrin

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "project/Project.h"
+#include "simulator/ClockText.h"
+#include "simulator/LcdScreen.h"
+
+#include <QDateTime>
+#include <QRect>
+
+#include <string>
+
+namespace kestrin {
+
+struct AppState;
+class Prompter;
+class SimulatorHost;
+
+// Screens of the simulated terminal, by the codes the firmware uses.
+enum class SimState {
+    MainMenu = 10,
+    DesignedMenu = 100,
+    FormEntry = 110,
+    Utilities = 200,
+    ProgramSettings = 300,
+    Connecting = 500,
+    ErrorScreen = 999,
+};
+
+// Key numbers of the face (1..23) that the screens treat specially, and the
+// command codes other parts of the designer send.
+namespace simkey {
+constexpr int kAlpha = 13;
+constexpr int kPower = 14;
+constexpr int kFn = 15;
+constexpr int kLeftSide = 16;   // both side keys act as Enter
+constexpr int kRightSide = 17;
+constexpr int kLeft = 18;
+constexpr int kUp = 19;
+constexpr int kRight = 20;
+constexpr int kEsc = 21;
+constexpr int kDown = 22;
+constexpr int kBackspace = 23;
+constexpr int kZero = 11;
+
+constexpr int kShowMainMenu = 51;   // the project changed: back to the main menu
+constexpr int kShowConnecting = 52;
+constexpr int kShowUtilities = 53;
+constexpr int kLastCommand = 57;    // 54..57 do nothing
+} // namespace simkey
+
+// Error kinds of the error screen (rows of the "Error Messages " prompts).
+enum class EntryError { WrongType = 1, TooShort = 2, TooLong = 3, WrongLeadingCode = 4 };
+
+// The entry state of the form on the display, one set per line where it says
+// so. Opening a form fills it; typing, backspace, Enter and the multi-tap
+// letters work on it.
+struct FormEntryState {
+    static constexpr int kDataSize = 161;  // 160 characters and the NUL
+
+    char lineData[kLineCount][kDataSize]{};
+    int startColumn[kLineCount]{};   // display column where the input area begins
+    int cursorColumn[kLineCount]{};  // absolute display column of the line's cursor
+    int scrollCount[kLineCount]{};   // scroll steps of the input area
+    bool signShown[kLineCount]{};    // auto(+/-) line with a sign column
+    int cursorRow = 0;               // where the cursor block is drawn
+    int cursorCol = 0;
+    // Multi-tap letters: the letter under the cursor waits for more taps of
+    // the same key until another key or the seventh timer tick commits it.
+    bool letterPending = false;
+    char pendingLetter = 0;
+    int tapIndex = 0;
+    int tapTicks = 0;
+
+    std::string_view Data(int line) const;
+    void SetData(int line, std::string_view text);  // cut to 160 characters
+};
+
+// The terminal's firmware at the level of screens and keys: the system main
+// menu, Utilities, Program Settings, the connecting screen, the project's
+// menus and forms, and the error screen. Everything comes in through SimKey;
+// the display model is read by the face window, which paints it.
+//
+// Extension points for form data entry (kept in FormEntry.cpp and the
+// pass-down files, so that typing can grow without touching the screens):
+// - FormKey(key): every key that reaches a shown form (FormEntry state; key
+//   22 never arrives there). ESC is handled; digits, letters, BS, Up and
+//   Enter belong there too.
+// - CommitPendingLetter(): a pending multi-tap letter becomes a typed
+//   character; SimKey calls it when a different key arrives.
+// - MultiTapTick(): the 100 ms timer's share of the multi-tap letters.
+// - The whole entry state lives in FormEntryState (Entry()), the passed-down
+//   record in the pass-down buffer; OpenForm, DrawForm, DrawInputMarks,
+//   ShowErrorScreen, GoToTarget, NextInputLine and PreviousInputLine are the
+//   shared steps.
+class Simulator {
+public:
+    static constexpr int kPassDownCapacity = 404;  // the 405-byte buffer less its NUL
+
+    Simulator(AppState& state, Prompter& prompter, SimulatorHost* host = nullptr);
+
+    void SetHost(SimulatorHost* host) { host_ = host; }
+
+    // The single entry for input: face keys 1..23 and command codes 51..57.
+    void SimKey(int key);
+
+    // Back to the system main menu; `fullRedraw` repaints the whole display,
+    // otherwise only the menu lines (an arrow move).
+    void ShowMainMenu(bool fullRedraw);
+
+    // The face window's 100 ms timer: the clock line of the main menu and the
+    // end of a multi-tap letter.
+    void Tick(const QDateTime& now);
+
+    // The ALPHA key in a form: letter entry on or off; returns the new state.
+    bool ToggleLetterEntry();
+
+    const LcdScreen& Screen() const { return screen_; }
+    SimState State() const { return state_; }
+    int CurrentTarget() const { return currentTarget_; }
+    int CurrentIndex() const { return currentIndex_; }
+    int UtilityCount() const { return utilityCount_; }
+    // Set after the Edit sheet was applied: 8 with lookup file 1, else 7.
+    void SetUtilityCount(int count) { utilityCount_ = count == 8 ? 8 : 7; }
+    int RecordCounter() const { return recordCounter_; }
+    void SetRecordCounter(int count) { recordCounter_ = count; }
+    int LastKey() const { return lastKey_; }
+    const FormEntryState& Entry() const { return entry_; }
+    const std::string& PassDownBuffer() const { return passDown_; }
+    void SetPassDownBuffer(std::string_view record);
+    // The clock line as the last tick composed it (empty before the first).
+    const std::string& ClockLine() const { return clockLine_; }
+
+    // A data-entry error over the form on the display; any key returns to
+    // the form as it was.
+    void ShowErrorScreen(EntryError kind);
+
+private:
+    // System screens.
+    void ShowConnecting();
+    void ShowUtilities();
+    void ShowProgramSettings();
+    void NoExecutableProgram();
+    void MainMenuKey(int key);
+    void MainMenuItem(int item);
+    void ConnectingKey(int key);
+    void UtilitiesKey(int key);
+    void ProgramSettingsKey(int key);
+
+    // The project's menus.
+    void ShowMenu(int target);
+    void OpenMenu(int target, bool reset);
+    void DesignedMenuKey(int key);
+    void ChooseItem(int item);
+
+    // Where a menu item, ESC or the end of a form leads; a menu opened by
+    // ESC keeps its selected item.
+    void GoToTarget(int target, bool resetMenu);
+
+    // Forms (FormScreen.cpp).
+    void OpenForm(int form);  // 1..10
+    void DrawForm();
+    void DrawInputMarks(int line);
+    void SpreadPassDown(int line);
+    int NextInputLine(int b) const;
+    int PreviousInputLine(int b) const;
+    FormRecord& Form();
+    const FormRecord& Form() const;
+    int LastInput() const;     // the form's lastInputLine, at most 8
+    int FormWidth() const;     // W: 15 large, 20 small
+    int CursorLimit() const;   // L: 11 large, 15 small
+    int PassDownRoom() const;  // P: 60 large, 160 small
+
+    // Form data entry (FormEntry.cpp).
+    void FormKey(int key);
+    void CommitPendingLetter();
+    void MultiTapTick();
+
+    void Invalidate(const QRect& area);
+    void SetPromptLines(int group, int rows);
+
+    AppState& app_;
+    Project& project_;
+    Prompter& prompter_;
+    SimulatorHost* host_;
+
+    LcdScreen screen_;
+    SimState state_ = SimState::MainMenu;
+    int currentTarget_ = 0;
+    int currentIndex_ = 0;
+    int utilityCount_ = 7;
+    int recordCounter_ = 0;
+    int lastKey_ = 0;
+    FormEntryState entry_;
+    std::string passDown_;
+    int blink_ = 0;
+    std::string clockLine_;
+};
+
+} // namespace kestrin

@@ -1,0 +1,339 @@
+#include "project/ProjectFile.h"
+#include "shell/AppState.h"
+#include "shell/DesignerCommands.h"
+#include "shell/DesignerHost.h"
+#include "shell/FileIo.h"
+#include "shell/ScriptedPrompter.h"
+#include "simulator/Simulator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kestrin {
+namespace {
+
+class RecordingDesignerHost : public DesignerHost {
+public:
+    std::vector<std::string> calls;
+
+    void OpenEditSheet() override { calls.push_back("edit"); }
+    void PlaceWindow(bool atStart) override { calls.push_back(atStart ? "place start" : "place here"); }
+    void RunPreferences() override { calls.push_back("preferences"); }
+    void DownloadApplication(bool lookup) override { calls.push_back(lookup ? "lookup" : "download"); }
+    void ReceiveData() override { calls.push_back("receive"); }
+    void ShowAbout() override { calls.push_back("about"); }
+    void RequestClose() override { calls.push_back("close"); }
+    void RecentFilesChanged() override { calls.push_back("recent"); }
+};
+
+using Answer = Prompter::Answer;
+
+class DesignerCommandsTest : public ::testing::Test {
+protected:
+    DesignerCommandsTest() { commands.StartUp(Folder()); }
+
+    std::string Folder() const { return dir.path().toStdString(); }
+    std::string PathOf(const char* name) const { return JoinPath(Folder(), name); }
+    std::string Settings() const { return ReadFileBytes(PathOf("Kestrin.ini"), 4096); }
+
+    // Marks the project as edited (a menu caption, as the Edit sheet would).
+    void Edit(const char* caption = "EDITED")
+    {
+        SetText(state.project.menus[0].caption, caption);
+        state.projectDirty = true;
+    }
+    std::string Caption() const { return std::string(TextOf(state.project.menus[0].caption)); }
+
+    void SaveAs(const std::string& path)
+    {
+        prompter.files.push_back(path);
+        commands.OnCommand(1040);
+    }
+
+    QTemporaryDir dir;
+    AppState state;
+    ScriptedPrompter prompter;
+    RecordingDesignerHost host;
+    Simulator sim{state, prompter};
+    DesignerCommands commands{state, prompter, sim, host};
+};
+
+TEST_F(DesignerCommandsTest, AskToSaveAnswers)
+{
+    // Nothing changed: no question.
+    EXPECT_TRUE(commands.AskToSave());
+    EXPECT_TRUE(prompter.shown.empty());
+
+    Edit();
+    prompter.answers = {Answer::Cancel};
+    EXPECT_FALSE(commands.AskToSave());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].kind, "yesnocancel");
+    EXPECT_EQ(prompter.shown[0].caption, "Veltrisk's Vexa Formwright");
+    EXPECT_EQ(prompter.shown[0].text, "Save current program ?");
+    EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Question);
+    EXPECT_TRUE(state.projectDirty);
+
+    prompter.answers = {Answer::No};
+    EXPECT_TRUE(commands.AskToSave());
+    EXPECT_TRUE(state.projectDirty);
+
+    // Yes saves under the file's name and the command goes on.
+    state.currentFilePath = PathOf("kept.KPR");
+    prompter.answers = {Answer::Yes};
+    EXPECT_TRUE(commands.AskToSave());
+    EXPECT_FALSE(state.projectDirty);
+    EXPECT_EQ(ReadFileBytes(PathOf("kept.KPR"), 1 << 20).size(), 18942u);
+
+    // With a language the caption comes from its slot 1.
+    Edit();
+    state.catalogue.SetSlot(1, "Mein Programm");
+    state.catalogue.SetLanguageActive(true);
+    prompter.answers = {Answer::No};
+    commands.AskToSave();
+    EXPECT_EQ(prompter.shown.back().caption, "Mein Programm");
+}
+
+TEST_F(DesignerCommandsTest, YesThenCancelledSaveAsStillRunsNew)
+{
+    Edit();
+    prompter.answers = {Answer::Yes};  // no file yet: Save As, whose dialog is cancelled
+    commands.OnCommand(1010);
+    EXPECT_EQ(prompter.shown[1].kind, "save");
+    EXPECT_EQ(Caption(), "");  // the new project
+    EXPECT_FALSE(state.projectDirty);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"edit"});
+    EXPECT_EQ(sim.State(), SimState::MainMenu);
+
+    // Cancel stops New: the project stays.
+    Edit("KEEP");
+    prompter.answers = {Answer::Cancel};
+    commands.OnCommand(1010);
+    EXPECT_EQ(Caption(), "KEEP");
+    EXPECT_TRUE(state.projectDirty);
+    EXPECT_EQ(host.calls.size(), 1u);
+}
+
+TEST_F(DesignerCommandsTest, SaveAsAppendsTheExtensionAndRemembersTheFile)
+{
+    struct Case {
+        const char* chosen;
+        const char* written;
+    };
+    const Case cases[] = {{"plain", "plain.KPR"}, {"lower.kpr", "lower.kpr"}, {"Mixed.KpR", "Mixed.KpR"},
+                          {"other.txt", "other.txt.KPR"}, {"KPR", "KPR.KPR"}};
+    for (const Case& c : cases) {
+        Edit();
+        SaveAs(PathOf(c.chosen));
+        EXPECT_EQ(state.currentFilePath, PathOf(c.written));
+        EXPECT_TRUE(FileReadable(PathOf(c.written))) << c.written;
+        EXPECT_FALSE(state.projectDirty);
+    }
+    const auto& request = prompter.fileRequests.front();
+    ASSERT_EQ(request.filters.size(), 1u);
+    EXPECT_EQ(request.filters[0].label, "Formwright (*.KPR)");
+    EXPECT_EQ(request.filters[0].pattern, "*.KPR");
+    EXPECT_EQ(request.defaultExtension, "KPR");
+    EXPECT_TRUE(request.confirmOverwrite);
+
+    // The last four saves, newest first, and the last file on line 1.
+    EXPECT_EQ(state.preferences.recentFiles,
+              (std::vector<std::string>{PathOf("KPR.KPR"), PathOf("other.txt.KPR"), PathOf("Mixed.KpR"),
+                                        PathOf("lower.kpr")}));
+    const std::string expected = PathOf("KPR.KPR") + "\r1\r1\r1\r0\r0\r0\r\r" + PathOf("KPR.KPR") + "\r" +
+                                 PathOf("other.txt.KPR") + "\r" + PathOf("Mixed.KpR") + "\r" + PathOf("lower.kpr") +
+                                 "\r";
+    EXPECT_EQ(Settings(), expected);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "recent"), 5);
+}
+
+TEST_F(DesignerCommandsTest, SavingAgainReordersTheRecentFiles)
+{
+    for (const char* name : {"a.KPR", "b.KPR", "c.KPR"})
+        SaveAs(PathOf(name));
+    state.currentFilePath = PathOf("a.KPR");
+    commands.OnCommand(1030);  // third moves to the top, the count stays
+    EXPECT_EQ(state.preferences.recentFiles,
+              (std::vector<std::string>{PathOf("a.KPR"), PathOf("c.KPR"), PathOf("b.KPR")}));
+    // Save on a project without file asks for a name.
+    state.currentFilePath.clear();
+    commands.OnCommand(1030);
+    EXPECT_EQ(prompter.shown.back().kind, "save");
+}
+
+TEST_F(DesignerCommandsTest, AFailedSaveSaysSoAndKeepsTheChanges)
+{
+    Edit();
+    SaveAs(PathOf("missing-folder/x.KPR"));
+    EXPECT_TRUE(state.projectDirty);
+    EXPECT_EQ(prompter.shown.back().text, "File open/create failed!");
+    EXPECT_TRUE(state.preferences.recentFiles.empty());
+    EXPECT_EQ(Settings(), "");
+}
+
+TEST_F(DesignerCommandsTest, OpenReadsTheChosenFile)
+{
+    Edit("SAVED");
+    SaveAs(PathOf("saved.KPR"));
+    Edit("CHANGED");
+    prompter.answers = {Answer::No};
+    prompter.files = {PathOf("saved.KPR")};
+    sim.SimKey(3);
+    commands.OnCommand(1020);
+    EXPECT_EQ(Caption(), "SAVED");
+    EXPECT_EQ(state.currentFilePath, PathOf("saved.KPR"));
+    EXPECT_FALSE(state.projectDirty);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"recent", "place start", "recent", "edit"}));
+    EXPECT_EQ(sim.State(), SimState::MainMenu);
+
+    const auto& request = prompter.fileRequests.back();
+    ASSERT_EQ(request.filters.size(), 3u);
+    EXPECT_EQ(request.filters[0].label, "Formwright Files (*.KPR)");
+    EXPECT_EQ(request.filters[1].pattern, "*.ATX");
+    EXPECT_EQ(request.filters[2].label, "All files (*.*)");
+    EXPECT_TRUE(request.mustExist);
+    EXPECT_EQ(request.initialPath, "");  // no auto-preload
+}
+
+TEST_F(DesignerCommandsTest, CancelledOpenLeavesANewProjectWithoutFile)
+{
+    SaveAs(PathOf("last.KPR"));
+    state.preferences.autoPreload = 1;
+    WriteSettings(Folder(), state.preferences);
+    Edit();
+    prompter.answers = {Answer::No};
+    commands.OnCommand(1020);  // the dialog offers the last file, the user cancels
+    EXPECT_EQ(prompter.fileRequests.back().initialPath, PathOf("last.KPR"));
+    EXPECT_EQ(Caption(), "");
+    EXPECT_FALSE(state.projectDirty);
+    // A Save now must not write the new project over the last file.
+    EXPECT_EQ(state.currentFilePath, "");
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "edit"), 0);
+}
+
+TEST_F(DesignerCommandsTest, FormatMismatchChangesNothing)
+{
+    const QByteArray files[] = {QByteArray("Vexa-1.01\0xxxxx", 15), QByteArray("Kiv-9.99xxxxxxx"), QByteArray("hello")};
+    for (const QByteArray& bytes : files) {
+        QFile file(QString::fromStdString(PathOf("bad.KPR")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        prompter.files = {PathOf("bad.KPR")};
+        commands.OnCommand(1020);
+        EXPECT_EQ(prompter.shown.back().caption, "Error");
+        EXPECT_EQ(prompter.shown.back().text, "Format mismatch !!!");
+        EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Warning);
+        EXPECT_EQ(state.currentFilePath, "");
+        EXPECT_TRUE(state.preferences.recentFiles.empty());
+    }
+}
+
+TEST_F(DesignerCommandsTest, OlderLayoutIsReadWithoutItsPath)
+{
+    std::string older(kOlderFileSize, '\0');
+    older.replace(0, 8, "Kiv-4.00");
+    older.replace(35 + 2, 6, "OLDCAP");  // menu 1 caption
+    QFile file(QString::fromStdString(PathOf("old.KPR")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(older.data(), static_cast<qint64>(older.size()));
+    file.close();
+
+    prompter.files = {PathOf("old.KPR")};
+    commands.OnCommand(1020);
+    EXPECT_EQ(Caption(), "OLDCAP");
+    EXPECT_EQ(state.currentFilePath, "");
+    EXPECT_TRUE(state.preferences.recentFiles.empty());
+    // So Save asks for a new name.
+    commands.OnCommand(1030);
+    EXPECT_EQ(prompter.shown.back().kind, "save");
+}
+
+TEST_F(DesignerCommandsTest, RecentFiles)
+{
+    Edit("FIRST");
+    SaveAs(PathOf("first.KPR"));
+    Edit("SECOND");
+    SaveAs(PathOf("second.KPR"));
+    Edit("UNSAVED");
+
+    // A recent file over unsaved changes asks first; Cancel keeps everything.
+    prompter.answers = {Answer::Cancel};
+    commands.OnCommand(3301);
+    EXPECT_EQ(Caption(), "UNSAVED");
+
+    prompter.answers = {Answer::No};
+    sim.SetRecordCounter(5);
+    sim.SimKey(3);
+    commands.OnCommand(3301);
+    EXPECT_EQ(Caption(), "FIRST");
+    EXPECT_EQ(state.currentFilePath, PathOf("first.KPR"));
+    EXPECT_FALSE(state.projectDirty);
+    EXPECT_EQ(state.preferences.recentFiles[0], PathOf("first.KPR"));
+    EXPECT_EQ(sim.State(), SimState::MainMenu);
+    EXPECT_EQ(sim.RecordCounter(), 5);
+
+    // A recent file that is gone: said so, and the project keeps its own file.
+    QFile::remove(QString::fromStdString(PathOf("second.KPR")));
+    const std::size_t shown = prompter.shown.size();
+    commands.OnCommand(3301);
+    ASSERT_EQ(prompter.shown.size(), shown + 1);
+    EXPECT_EQ(prompter.shown.back().text, "Cannot open the file!");
+    EXPECT_EQ(state.currentFilePath, PathOf("first.KPR"));
+    EXPECT_EQ(Caption(), "FIRST");
+
+    // Entries that do not exist are ignored.
+    commands.OnCommand(3309);
+    EXPECT_EQ(prompter.shown.size(), shown + 1);
+}
+
+TEST_F(DesignerCommandsTest, AutoPreloadAtStart)
+{
+    Edit("PRELOADED");
+    SaveAs(PathOf("pre.KPR"));
+    state.preferences.autoPreload = 1;
+    WriteSettings(Folder(), state.preferences);
+
+    AppState fresh;
+    ScriptedPrompter freshPrompter;
+    Simulator freshSim{fresh, freshPrompter};
+    DesignerCommands start{fresh, freshPrompter, freshSim, host};
+    start.StartUp(Folder());
+    EXPECT_EQ(TextOf(fresh.project.menus[0].caption), "PRELOADED");
+    EXPECT_EQ(fresh.currentFilePath, PathOf("pre.KPR"));
+    EXPECT_FALSE(fresh.projectDirty);
+
+    // The last file is gone: a new project without file.
+    QFile::remove(QString::fromStdString(PathOf("pre.KPR")));
+    AppState later;
+    DesignerCommands again{later, freshPrompter, freshSim, host};
+    again.StartUp(Folder());
+    EXPECT_EQ(TextOf(later.project.menus[0].caption), "");
+    EXPECT_EQ(later.currentFilePath, "");
+}
+
+TEST_F(DesignerCommandsTest, TransfersFollowTheConnection)
+{
+    const struct {
+        int via;
+        std::optional<bool> cradle;
+    } cases[] = {{0, false}, {1, true}, {2, false}, {3, std::nullopt}, {7, std::nullopt}, {-48, std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CradleFlag(c.via), c.cradle) << c.via;
+
+    host.calls.clear();
+    for (int id : {3020, 3040, 3030, 9030, 1090, 2100, 2000, 1234})
+        commands.OnCommand(id);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"download", "lookup", "receive", "about", "close", "preferences",
+                                                     "place here", "edit"}));
+    // Only the low word counts.
+    host.calls.clear();
+    commands.OnCommand(0x10000 | 9030);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"about"});
+}
+
+} // namespace
+} // namespace kestrin

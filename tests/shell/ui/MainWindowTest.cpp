@@ -1,0 +1,350 @@
+#include "GuiFixture.h"
+
+#include "shell/RecentFiles.h"
+#include "shell/ScriptedPrompter.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/FaceArtwork.h"
+#include "shell/ui/FaceWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/PreferencesDlg.h"
+#include "simulator/FaceLayout.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+using namespace kestrin;
+
+namespace {
+
+// A designer started in its own program folder, answering through a script.
+struct Designer {
+    explicit Designer(const QString& folder)
+    {
+        window = std::make_unique<MainWindow>(state, test::Local(folder), &prompter);
+        window->face()->Timer().stop();
+    }
+
+    void Click(int key) { QTest::mouseClick(window->face(), Qt::LeftButton, {}, FaceKeyOf(key).hit.center()); }
+    std::string Line(int i) const { return std::string(window->simulator().Screen().Line(i)); }
+    SimState State() const { return window->simulator().State(); }
+
+    AppState state;
+    ScriptedPrompter prompter;
+    std::unique_ptr<MainWindow> window;
+};
+
+QList<int> MenuCommands(const QMenu* menu)
+{
+    QList<int> out;
+    for (const QAction* a : menu->actions())
+        out << (a->isSeparator() ? 0 : a->data().toInt());
+    return out;
+}
+
+// Runs `act` on the modal dialog that the next command opens.
+template <typename Dialog, typename Act>
+void OnNextDialog(Act act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        act(dialog);
+    });
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(dir.isValid()); }
+    void cleanup() { dir.remove(); dir = QTemporaryDir(); }
+
+    void startsFramelessAtItsPlace();
+    void popupMenuShowsRecentFiles();
+    void clicksWorkThroughTheSystemScreens();
+    void gapsDragTheWindow();
+    void rightClickAndPowerKeyAskForThePopup();
+    void nothingToRunStartsANewProject();
+    void acceleratorsRunCommands();
+    void closeAsksToSave();
+    void preferencesKeepThePlaceAndSetTheZOrder();
+    void openedMenusRunAndSaveAsIsRemembered();
+    void aboutShowsTheVersion();
+    void paintsPressedKeysAndTheHighlight();
+    void artworkHasItsSizesAtEveryRatio();
+
+private:
+    QTemporaryDir dir;
+};
+
+void MainWindowTest::startsFramelessAtItsPlace()
+{
+    Designer d(dir.path());
+    MainWindow& w = *d.window;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Formwright"));
+    QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.pos(), QPoint(300, 50));
+    QCOMPARE(w.size(), QSize(200, 459));
+    QCOMPARE(w.face()->geometry(), QRect(0, 0, 200, 459));
+    QCOMPARE(w.face()->Timer().interval(), 100);
+    QCOMPARE(d.State(), SimState::MainMenu);
+    QCOMPARE(d.Line(0), std::string("1.Collect data "));
+    QCOMPARE(MenuCommands(w.popupMenu()),
+             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 0, 9030, 1090}));
+    QCOMPARE(w.popupMenu()->actions().at(0)->text(), QStringLiteral("&New\tCtrl+N"));
+}
+
+void MainWindowTest::popupMenuShowsRecentFiles()
+{
+    const QString forty = QStringLiteral("/srv/projects/warehouse/goods/inbnd1.KPR");
+    const QString fortyOne = QStringLiteral("/srv/projects/warehouse/goods/outbnd1.KPR");
+    QCOMPARE(forty.size(), 40);
+    QCOMPARE(fortyOne.size(), 41);
+    test::WriteBytes(QDir(dir.path()).filePath(QStringLiteral("Kestrin.ini")),
+                     "/a.KPR\r1\r1\r1\r0\r0\r0\r0\r" + forty.toLatin1() + "\r" + fortyOne.toLatin1() + "\r/c.KPR\r");
+    Designer d(dir.path());
+    const QList<QAction*> actions = d.window->popupMenu()->actions();
+    QCOMPARE(MenuCommands(d.window->popupMenu()),
+             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 0, 3300, 3301, 3302, 0, 9030, 1090}));
+    QCOMPARE(actions[12]->text(), QStringLiteral("&1:  ") + forty);
+    QCOMPARE(actions[13]->text(), QStringLiteral("&2:  /srv/projects/w...ouse/goods/outbnd1.KPR"));
+    QCOMPARE(actions[14]->text(), QStringLiteral("&3:  /c.KPR"));
+
+    // Choosing an entry runs its command: the file is not there.
+    actions[14]->trigger();
+    QCOMPARE(d.prompter.shown.back().text, std::string("Cannot open the file!"));
+}
+
+void MainWindowTest::clicksWorkThroughTheSystemScreens()
+{
+    Designer d(dir.path());
+    d.Click(22);
+    QCOMPARE(d.window->simulator().Screen().highlightLine, 2);
+    d.Click(17);  // Enter on item 2
+    QCOMPARE(d.State(), SimState::Connecting);
+    d.Click(21);
+    QCOMPARE(d.State(), SimState::MainMenu);
+    d.Click(3);
+    QCOMPARE(d.State(), SimState::Utilities);
+    QCOMPARE(d.Line(0), std::string("1. Prog. Settings   "));
+    d.Click(16);
+    QCOMPARE(d.State(), SimState::ProgramSettings);
+    QCOMPARE(d.window->simulator().Screen().highlightLine, 2);
+    d.Click(19);
+    QCOMPARE(d.window->simulator().Screen().highlightLine, 8);
+    d.Click(21);
+    d.Click(21);
+    QCOMPARE(d.State(), SimState::MainMenu);
+    QCOMPARE(d.window->simulator().Screen().highlightLine, 3);
+    QVERIFY(!d.window->face()->KeyHeld());
+    QCOMPARE(d.window->face()->PressedKey(), 21);
+}
+
+void MainWindowTest::gapsDragTheWindow()
+{
+    Designer d(dir.path());
+    FaceWindow* face = d.window->face();
+    const QPoint start = d.window->pos();
+    QTest::mousePress(face, Qt::LeftButton, {}, QPoint(100, 320));  // between two key rows
+    QVERIFY(face->Dragging());
+    QCOMPARE(face->PressedKey(), 0);
+    QCOMPARE(d.State(), SimState::MainMenu);
+    QTest::mouseRelease(face, Qt::LeftButton, {}, QPoint(130, 340));
+    QVERIFY(!face->Dragging());
+    QCOMPARE(d.window->pos(), start + QPoint(30, 20));
+}
+
+void MainWindowTest::rightClickAndPowerKeyAskForThePopup()
+{
+    Designer d(dir.path());
+    FaceWindow* face = d.window->face();
+    QSignalSpy asked(face, &FaceWindow::popupRequested);
+    QTest::mouseClick(face, Qt::RightButton, {}, QPoint(10, 200));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0][0].toPoint(), face->mapToGlobal(QPoint(10, 200)));
+    d.window->popupMenu()->close();
+
+    QTest::mousePress(face, Qt::LeftButton, {}, FaceKeyOf(14).hit.center());
+    QCOMPARE(asked.size(), 1);  // only on release
+    QTest::mouseRelease(face, Qt::LeftButton, {}, FaceKeyOf(14).hit.center());
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[1][0].toPoint(), face->mapToGlobal(QPoint(78, 403)));
+    QVERIFY(d.window->popupMenu()->isVisible());
+    d.window->popupMenu()->close();
+    QCOMPARE(d.State(), SimState::MainMenu);  // the simulator ignored it
+}
+
+void MainWindowTest::nothingToRunStartsANewProject()
+{
+    Designer d(dir.path());
+    SetText(d.state.project.menus[0].caption, "OLD");
+    d.Click(1);
+    QCOMPARE(d.prompter.shown.size(), std::size_t(1));
+    QCOMPARE(d.prompter.shown[0].caption, std::string("No executable program"));
+    QVERIFY(!d.window->face()->KeyHeld());
+    // New arrives after the click was handled.
+    QCOMPARE(TextOf(d.state.project.menus[0].caption), std::string_view("OLD"));
+    QTRY_COMPARE(TextOf(d.state.project.menus[0].caption), std::string_view(""));
+    QCOMPARE(d.State(), SimState::MainMenu);
+}
+
+void MainWindowTest::acceleratorsRunCommands()
+{
+    Designer d(dir.path());
+    d.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.window.get()));
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("quick"));
+    d.prompter.files = {test::Local(path)};
+    QTest::keyClick(d.window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(path + QStringLiteral(".KPR")));
+
+    d.state.projectDirty = true;
+    d.prompter.answers = {Prompter::Answer::Cancel};
+    QTest::keyClick(d.window.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(d.prompter.shown.back().text, std::string("Save current program ?"));
+    QVERIFY(d.state.projectDirty);  // cancelled
+
+    d.prompter.answers = {Prompter::Answer::No};
+    QTest::keyClick(d.window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(d.prompter.shown.back().kind, std::string("open"));
+    QVERIFY(!d.state.projectDirty);
+}
+
+void MainWindowTest::closeAsksToSave()
+{
+    Designer d(dir.path());
+    d.state.projectDirty = true;
+    d.prompter.answers = {Prompter::Answer::Cancel};
+    QVERIFY(!d.window->close());
+    QVERIFY(d.window->isVisible());
+
+    d.prompter.answers = {Prompter::Answer::No};
+    d.window->OnCommand(1090);
+    QVERIFY(!d.window->isVisible());
+    QCOMPARE(d.prompter.shown.size(), std::size_t(2));
+}
+
+void MainWindowTest::preferencesKeepThePlaceAndSetTheZOrder()
+{
+    Designer d(dir.path());
+    d.window->move(400, 120);
+    OnNextDialog<PreferencesDlg>([](PreferencesDlg* dlg) {
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("Kestrin Preferences"));
+        dlg->check(102)->click();
+        dlg->okButton()->click();
+    });
+    d.window->OnCommand(2100);
+    QVERIFY(d.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(d.window->isVisible());
+    QCOMPARE(d.window->pos(), QPoint(400, 120));
+    QCOMPARE(ReadFileBytes(JoinPath(d.state.programFolder, "Kestrin.ini"), 4096), std::string("Unknow\r1\r1\r1\r0\r0\r1\r0\r"));
+
+    // Cancel changes nothing; Open puts the window back at its start.
+    OnNextDialog<PreferencesDlg>([](PreferencesDlg* dlg) {
+        dlg->check(102)->click();
+        dlg->cancelButton()->click();
+    });
+    d.window->OnCommand(2100);
+    QVERIFY(d.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    d.window->OnCommand(1020);
+    QCOMPARE(d.window->pos(), QPoint(300, 50));
+    QVERIFY(d.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void MainWindowTest::openedMenusRunAndSaveAsIsRemembered()
+{
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("stock.KPR"));
+    test::WriteMenuProject(project, {"Receive goods", "Count stock"});
+    Designer d(dir.path());
+    d.prompter.files = {test::Local(project)};
+    d.window->OnCommand(1020);
+    QCOMPARE(d.state.currentFilePath, test::Local(project));
+
+    d.Click(1);
+    QCOMPARE(d.State(), SimState::DesignedMenu);
+    QCOMPARE(d.Line(0), std::string("Receive goods"));
+    QCOMPARE(d.Line(1), std::string("Count stock"));
+    d.Click(22);
+    QCOMPARE(d.window->simulator().Screen().highlightLine, 2);
+    d.Click(16);
+    QCOMPARE(d.State(), SimState::MainMenu);
+
+    const QString copy = QDir(dir.path()).filePath(QStringLiteral("stock-copy"));
+    d.prompter.files = {test::Local(copy)};
+    d.window->OnCommand(1040);
+    QCOMPARE(MenuCommands(d.window->popupMenu()),
+             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 0, 3300, 3301, 0, 9030, 1090}));
+    const QList<QAction*> actions = d.window->popupMenu()->actions();
+    QCOMPARE(actions[12]->text(), RecentFileLabel(0, copy + QStringLiteral(".KPR")));
+    QCOMPARE(actions[13]->text(), RecentFileLabel(1, project));
+    QVERIFY(QFile::exists(copy + QStringLiteral(".KPR")));
+}
+
+void MainWindowTest::aboutShowsTheVersion()
+{
+    Designer d(dir.path());
+    bool seen = false;
+    OnNextDialog<AboutBox>([&seen](AboutBox* about) {
+        QCOMPARE(about->objectName(), QStringLiteral("AboutBox"));
+        auto* text = about->findChild<QLabel*>(QStringLiteral("aboutText"));
+        QVERIFY(text);
+        QCOMPARE(text->text(), QStringLiteral("Vexa Formwright (Ver 3.20)"));
+        seen = true;
+        about->okButton()->click();
+    });
+    d.window->OnCommand(9030);
+    QVERIFY(seen);
+}
+
+void MainWindowTest::paintsPressedKeysAndTheHighlight()
+{
+    Designer d(dir.path());
+    FaceWindow* face = d.window->face();
+    auto pixel = [face](QPoint at) { return face->grab().toImage().pixelColor(at); };
+
+    // Main menu: item 1 on the dark bar, the glass light below the items.
+    QVERIFY(pixel(QPoint(150, 41)).lightness() < 80);
+    QVERIFY(pixel(QPoint(150, 95)).lightness() > 130);
+
+    const QPoint onKey5 = FaceKeyOf(5).hit.center() + QPoint(12, 0);
+    const QColor released = pixel(onKey5);
+    QTest::mousePress(face, Qt::LeftButton, {}, FaceKeyOf(5).hit.center());
+    QVERIFY(face->KeyHeld());
+    const QColor pressed = pixel(onKey5);
+    QVERIFY(pressed.lightness() + 15 < released.lightness());
+    QTest::mouseRelease(face, Qt::LeftButton, {}, FaceKeyOf(5).hit.center());
+    QCOMPARE(pixel(onKey5), released);
+}
+
+void MainWindowTest::artworkHasItsSizesAtEveryRatio()
+{
+    for (qreal ratio : {1.0, 2.0, 3.0, 1.5}) {
+        const FaceArtwork art(ratio);
+        for (int n = 500; n <= 551; ++n) {
+            const QPixmap& picture = art.Picture(n);
+            QCOMPARE(picture.devicePixelRatio(), ratio);
+            // Whole device pixels: a fractional ratio rounds the last one.
+            QCOMPARE(picture.size(), face::PictureSize(n) * ratio);
+            if (ratio == std::floor(ratio))
+                QCOMPARE(picture.deviceIndependentSize(), QSizeF(face::PictureSize(n)));
+        }
+    }
+    QVERIFY(FaceArtwork(1.0).Picture(552).isNull());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,77 @@
+#include "simulator/ClockText.h"
+
+#include "SimulatorFixture.h"
+#include "simulator/FaceLayout.h"
+
+namespace kestrin {
+namespace {
+
+struct ClockCase {
+    int month, day, hour, minute, blink;
+    bool counter;
+    int records;
+    bool czech;
+    const char* text;
+};
+
+TEST(ClockText, ComposesTheMainMenuClock)
+{
+    const ClockCase cases[] = {
+        {1, 5, 14, 30, 0, true, 12, false, "JAN 05, 14:30 0012"},
+        {1, 5, 14, 30, 4, true, 12, false, "JAN 05, 14:30 0012"},
+        {1, 5, 14, 30, 5, true, 12, false, "JAN 05, 14 30 0012"},
+        {1, 5, 14, 30, 9, false, 12, false, "JAN 05, 14 30  "},
+        {12, 31, 0, 0, 0, false, 0, false, "DEC 31, 00:00  "},
+        {7, 9, 8, 5, 0, true, 12345, false, "JUL 09, 08:05 2345"},
+        {3, 1, 9, 7, 0, true, 0, true, "B\xD8" "E 01, 09:07 0000"},
+        {10, 28, 23, 59, 6, false, 0, true, "\xD8\xCDJ 28, 23 59  "},
+    };
+    for (const ClockCase& c : cases) {
+        ClockText clock{c.month, c.day, c.hour, c.minute, c.blink, c.counter, c.records, c.czech};
+        EXPECT_EQ(clock.Text(), c.text);
+    }
+}
+
+TEST(ClockText, IsEighteenCharactersWithTheCounterAndFifteenWithout)
+{
+    for (bool czech : {false, true}) {
+        for (int month = 1; month <= 12; ++month) {
+            EXPECT_EQ(std::string(MonthAbbreviation(month, czech)).size(), 4u);
+            EXPECT_EQ(ClockText({month, 28, 23, 59, 0, true, 9999, czech}).Text().size(), 18u);
+            EXPECT_EQ(ClockText({month, 1, 0, 0, 7, false, 0, czech}).Text().size(), 15u);
+        }
+    }
+}
+
+class SimulatorClock : public test::SimulatorFixture {};
+
+TEST_F(SimulatorClock, TicksDrawTheClockOnlyOnTheMainMenu)
+{
+    const QDateTime at(QDate(2026, 1, 5), QTime(14, 30, 12));
+    sim.SetRecordCounter(12);
+    sim.Tick(at);
+    EXPECT_EQ(sim.ClockLine(), "JAN 05, 14:30 0012");
+    ASSERT_FALSE(host.invalidated.empty());
+    EXPECT_EQ(host.invalidated.back(), face::ClockLine());
+
+    // Ten ticks a second: ticks 5..9 of each second hide the colon.
+    for (int i = 0; i < 4; ++i)
+        sim.Tick(at);
+    EXPECT_EQ(sim.ClockLine(), "JAN 05, 14 30 0012");
+
+    // With separate files per form the counter is not shown; Czech names the month in its own way.
+    state.project.system.separateFiles = 1;
+    state.preferences.languageName = "\xC8" "ESKY";
+    for (int i = 0; i < 5; ++i)
+        sim.Tick(at);
+    EXPECT_EQ(sim.ClockLine(), "LED 05, 14:30  ");
+
+    sim.SimKey(3);  // Utilities
+    host.invalidated.clear();
+    sim.Tick(QDateTime(QDate(2026, 2, 1), QTime(1, 1)));
+    EXPECT_TRUE(host.invalidated.empty());
+    EXPECT_EQ(sim.ClockLine(), "LED 05, 14:30  ");
+}
+
+} // namespace
+} // namespace kestrin
