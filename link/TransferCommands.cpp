@@ -121,16 +121,6 @@ bool Transfer(LinkContext& c, Port& port, Project& project, bool lookup, const s
 
 } // namespace
 
-std::optional<bool> CradleFlagFor(Byte connection)
-{
-    switch (connection) {
-    case ConnectionCradleIr: return true;
-    case ConnectionRs232:
-    case ConnectionIrDA: return false;
-    default: return std::nullopt;
-    }
-}
-
 bool RunDownload(LinkContext& c, Project& project, const Preferences& preferences, bool cradle, bool lookup,
                  DownloadProgress& progress)
 {

@@ -53,10 +53,6 @@ struct LinkContext {
     DownloadOptions options{};
 };
 
-// The cradle flag of a transfer command for a connection choice: Cradle-IR
-// sets it, RS-232 and IrDA clear it, any other value runs no transfer.
-std::optional<bool> CradleFlagFor(Byte connection);
-
 // Download Application (lookup false) or Download Lookup File, with every
 // message and the retry question. Returns whether the last transfer
 // succeeded.

@@ -10,7 +10,7 @@ class TextCodec;
 
 // The designer's transfer commands, each whole with its dialogs, progress
 // windows and messages. The caller picks the cradle flag from the
-// preferences (CradleFlagFor in link/TransferCommands.h).
+// preferences (CradleFlag in shell/DesignerCommands.h).
 
 // Download Application (3020, lookup false) and Download Lookup File (3040,
 // lookup true). The lookup-file dialog offers the last choice of the run.

@@ -1,5 +1,7 @@
 #include "shell/ui/MainWindow.h"
 
+#include "editors/ui/EditSheet.h"
+#include "link/ui/TerminalTransfers.h"
 #include "shell/AppState.h"
 #include "shell/CommandIds.h"
 #include "shell/PopupMenuModel.h"
@@ -97,6 +99,10 @@ void MainWindow::RecentFilesChanged()
 
 void MainWindow::OpenEditSheet()
 {
+    RunEditSheet(this, state_, state_.codec, [this](int utilityCount) {
+        simulator_.SetUtilityCount(utilityCount);
+        simulator_.SimKey(simkey::kShowMainMenu);
+    });
 }
 
 void MainWindow::PlaceWindow(bool atStartPosition)
@@ -133,13 +139,12 @@ void MainWindow::ReceiveData()
 
 void MainWindow::RunDownload(bool cradle, bool lookup)
 {
-    Q_UNUSED(cradle);
-    Q_UNUSED(lookup);
+    RunDownloadCommand(this, state_, *prompter_, state_.codec, cradle, lookup);
 }
 
 void MainWindow::RunReceive(bool cradle)
 {
-    Q_UNUSED(cradle);
+    RunReceiveCommand(this, state_, *prompter_, state_.codec, cradle);
 }
 
 void MainWindow::ShowAbout()

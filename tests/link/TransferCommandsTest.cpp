@@ -371,13 +371,5 @@ TEST(LinkTexts, LanguageSlots)
     EXPECT_EQ(DownloadProgressTexts(catalogue).label, "Laden...");
 }
 
-TEST(LinkTexts, CradleFlag)
-{
-    EXPECT_EQ(CradleFlagFor(ConnectionRs232), false);
-    EXPECT_EQ(CradleFlagFor(ConnectionCradleIr), true);
-    EXPECT_EQ(CradleFlagFor(ConnectionIrDA), false);
-    EXPECT_FALSE(CradleFlagFor(3).has_value());
-}
-
 } // namespace
 } // namespace kestrin

@@ -1,5 +1,6 @@
 #include "GuiFixture.h"
 
+#include "editors/ui/EditSheet.h"
 #include "shell/RecentFiles.h"
 #include "shell/ScriptedPrompter.h"
 #include "shell/ui/AboutBox.h"
@@ -32,6 +33,14 @@ struct Designer {
     {
         window = std::make_unique<MainWindow>(state, test::Local(folder), &prompter);
         window->face()->Timer().stop();
+        // New, Open and Edit open the modal Edit sheet; count it and cancel it.
+        QObject::connect(&sheetCloser, &QTimer::timeout, [this] {
+            if (auto* sheet = qobject_cast<EditSheet*>(QApplication::activeModalWidget())) {
+                ++sheetsShown;
+                sheet->reject();
+            }
+        });
+        sheetCloser.start(20);
     }
 
     void Click(int key) { QTest::mouseClick(window->face(), Qt::LeftButton, {}, FaceKeyOf(key).hit.center()); }
@@ -40,6 +49,8 @@ struct Designer {
 
     AppState state;
     ScriptedPrompter prompter;
+    QTimer sheetCloser;
+    int sheetsShown = 0;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -222,6 +233,14 @@ void MainWindowTest::acceleratorsRunCommands()
     QTest::keyClick(d.window.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(d.prompter.shown.back().kind, std::string("open"));
     QVERIFY(!d.state.projectDirty);
+    QCOMPARE(d.sheetsShown, 0);  // New was cancelled, Open's dialog too
+
+    QTest::keyClick(d.window.get(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(d.sheetsShown, 1);
+    d.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.window.get()));
+    QTest::keyClick(d.window.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(d.sheetsShown, 2);
 }
 
 void MainWindowTest::closeAsksToSave()
@@ -273,6 +292,7 @@ void MainWindowTest::openedMenusRunAndSaveAsIsRemembered()
     d.prompter.files = {test::Local(project)};
     d.window->OnCommand(1020);
     QCOMPARE(d.state.currentFilePath, test::Local(project));
+    QCOMPARE(d.sheetsShown, 1);  // a read project opens the Edit sheet
 
     d.Click(1);
     QCOMPARE(d.State(), SimState::DesignedMenu);
