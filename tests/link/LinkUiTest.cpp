@@ -14,6 +14,8 @@
 #include "shell/ScriptedPrompter.h"
 #include "shell/TextCodec.h"
 #include "shell/ui/ControlPanel.h"
+#include "shell/ui/FaceWindow.h"
+#include "shell/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -73,6 +75,7 @@ private slots:
     void receiveBox();
     void downloadCommands();
     void receiveCommand();
+    void designerMenuRunsTheTransfers();
 };
 
 void LinkUiTest::progressWindow()
@@ -204,6 +207,45 @@ void LinkUiTest::receiveCommand()
     failing.files = {data.toStdString()};
     QCOMPARE(RunReceiveCommand(nullptr, state, failing, codec, false), -3);
     QCOMPARE(failing.Texts(), (std::vector<std::string>{"", "Cannot open the COM port!"}));
+}
+
+void LinkUiTest::designerMenuRunsTheTransfers()
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("image.bin"));
+    StandInOptions options;
+    options.imagePath = image.toStdString();
+    options.records = {"X;9"};
+    StandInThread standIn(options);
+    QVERIFY(!standIn.Path().empty());
+    QVERIFY(WriteFileAtomically(JoinPath(dir.path().toStdString(), kComPortsFileName),
+                                "COM7=" + standIn.Path() + "\n"));
+    QVERIFY(WriteFileAtomically(JoinPath(dir.path().toStdString(), kSettingsFileName),
+                                "Unknow\r0\r2\r7\r0\r0\r0\r\r"));  // RS-232 down, IrDA up, COM 7
+
+    AppState state;
+    ScriptedPrompter prompter;
+    MainWindow window(state, dir.path().toStdString(), &prompter);
+    window.face()->Timer().stop();
+
+    window.OnCommand(3020);
+    QCOMPARE(prompter.Texts(), std::vector<std::string>{"Downloaded completely!"});
+    QTRY_COMPARE(QFile(image).size(), qint64(kImageSize));
+
+    const QString data = dir.filePath(QStringLiteral("data.txt"));
+    prompter.files = {data.toStdString()};
+    window.OnCommand(3030);
+    QCOMPARE(prompter.Texts().back(), std::string("Done : 1 records received.\nView the received data?"));
+    QCOMPARE(FileText(data), QStringLiteral("X;9\r\n"));
+
+    // A connection choice the designer does not know runs nothing.
+    const std::size_t shown = prompter.shown.size();
+    state.preferences.downloadVia = 5;
+    state.preferences.receiveVia = 5;
+    window.OnCommand(3020);
+    window.OnCommand(3040);
+    window.OnCommand(3030);
+    QCOMPARE(prompter.shown.size(), shown);
 }
 
 QTEST_MAIN(LinkUiTest)
