@@ -80,23 +80,37 @@ int Simulator::PreviousInputLine(int b) const
     return b;
 }
 
+void Simulator::LayOutLineStart(int i)
+{
+    const FormRecord& form = Form();
+    const int w = FormWidth();
+    const int p = std::min<int>(static_cast<int>(Prompt(form, i).size()), w);
+    entry_.startColumn[i] = entry_.cursorColumn[i] = p;
+    entry_.signShown[i] = false;
+    if (form.dataType[i] == TypeAuto && p + 2 * form.maxLength[i] + 1 <= w) {
+        entry_.signShown[i] = true;
+        entry_.startColumn[i] = entry_.cursorColumn[i] = p + form.maxLength[i] + 1;
+    }
+}
+
+void Simulator::DrawSignColumn(int i)
+{
+    // The sign column sits just before the input area.
+    const Byte field = Form().lookupField[i];
+    screen_.PadTo(i, entry_.startColumn[i] - 1);
+    screen_.Append(i, field >= 9 && field <= 24 ? "+" : " ");
+}
+
 void Simulator::OpenForm(int formNumber)
 {
     currentIndex_ = formNumber - kTargetFirstForm;
     currentTarget_ = formNumber;
     FormRecord& form = Form();
-    const int w = FormWidth();
     for (int i = 0; i < kLineCount; ++i) {
         entry_.scrollCount[i] = 0;
         screen_.Clear(i);
         entry_.SetData(i, {});
-        const int p = std::min<int>(static_cast<int>(Prompt(form, i).size()), w);
-        entry_.startColumn[i] = entry_.cursorColumn[i] = p;
-        entry_.signShown[i] = false;
-        if (form.dataType[i] == TypeAuto && p + 2 * form.maxLength[i] + 1 <= w) {
-            entry_.signShown[i] = true;
-            entry_.startColumn[i] = entry_.cursorColumn[i] = p + form.maxLength[i] + 1;
-        }
+        LayOutLineStart(i);
         if (form.initialOn[i] != 0)
             entry_.SetData(i, TextOf(form.initialValue[i]));
     }
@@ -129,9 +143,7 @@ void Simulator::DrawForm()
             entry_.SetData(i, passDown_);
             SpreadPassDown(i);
         } else if (type == TypeAuto && i < last && entry_.signShown[i]) {
-            // The sign column sits just before the input area.
-            screen_.PadTo(i, entry_.startColumn[i] - 1);
-            screen_.Append(i, form.lookupField[i] >= 9 && form.lookupField[i] <= 24 ? "+" : " ");
+            DrawSignColumn(i);
         }
         const std::string_view data = entry_.Data(i);
         const int from = entry_.scrollCount[i] > 0 ? entry_.scrollCount[i] - 1 : 0;

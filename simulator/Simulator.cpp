@@ -8,6 +8,7 @@
 #include "simulator/SimulatorHost.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrin {
 
@@ -40,6 +41,12 @@ void FormEntryState::SetData(int line, std::string_view text)
 Simulator::Simulator(AppState& state, Prompter& prompter, SimulatorHost* host)
     : app_(state), project_(state.project), prompter_(prompter), host_(host)
 {
+    SetLocalClock({});
+}
+
+void Simulator::SetLocalClock(LocalClock clock)
+{
+    localClock_ = clock ? std::move(clock) : LocalClock([] { return QDateTime::currentDateTime(); });
 }
 
 void Simulator::SetPassDownBuffer(std::string_view record)
@@ -104,7 +111,8 @@ void Simulator::SimKey(int key)
 
 bool Simulator::ToggleLetterEntry()
 {
-    screen_.alphaMode = !screen_.alphaMode;
+    if (state_ == SimState::FormEntry)
+        screen_.alphaMode = !screen_.alphaMode;
     return screen_.alphaMode;
 }
 

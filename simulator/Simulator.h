@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QRect>
 
+#include <functional>
 #include <string>
 
 namespace kestrin {
@@ -80,25 +81,23 @@ struct FormEntryState {
 // menus and forms, and the error screen. Everything comes in through SimKey;
 // the display model is read by the face window, which paints it.
 //
-// Extension points for form data entry (kept in FormEntry.cpp and the
-// pass-down files, so that typing can grow without touching the screens):
-// - FormKey(key): every key that reaches a shown form (FormEntry state; key
-//   22 never arrives there). ESC is handled; digits, letters, BS, Up and
-//   Enter belong there too.
-// - CommitPendingLetter(): a pending multi-tap letter becomes a typed
-//   character; SimKey calls it when a different key arrives.
-// - MultiTapTick(): the 100 ms timer's share of the multi-tap letters.
-// - The whole entry state lives in FormEntryState (Entry()), the passed-down
-//   record in the pass-down buffer; OpenForm, DrawForm, DrawInputMarks,
-//   ShowErrorScreen, GoToTarget, NextInputLine and PreviousInputLine are the
-//   shared steps.
+// Form data entry lives in FormEntry.cpp (keys, typing, backspace, Enter,
+// multi-tap letters) and FormScreen.cpp (opening and drawing a form); the
+// whole entry state is FormEntryState (Entry()), the passed-down record the
+// pass-down buffer.
 class Simulator {
 public:
     static constexpr int kPassDownCapacity = 404;  // the 405-byte buffer less its NUL
 
+    // The local time that stamps a passed-down record.
+    using LocalClock = std::function<QDateTime()>;
+
     Simulator(AppState& state, Prompter& prompter, SimulatorHost* host = nullptr);
 
     void SetHost(SimulatorHost* host) { host_ = host; }
+    // Tests and the screenshot tool fix the stamp's time; by default it is
+    // the computer's local time.
+    void SetLocalClock(LocalClock clock);
 
     // The single entry for input: face keys 1..23 and command codes 51..57.
     void SimKey(int key);
@@ -111,7 +110,8 @@ public:
     // end of a multi-tap letter.
     void Tick(const QDateTime& now);
 
-    // The ALPHA key in a form: letter entry on or off; returns the new state.
+    // The ALPHA key: letter entry on or off while a form is shown (elsewhere
+    // nothing changes); returns whether letter entry is on.
     bool ToggleLetterEntry();
 
     const LcdScreen& Screen() const { return screen_; }
@@ -170,10 +170,27 @@ private:
     int CursorLimit() const;   // L: 11 large, 15 small
     int PassDownRoom() const;  // P: 60 large, 160 small
 
+    // The steps that opening a form and resetting a line share: where the
+    // input area starts (after the prompt, or after an auto(+/-) line's
+    // sign column), and that column drawn.
+    void LayOutLineStart(int line);
+    void DrawSignColumn(int line);
+
     // Form data entry (FormEntry.cpp).
     void FormKey(int key);
+    void TapLetter(char base);
     void CommitPendingLetter();
     void MultiTapTick();
+    void TypeChar(char ch);
+    void Backspace();
+    void Enter();
+    void PreviousLine();
+    void ResetLine(int line);
+    void CompleteRecord();
+    // Prompt, sign column and the data from `offset` on (plus one mark when
+    // the line has one): a scrolled line redrawn after a step.
+    void DrawScrolledLine(int line, int offset);
+    int ActiveLine() const;
 
     void Invalidate(const QRect& area);
     void SetPromptLines(int group, int rows);
@@ -192,6 +209,7 @@ private:
     int lastKey_ = 0;
     FormEntryState entry_;
     std::string passDown_;
+    LocalClock localClock_;
     int blink_ = 0;
     std::string clockLine_;
 };

@@ -5,6 +5,7 @@
 #include "simulator/Simulator.h"
 
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -29,6 +30,8 @@ FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* pa
     setGeometry(0, 0, kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);
+    // The PC keyboard presses the terminal's keys too.
+    setFocusPolicy(Qt::StrongFocus);
 
     // A fixed-pitch face on 6 x 10 cells; every character is placed on its
     // cell, so the grid holds whatever the font's own advance is.
@@ -115,6 +118,7 @@ void FaceWindow::mousePressEvent(QMouseEvent* event)
         return;
     const int key = HitTestKey(event->position().toPoint());
     if (key != 0) {
+        heldByKeyboard_ = false;
         PressKey(key);
         return;
     }
@@ -143,6 +147,73 @@ void FaceWindow::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     ReleaseKey();
+}
+
+int FaceWindow::TerminalKeyOf(int pcKey, Qt::KeyboardModifiers modifiers)
+{
+    // Ctrl, Alt and Meta combinations stay with the window's shortcuts.
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    if (pcKey >= Qt::Key_1 && pcKey <= Qt::Key_9)
+        return pcKey - Qt::Key_0;
+    switch (pcKey) {
+    case Qt::Key_0: return simkey::kZero;
+    case Qt::Key_Minus: return 10;
+    case Qt::Key_Period: return 12;
+    // The keypad's decimal key where the layout writes a comma.
+    case Qt::Key_Comma: return modifiers.testFlag(Qt::KeypadModifier) ? 12 : 0;
+    case Qt::Key_Return: return simkey::kLeftSide;
+    case Qt::Key_Enter: return simkey::kRightSide;
+    case Qt::Key_Backspace: return simkey::kBackspace;
+    case Qt::Key_Escape: return simkey::kEsc;
+    case Qt::Key_Left: return simkey::kLeft;
+    case Qt::Key_Up: return simkey::kUp;
+    case Qt::Key_Right: return simkey::kRight;
+    case Qt::Key_Down: return simkey::kDown;
+    case Qt::Key_Insert: return simkey::kAlpha;
+    default: return 0;
+    }
+}
+
+void FaceWindow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = TerminalKeyOf(event->key(), event->modifiers());
+    if (key == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // Holding a PC key is one press of the terminal's key, as holding it
+    // down with the mouse is.
+    if (event->isAutoRepeat())
+        return;
+    // Fast typing presses the next key before the last one is let go.
+    if (keyHeld_)
+        ReleaseKey();
+    heldByKeyboard_ = true;
+    PressKey(key);
+}
+
+void FaceWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    // A modifier pressed meanwhile must not keep the key down.
+    const int key = TerminalKeyOf(event->key(), event->modifiers() & Qt::KeypadModifier);
+    if (key == 0) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat() && keyHeld_ && heldByKeyboard_ && pressedKey_ == key)
+        ReleaseKey();
+}
+
+void FaceWindow::focusOutEvent(QFocusEvent* event)
+{
+    // The release of a key held when a dialog or menu took the keyboard
+    // never arrives here.
+    if (keyHeld_ && heldByKeyboard_)
+        ReleaseKey();
+    QWidget::focusOutEvent(event);
 }
 
 void FaceWindow::paintEvent(QPaintEvent*)

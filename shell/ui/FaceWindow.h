@@ -31,6 +31,10 @@ public:
     void PressKey(int key);
     void ReleaseKey();
 
+    // The terminal key a PC key presses, or 0: digits, minus, point, both
+    // Enter keys, Backspace, Escape, the arrows, and Insert for ALPHA.
+    static int TerminalKeyOf(int pcKey, Qt::KeyboardModifiers modifiers);
+
     int PressedKey() const { return pressedKey_; }
     bool KeyHeld() const { return keyHeld_; }
     bool Dragging() const { return dragging_; }
@@ -53,6 +57,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void Tick();
@@ -68,6 +75,7 @@ private:
 
     int pressedKey_ = 0;  // 0: the last press hit no key
     bool keyHeld_ = false;
+    bool heldByKeyboard_ = false;  // the held key came from the PC keyboard
     bool dragging_ = false;
     QPoint dragStartMouse_;   // global
     QPoint dragStartWindow_;  // the window's position then

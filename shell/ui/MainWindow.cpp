@@ -39,6 +39,9 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
 
     face_ = new FaceWindow(simulator_, state_.codec, this);
     face_->show();
+    // Keys typed while the window is active go to the terminal's keys.
+    setFocusProxy(face_);
+    face_->setFocus();
     connect(face_, &FaceWindow::commandPosted, this, &MainWindow::OnCommand);
     connect(face_, &FaceWindow::popupRequested, this, [this](const QPoint& at) { popupMenu_->popup(at); });
     BuildPopupMenu();

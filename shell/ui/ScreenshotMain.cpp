@@ -66,8 +66,11 @@ int main(int argc, char* argv[])
         }
         window.simulator().ShowMainMenu(true);
     }
-    const QDateTime at = QDateTime::fromString(parser.value(time), QStringLiteral("yyyy-MM-dd hh:mm"));
-    window.simulator().Tick(at.isValid() ? at : QDateTime::currentDateTime());
+    const QDateTime parsed = QDateTime::fromString(parser.value(time), QStringLiteral("yyyy-MM-dd hh:mm"));
+    const QDateTime at = parsed.isValid() ? parsed : QDateTime::currentDateTime();
+    window.simulator().Tick(at);
+    // Passed-down records carry the same time as the clock line.
+    window.simulator().SetLocalClock([at] { return at; });
     const QStringList pressed = parser.value(keys).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < pressed.size(); ++i) {
         window.face()->PressKey(pressed[i].toInt());
