@@ -9,14 +9,10 @@ namespace kestrin {
 namespace {
 
 using test::FakeClock;
+using test::Line;
 using test::FakePort;
 using test::Says;
 using test::Silence;
-
-struct Line {
-    FakeClock clock;
-    FakePort port{clock};
-};
 
 TEST(ReadReply, TakesTheReplyWhenItsCrArrives)
 {

@@ -130,4 +130,10 @@ inline FakePort::Reaction Says(std::string bytes, int delayMs = 0)
     return {std::move(bytes), delayMs};
 }
 
+// A fake clock and the port that runs on it.
+struct Line {
+    FakeClock clock;
+    FakePort port{clock};
+};
+
 } // namespace kestrin::test
