@@ -9,7 +9,9 @@ namespace {
 
 bool IsBetween(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-void ClearExtended(FormRecord& f, int j)
+} // namespace
+
+void ClearLineLayoutProperties(FormRecord& f, int j)
 {
     f.fixedLengthOn[j] = 0;
     f.alignment[j] = 0;
@@ -22,8 +24,6 @@ void ClearExtended(FormRecord& f, int j)
     f.inputMark[j] = 0;
 }
 
-} // namespace
-
 void DropUnusedLineProperties(FormRecord (&forms)[kFormCount])
 {
     for (FormRecord& f : forms)
@@ -32,7 +32,7 @@ void DropUnusedLineProperties(FormRecord (&forms)[kFormCount])
             const bool unused = !(IsBetween(t, 1, 8) || t == TypeAlphameric);
             const bool lookupNotSaved = t == TypeLookup && f.initialOn[j] == 0;
             if (unused || lookupNotSaved)
-                ClearExtended(f, j);
+                ClearLineLayoutProperties(f, j);
         }
 }
 

@@ -7,6 +7,10 @@ namespace kestrin {
 // The clean-up of form lines that the Form page's OK and the image builder
 // both run.
 
+// Clears the record layout properties of one line: fixed length and its
+// alignment, initial value, prefix and suffix codes, input mark.
+void ClearLineLayoutProperties(FormRecord& form, int line);
+
 // Clears the extended properties of lines that do not use them: every line
 // whose type is not 1..8 or 14, and lookup lines that do not save their data.
 void DropUnusedLineProperties(FormRecord (&forms)[kFormCount]);

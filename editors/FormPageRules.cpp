@@ -1,5 +1,7 @@
 #include "editors/FormPageRules.h"
 
+#include "editors/FormNormalise.h"
+
 #include <algorithm>
 
 namespace kestrin {
@@ -140,16 +142,8 @@ bool ResetsExtendedProperties(int oldType, int newType)
 
 void ResetExtendedProperties(FormRecord& form, int line)
 {
-    form.fixedLengthOn[line] = 0;
-    form.alignment[line] = 0;
-    form.fixedLength[line] = 0;
+    ClearLineLayoutProperties(form, line);
     form.initialOn[line] = 0;
-    form.initialValue[line][0] = 0;
-    form.prefixOn[line] = 0;
-    form.prefixCode[line][0] = 0;
-    form.suffixOn[line] = 0;
-    form.suffixCode[line][0] = 0;
-    form.inputMark[line] = 0;
     form.checkDigit[line] = 0;
 }
 

@@ -73,11 +73,13 @@ Prompter::Answer QtPrompter::AskYesNoCancel(const std::string& caption, const st
     }
 }
 
-std::string QtPrompter::OpenFile(const FileRequest& request)
+std::string QtPrompter::RunFileDialog(const FileRequest& request, bool save)
 {
     QFileDialog dialog(Owner(), QString(), QString(), Filters(request, codec_));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(!save && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (save && !request.confirmOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.defaultExtension.empty())
         dialog.setDefaultSuffix(QString::fromLatin1(request.defaultExtension.c_str()));
     if (!request.initialPath.empty())
@@ -87,20 +89,14 @@ std::string QtPrompter::OpenFile(const FileRequest& request)
     return dialog.selectedFiles().first().toLocal8Bit().toStdString();
 }
 
+std::string QtPrompter::OpenFile(const FileRequest& request)
+{
+    return RunFileDialog(request, false);
+}
+
 std::string QtPrompter::SaveFile(const FileRequest& request)
 {
-    QFileDialog dialog(Owner(), QString(), QString(), Filters(request, codec_));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!request.confirmOverwrite)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!request.defaultExtension.empty())
-        dialog.setDefaultSuffix(QString::fromLatin1(request.defaultExtension.c_str()));
-    if (!request.initialPath.empty())
-        dialog.selectFile(QString::fromLocal8Bit(request.initialPath.c_str()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first().toLocal8Bit().toStdString();
+    return RunFileDialog(request, true);
 }
 
 } // namespace kestrin

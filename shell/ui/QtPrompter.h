@@ -22,6 +22,7 @@ public:
 
 private:
     QWidget* Owner() const;
+    std::string RunFileDialog(const FileRequest& request, bool save);
 
     const TextCodec& codec_;
     QPointer<QWidget> fallback_;
