@@ -169,17 +169,17 @@ private:
     void CheckPassDown(int n)
     {
         const FormRecord& f = p_.forms[n];
-        const std::string start = FormName(n) + " passes its record down, but its Next ";
+        const std::string start = FormName(n) + " passes its record down, but ";
         const int t = f.nextTarget;
         if (t < kTargetFirstForm || t >= kTargetFirstMenu) {
-            Add(start + "does not lead to a form that shows it");
+            Add(start + "its Next leads to no form that shows it");
             return;
         }
         const FormRecord& next = p_.forms[t - kTargetFirstForm];
         for (int j = 0; j < kLineCount; ++j)
             if (TypeOf(next, j) == TypePassDown)
                 return;
-        Add(start + FormName(t - kTargetFirstForm) + " has no pass-down line");
+        Add(start + FormName(t - kTargetFirstForm) + ", its Next, has no pass-down line");
     }
 
     void CheckLine(int n, int j)

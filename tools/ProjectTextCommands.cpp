@@ -98,7 +98,10 @@ int RunImport(const QStringList& input)
                  QStringLiteral(" (%1: %2)\n").arg(source, file.errorString()));
         return kExitRefused;
     }
-    const QByteArray document = file.read(kMaxDocument + 1);
+    // A pipe gives what it holds at the moment: read on until its end.
+    QByteArray document;
+    for (QByteArray chunk; !(chunk = file.read(1 << 16)).isEmpty() && document.size() <= kMaxDocument;)
+        document += chunk;
     if (document.size() > kMaxDocument) {
         PrintErr(QStringLiteral("%1: more than %2 bytes is not a project document\n").arg(source).arg(kMaxDocument));
         return kExitRefused;
