@@ -250,7 +250,7 @@ std::string JsonText(const QJsonValue& v)
     if (v.isString())
         return S(QLatin1Char('"') + v.toString() + QLatin1Char('"'));
     if (v.isDouble())
-        return S(QString::number(v.toDouble(), 'g', 17));
+        return S(QString::number(v.toDouble(), 'g', 15));
     if (v.isBool())
         return v.toBool() ? "true" : "false";
     if (v.isNull())
