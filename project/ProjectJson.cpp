@@ -541,6 +541,8 @@ QByteArray ProjectToJson(const ProjectFileContent& content, const Project& newPr
 std::string ProjectFromJson(QByteArrayView document, const Project& newProject, const TextCodec& codec,
                             ProjectFileContent& content)
 {
+    if (document.startsWith("\xEF\xBB\xBF"))
+        document = document.sliced(3);  // the byte order mark some editors put first
     QJsonParseError error;
     const QJsonDocument parsed = QJsonDocument::fromJson(document.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError)

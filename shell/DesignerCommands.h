@@ -56,12 +56,11 @@ public:
     std::vector<Prompter::FileFilter> OpenFilters() const;
     std::vector<Prompter::FileFilter> SaveFilters() const;
 
+private:
     // Before Download Application: true when the check finds nothing the
     // terminal will run into, or the user chooses to send the application
     // anyway.
     bool ApplicationCleared();
-
-private:
     void RememberCurrentFile();
     void TellCannotOpen();
 

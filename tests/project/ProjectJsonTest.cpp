@@ -158,7 +158,7 @@ TEST_F(ProjectJsonTest, DocumentNamesFieldsByMeaningAndLeavesOutWhatANewProjectH
 TEST_F(ProjectJsonTest, AFieldLeftOutTakesTheNewProjectValue)
 {
     auto content = std::make_unique<ProjectFileContent>();
-    ASSERT_EQ(Import(R"({"forms": [{}, {"escTarget": "MENU 1",
+    ASSERT_EQ(Import("\xEF\xBB\xBF" R"({"forms": [{}, {"escTarget": "MENU 1",
                           "lines": [{}, {"dataType": "text", "prompt": "Item", "prefixCode": "Enter SP"}]}],
                          "system": {"startFrom": "menu 1", "delimiter1": "none"},
                          "barcode": {"enabled": {"Code 39": false}}})",
