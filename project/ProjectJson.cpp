@@ -20,10 +20,10 @@ namespace kestrin {
 
 namespace {
 
-using json::ArraySpec;
+using json::ArrayLayout;
 using json::Field;
 using json::Kind;
-using json::ObjectSpec;
+using json::ObjectLayout;
 
 constexpr char kFormatKey[] = "format";
 constexpr char kCodePageKey[] = "codePage";
@@ -89,7 +89,7 @@ int Address(const Field& f, const Place& p)
     return p.base + f.offset + (p.column ? p.index * Span(f) : 0);
 }
 
-Place ElementPlace(const ArraySpec& a, const Place& parent, int j)
+Place ElementPlace(const ArrayLayout& a, const Place& parent, int j)
 {
     if (a.recordSize > 0)
         return {parent.base + a.offset + j * a.recordSize, 0, false};
@@ -202,17 +202,17 @@ void Insert(QJsonObject& object, std::string_view key, const QJsonValue& value)
     object.insert(head, child);
 }
 
-QJsonObject WriteObject(const ObjectSpec& spec, const Place& place, const Byte* project, const Byte* fresh,
+QJsonObject WriteObject(const ObjectLayout& layout, const Place& place, const Byte* project, const Byte* fresh,
                         const TextCodec& codec)
 {
     QJsonObject object;
-    for (const Field& f : spec.fields) {
+    for (const Field& f : layout.fields) {
         const int at = Address(f, place);
         if (!f.always && SameValue(f, project + at, fresh + at))
             continue;
         Insert(object, f.key, FieldValue(f, project + at, codec));
     }
-    for (const ArraySpec& a : spec.arrays) {
+    for (const ArrayLayout& a : layout.arrays) {
         QJsonArray elements;
         qsizetype used = 0;
         for (int j = 0; j < a.count; ++j) {
@@ -444,7 +444,7 @@ bool StartsWith(const std::string& s, const std::string& prefix)
 }
 
 // Every key of the object (and of its nested objects) must name a field.
-std::string CheckKeys(const ObjectSpec& spec, const QJsonObject& object, const std::string& prefix,
+std::string CheckKeys(const ObjectLayout& layout, const QJsonObject& object, const std::string& prefix,
                       const Trail& trail, const std::vector<std::string>& extra)
 {
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -455,28 +455,28 @@ std::string CheckKeys(const ObjectSpec& spec, const QJsonObject& object, const s
         const auto named = [&](const auto& list) {
             return std::any_of(list.begin(), list.end(), [&](const auto& x) { return x.key == full; });
         };
-        if (named(spec.fields) || (prefix.empty() && named(spec.arrays)))
+        if (named(layout.fields) || (prefix.empty() && named(layout.arrays)))
             continue;
-        const bool parent = std::any_of(spec.fields.begin(), spec.fields.end(),
+        const bool parent = std::any_of(layout.fields.begin(), layout.fields.end(),
                                         [&](const Field& f) { return StartsWith(f.key, full + "."); });
         if (!parent)
             return Located(trail, full, "unknown field");
         if (!it.value().isObject())
             return Located(trail, full, JsonText(it.value()) + " is not an object");
-        const std::string problem = CheckKeys(spec, it.value().toObject(), full, trail, extra);
+        const std::string problem = CheckKeys(layout, it.value().toObject(), full, trail, extra);
         if (!problem.empty())
             return problem;
     }
     return {};
 }
 
-std::string ReadObject(const ObjectSpec& spec, const Place& place, const QJsonObject& object, Byte* project,
+std::string ReadObject(const ObjectLayout& layout, const Place& place, const QJsonObject& object, Byte* project,
                        const TextCodec& codec, const Trail& trail, const std::vector<std::string>& extra = {})
 {
-    std::string problem = CheckKeys(spec, object, {}, trail, extra);
+    std::string problem = CheckKeys(layout, object, {}, trail, extra);
     if (!problem.empty())
         return problem;
-    for (const Field& f : spec.fields) {
+    for (const Field& f : layout.fields) {
         const auto value = Lookup(object, f.key);
         if (!value)
             continue;
@@ -484,7 +484,7 @@ std::string ReadObject(const ObjectSpec& spec, const Place& place, const QJsonOb
         if (!problem.empty())
             return Located(trail, f.key, problem);
     }
-    for (const ArraySpec& a : spec.arrays) {
+    for (const ArrayLayout& a : layout.arrays) {
         const QString key = Q(a.key);
         if (!object.contains(key))
             continue;
@@ -529,7 +529,7 @@ std::string ParseProblem(QByteArrayView document, const QJsonParseError& error)
 
 QByteArray ProjectToJson(const ProjectFileContent& content, const Project& newProject, const TextCodec& codec)
 {
-    QJsonObject root = WriteObject(json::ProjectSpec(), {}, content.project.Bytes(), newProject.Bytes(), codec);
+    QJsonObject root = WriteObject(json::ProjectLayout(), {}, content.project.Bytes(), newProject.Bytes(), codec);
     root.insert(QLatin1String(kFormatKey), QLatin1String(kProjectJsonFormat));
     root.insert(QLatin1String(kCodePageKey), QLatin1String(codec.CodePage()));
     if (content.trailer != std::string(kFileTrailerSize, '\0'))
@@ -575,7 +575,7 @@ std::string ProjectFromJson(QByteArrayView document, const Project& newProject, 
         staged->trailer.assign(bytes->constData(), static_cast<std::size_t>(bytes->size()));
     }
 
-    const std::string problem = ReadObject(json::ProjectSpec(), {}, root, staged->project.Bytes(), textCodec, {},
+    const std::string problem = ReadObject(json::ProjectLayout(), {}, root, staged->project.Bytes(), textCodec, {},
                                            {kFormatKey, kCodePageKey, kTrailerKey});
     if (!problem.empty())
         return problem;

@@ -228,9 +228,9 @@ std::vector<Field> BarcodeFields()
     return f;
 }
 
-ObjectSpec MenuSpec()
+ObjectLayout MenuLayout()
 {
-    ObjectSpec s;
+    ObjectLayout s;
     s.fields = {
         Choice("font", 0, kFonts),
         Flag("captionOn", 1),
@@ -251,9 +251,9 @@ ObjectSpec MenuSpec()
     return s;
 }
 
-ObjectSpec LineSpec()
+ObjectLayout LineLayout()
 {
-    ObjectSpec s;
+    ObjectLayout s;
     s.fields = {
         Choice("lookupField", offsetof(FormRecord, lookupField), kLookupFields),
         Choice("dataType", offsetof(FormRecord, dataType), kDataTypes),
@@ -284,9 +284,9 @@ ObjectSpec LineSpec()
     return s;
 }
 
-ObjectSpec FormSpec()
+ObjectLayout FormLayout()
 {
-    ObjectSpec s;
+    ObjectLayout s;
     s.fields = {
         Choice("font", 0, kFonts),
         Choice("escTarget", 1, kTargets),
@@ -314,13 +314,13 @@ ObjectSpec FormSpec()
     for (int k = 0; k < 4; ++k)
         s.fields.push_back(Choice("branchTarget.FN+" + std::to_string(k + 1),
                                   static_cast<int>(offsetof(FormRecord, branchTarget)) + k, kBranchTargets));
-    s.arrays.push_back({"lines", "line", kLineCount, 0, 0, LineSpec()});
+    s.arrays.push_back({"lines", "line", kLineCount, 0, 0, LineLayout()});
     return s;
 }
 
-ObjectSpec LookupSpec()
+ObjectLayout LookupLayout()
 {
-    ObjectSpec s;
+    ObjectLayout s;
     s.fields = {
         Number("recordLength", 0),
         Number("fieldCount", 1),
@@ -426,28 +426,28 @@ std::vector<Field> PromptGroupFields()
     return f;
 }
 
-ObjectSpec BuildProjectSpec()
+ObjectLayout BuildProjectLayout()
 {
-    ObjectSpec s;
+    ObjectLayout s;
     s.fields = {
         Text("versionTag", offsetof(Project, versionTag), 10),
         Hex("headerReserve", offsetof(Project, headerReserve), 2),
     };
     for (auto part : {BarcodeFields(), PromptGroupFields(), WedgeFields(), SystemFields()})
         s.fields.insert(s.fields.end(), part.begin(), part.end());
-    s.arrays.push_back({"menus", "menu", kMenuCount, offsetof(Project, menus), sizeof(MenuRecord), MenuSpec()});
-    s.arrays.push_back({"forms", "form", kFormCount, offsetof(Project, forms), sizeof(FormRecord), FormSpec()});
+    s.arrays.push_back({"menus", "menu", kMenuCount, offsetof(Project, menus), sizeof(MenuRecord), MenuLayout()});
+    s.arrays.push_back({"forms", "form", kFormCount, offsetof(Project, forms), sizeof(FormRecord), FormLayout()});
     s.arrays.push_back(
-        {"lookups", "lookup", kLookupCount, offsetof(Project, lookups), sizeof(LookupRecord), LookupSpec()});
+        {"lookups", "lookup", kLookupCount, offsetof(Project, lookups), sizeof(LookupRecord), LookupLayout()});
     return s;
 }
 
 } // namespace
 
-const ObjectSpec& ProjectSpec()
+const ObjectLayout& ProjectLayout()
 {
-    static const ObjectSpec spec = BuildProjectSpec();
-    return spec;
+    static const ObjectLayout layout = BuildProjectLayout();
+    return layout;
 }
 
 } // namespace kestrin::json

@@ -35,26 +35,26 @@ struct Field {
     bool always = false;  // written even when it equals the new project's value
 };
 
-struct ArraySpec;
+struct ArrayLayout;
 
-struct ObjectSpec {
+struct ObjectLayout {
     std::vector<Field> fields;
-    std::vector<ArraySpec> arrays;
+    std::vector<ArrayLayout> arrays;
 };
 
 // An array of at most `count` objects: records that follow each other
 // (`recordSize` > 0), or columns (`recordSize` 0: element j of each field
 // lies j times its own width further on, as the lines of a form do).
-struct ArraySpec {
+struct ArrayLayout {
     std::string key;    // "lines"
     std::string label;  // "line": element j is "line j+1" in messages
     int count;
     int offset;
     int recordSize;
-    ObjectSpec element;
+    ObjectLayout element;
 };
 
 // The whole project, offsets within the 18842 bytes of its blocks.
-const ObjectSpec& ProjectSpec();
+const ObjectLayout& ProjectLayout();
 
 } // namespace kestrin::json
