@@ -58,6 +58,11 @@ struct LengthEntry {
 };
 LengthEntry ReadLength(std::string_view typed, int dataType);
 
+// A typed number of a digits-only edit: above `max` it becomes `max` (and the
+// edit shows it); a text that is not a number stores 0, and when it is not
+// empty the edit shows `notNumber` instead, which is what is then stored.
+LengthEntry ReadNumber(std::string_view typed, int max, Byte notNumber = 0);
+
 // Whether a change of a line's type from `oldType` to `newType` clears the
 // line's extended properties.
 bool ResetsExtendedProperties(int oldType, int newType);

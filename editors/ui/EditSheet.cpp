@@ -106,9 +106,9 @@ void EditSheet::accept()
 }
 
 bool RunEditSheet(QWidget* parent, AppState& state, const TextCodec& codec,
-                  const std::function<void(int utilityCount)>& committed)
+                  const std::function<void(int utilityCount)>& committed, Prompter* prompter)
 {
-    EditSheetContext context{state, codec, std::nullopt};
+    EditSheetContext context{state, codec, std::nullopt, prompter};
     EditSheet sheet(context, parent);
     if (sheet.exec() != QDialog::Accepted)
         return false;

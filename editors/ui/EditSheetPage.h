@@ -7,6 +7,7 @@
 namespace kestrin {
 
 struct AppState;
+class Prompter;
 class TextCodec;
 
 // What the pages of the Edit sheet work with while it is open.
@@ -15,6 +16,8 @@ struct EditSheetContext {
     const TextCodec& codec;
     // Set by the Form page's commit: rows of the simulated Utilities list.
     std::optional<int> utilityCount;
+    // Who shows the dialogs' messages; null: message boxes of their own.
+    Prompter* prompter = nullptr;
 };
 
 // A page of the Edit sheet: it takes its working copy when it is created

@@ -102,10 +102,13 @@ void MainWindow::RecentFilesChanged()
 
 void MainWindow::OpenEditSheet()
 {
-    RunEditSheet(this, state_, state_.codec, [this](int utilityCount) {
-        simulator_.SetUtilityCount(utilityCount);
-        simulator_.SimKey(simkey::kShowMainMenu);
-    });
+    RunEditSheet(
+        this, state_, state_.codec,
+        [this](int utilityCount) {
+            simulator_.SetUtilityCount(utilityCount);
+            simulator_.SimKey(simkey::kShowMainMenu);
+        },
+        prompter_);
 }
 
 void MainWindow::PlaceWindow(bool atStartPosition)
