@@ -2,6 +2,7 @@
 // through it on the terminal picture with the mouse and the PC keyboard.
 
 #include "DesignerFixture.h"
+#include "tests/support/ModalDialog.h"
 
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/FormPage.h"
@@ -17,26 +18,9 @@
 #include <QTimer>
 
 using namespace kestrin;
+using kestrin::test::OnNextDialog;
 
 namespace {
-
-// Runs `act` once on the modal dialog that opens next. The key events of a
-// shortcut let the event loop run before the dialog is up, so this waits
-// for it.
-template <typename Dialog, typename Act>
-void OnNextDialog(Act act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(dialog);
-    });
-    poll->start(10);
-}
 
 // Form 1: an integer of 2..5 digits, a name of up to 30 characters going on
 // over an extension line, a record counter; its records pass down to form
