@@ -16,6 +16,14 @@ bool IsAsciiLetterOrDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') 
 // text the edit shows.
 std::string Shown(const LengthEntry& entry, std::string typed) { return entry.shown.value_or(std::move(typed)); }
 
+// A typed number stored in `field`.
+LengthEntry StoreNumber(Byte& field, std::string_view typed, int max, Byte notNumber = 0)
+{
+    LengthEntry entry = ReadNumber(typed, max, notNumber);
+    field = entry.value;
+    return entry;
+}
+
 } // namespace
 
 std::vector<ListItem> AlignmentItems() { return {{1371}, {1372}, {1373}, {1374}}; }
@@ -174,9 +182,7 @@ bool FieldProperties::Toggle(Box box)
 
 LengthEntry FieldProperties::TypeFixedLength(std::string_view typed)
 {
-    LengthEntry entry = ReadNumber(typed, kMaxFixedLength);
-    form_.fixedLength[line_] = entry.value;
-    return entry;
+    return StoreNumber(form_.fixedLength[line_], typed, kMaxFixedLength);
 }
 
 std::optional<std::string> FieldProperties::TypeInitialValue(std::string_view typed)
@@ -199,16 +205,12 @@ std::optional<std::string> FieldProperties::TypeInputMark(std::string_view typed
 
 LengthEntry FieldProperties::TypePartialStart(std::string_view typed)
 {
-    LengthEntry entry = ReadNumber(typed, kMaxPartialStart, 1);
-    form_.partialStart[line_] = entry.value;
-    return entry;
+    return StoreNumber(form_.partialStart[line_], typed, kMaxPartialStart, 1);
 }
 
 LengthEntry FieldProperties::TypePartialLength(std::string_view typed)
 {
-    LengthEntry entry = ReadNumber(typed, kMaxPartialLength);
-    form_.partialLength[line_] = entry.value;
-    return entry;
+    return StoreNumber(form_.partialLength[line_], typed, kMaxPartialLength);
 }
 
 std::optional<std::string> FieldProperties::TypeLeadingCode(std::string_view typed)
