@@ -63,6 +63,9 @@ struct FormEntryState {
     int cursorColumn[kLineCount]{};  // absolute display column of the line's cursor
     int scrollCount[kLineCount]{};   // scroll steps of the input area
     bool signShown[kLineCount]{};    // auto(+/-) line with a sign column
+    // The line was entered holding data (an initial value, or a line the
+    // cursor came back to): the first key typed there starts it afresh.
+    bool restartOnKey[kLineCount]{};
     int cursorRow = 0;               // where the cursor block is drawn
     int cursorCol = 0;
     // Multi-tap letters: the letter under the cursor waits for more taps of
@@ -168,6 +171,12 @@ private:
     int LastInput() const;     // the form's lastInputLine, at most 8
     int FormWidth() const;     // W: 15 large, 20 small
     int CursorLimit() const;   // L: 11 large, 15 small
+    // The column where typing on `line` starts to scroll: L, or for an input
+    // area that begins at L or beyond, the last column of the form (the
+    // area's own start when the prompt leaves no column before it).
+    int CursorLimitOf(int line) const;
+    // The prompt as the form shows it: at most W characters.
+    std::string_view ShownPrompt(int line) const;
     int PassDownRoom() const;  // P: 60 large, 160 small
 
     // The steps that opening a form and resetting a line share: where the

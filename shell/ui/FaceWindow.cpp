@@ -252,7 +252,10 @@ void FaceWindow::PaintDisplay(QPainter& p)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(displayFont_);
     for (int i = 0; i < LcdScreen::kLines; ++i) {
-        const QString text = codec_.ToQt(screen.Line(i));
+        QString text = codec_.ToQt(screen.Line(i));
+        // A pending letter takes the cursor cell over whatever stands there.
+        if (inForm && entry.letterPending && i == entry.cursorRow && entry.cursorCol >= 0 && entry.cursorCol < text.size())
+            text[entry.cursorCol] = QLatin1Char(' ');
         if (i + 1 == screen.highlightLine) {
             p.drawPixmap(HighlightAt(i, screen.largePitch), art.Picture(kHighlightPicture));
             p.setPen(kHighlightInk);
