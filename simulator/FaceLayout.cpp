@@ -142,7 +142,9 @@ QSize PictureSize(int picture)
         return FaceKeyOf(picture - kFirstPressed + 1).size;
     switch (picture) {
     case kCursorPicture: return {6, 10};
-    case kHighlightPicture: return {116, 10};
+    // The bar covers all 20 cells of a line, so a full line's last
+    // character stays on it.
+    case kHighlightPicture: return {20 * kCellWidth, kCellHeight};
     case kStripPicture: return {116, 12};
     case kAlphaOnPicture:
     case kAlphaOffPicture: return {7, 8};

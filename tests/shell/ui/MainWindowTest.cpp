@@ -348,6 +348,22 @@ void MainWindowTest::paintsPressedKeysAndTheHighlight()
     QVERIFY(pressed.lightness() + 15 < released.lightness());
     QTest::mouseRelease(face, Qt::LeftButton, {}, FaceKeyOf(5).hit.center());
     QCOMPARE(pixel(onKey5), released);
+
+    // Every character of a full highlighted line stands on the bar: the
+    // 20th cell of "2.Download Interface" is dark with light ink.
+    d.Click(3);
+    d.Click(1);
+    d.Click(22);
+    QCOMPARE(d.Line(2), std::string("2.Download Interface"));
+    QCOMPARE(d.window->simulator().Screen().highlightLine, 3);
+    const QImage shot = face->grab().toImage();
+    const QRect lastCell(face::CursorCellAt(19, 2) + QPoint(0, 1), QSize(6, 10));
+    int ink = 0;
+    for (int y = lastCell.top(); y <= lastCell.bottom(); ++y)
+        for (int x = lastCell.left(); x <= lastCell.right(); ++x)
+            ink += shot.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+    QVERIFY(ink > 0);
+    QVERIFY(shot.pixelColor(lastCell.bottomRight()).lightness() < 80);
 }
 
 void MainWindowTest::artworkHasItsSizesAtEveryRatio()
