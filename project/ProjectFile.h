@@ -25,6 +25,7 @@ struct ProjectReadResult {
     Layout layout = Layout::Current;
     std::string olderTag;  // "Kiv-4.00" or "Kiv-3.10" for Layout::Older
     std::size_t fileSize = 0;
+    std::string reason;  // why a refused file was refused
 
     bool ok() const { return status == Status::Read; }
     // The caller keeps the path (and remembers it as a recent file) only for
@@ -37,15 +38,21 @@ struct ProjectReadResult {
 // covers. Shows no message.
 ProjectReadResult ReadProjectBytes(std::string_view bytes, Project& project, TextCatalogue& catalogue);
 
-// Reads `path` over `project`; a refused file shows "Format mismatch !!!".
+// Reads `path` over `project`; a refused file shows "Format mismatch !!!"
+// with the path and the reason on a second line.
 ProjectReadResult ReadProjectFile(const std::string& path, Project& project, TextCatalogue& catalogue,
                                   Prompter& prompter);
+
+// Reasons a file is refused, as the messages and the tools give them.
+std::string EndsEarlyReason(std::size_t fileSize);
+std::string NotAProjectReason(std::size_t fileSize);
 
 // The exact bytes of the project file: the blocks and 100 zero bytes.
 std::string ProjectFileBytes(const Project& project);
 
-// Writes the project file atomically; a failure leaves an existing file whole.
-bool WriteProjectFile(const std::string& path, const Project& project);
+// Writes the project file atomically; a failure leaves an existing file
+// whole and puts the system's reason in `error`.
+bool WriteProjectFile(const std::string& path, const Project& project, std::string* error = nullptr);
 
 // The update of a current-layout file whose system settings predate layout 2.
 void ApplyLayout2Update(Project& project, TextCatalogue& catalogue);

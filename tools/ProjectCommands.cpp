@@ -100,12 +100,8 @@ bool OpenInto(AppState& state, const QString& path, ProjectReadResult& read)
         PrintErr(codec.ToQt(state.catalogue.Message(1161)) + QStringLiteral(" (%1)\n").arg(path));
         return false;
     case ProjectReadResult::Status::Damaged:
-        PrintErr(QStringLiteral("%1: the file ends after %2 bytes; its blocks are incomplete\n")
-                     .arg(path)
-                     .arg(read.fileSize));
-        return false;
     case ProjectReadResult::Status::Mismatch:
-        return false;
+        return false;  // the message, with the reason, is on stderr
     }
     return false;
 }

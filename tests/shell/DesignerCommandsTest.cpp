@@ -169,7 +169,8 @@ TEST_F(DesignerCommandsTest, AFailedSaveSaysSoAndKeepsTheChanges)
     Edit();
     SaveAs(PathOf("missing-folder/x.KPR"));
     EXPECT_TRUE(state.projectDirty);
-    EXPECT_EQ(prompter.shown.back().text, "File open/create failed!");
+    EXPECT_EQ(prompter.shown.back().text,
+              "File open/create failed!\n" + PathOf("missing-folder/x.KPR") + ": No such file or directory");
     EXPECT_TRUE(state.preferences.recentFiles.empty());
     EXPECT_EQ(Settings(), "");
 }
@@ -217,6 +218,8 @@ TEST_F(DesignerCommandsTest, CancelledOpenLeavesANewProjectWithoutFile)
 TEST_F(DesignerCommandsTest, FormatMismatchChangesNothing)
 {
     const QByteArray files[] = {QByteArray("Vexa-1.01\0xxxxx", 15), QByteArray("Kiv-9.99xxxxxxx"), QByteArray("hello")};
+    const std::string reason = "it does not begin with the tag of a project file (Vexa-1.00, or Kiv-4.00 and "
+                               "Kiv-3.10 of the older layout)";
     for (const QByteArray& bytes : files) {
         QFile file(QString::fromStdString(PathOf("bad.KPR")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -225,7 +228,7 @@ TEST_F(DesignerCommandsTest, FormatMismatchChangesNothing)
         prompter.files = {PathOf("bad.KPR")};
         commands.OnCommand(1020);
         EXPECT_EQ(prompter.shown.back().caption, "Error");
-        EXPECT_EQ(prompter.shown.back().text, "Format mismatch !!!");
+        EXPECT_EQ(prompter.shown.back().text, "Format mismatch !!!\n" + PathOf("bad.KPR") + ": " + reason);
         EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Warning);
         EXPECT_EQ(state.currentFilePath, "");
         EXPECT_TRUE(state.preferences.recentFiles.empty());
