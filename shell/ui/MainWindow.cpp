@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 namespace kestrin {
 
@@ -142,11 +143,13 @@ void MainWindow::ReceiveData()
 
 void MainWindow::RunDownload(bool cradle, bool lookup)
 {
+    const QScopedValueRollback running(transferRunning_, true);
     RunDownloadCommand(this, state_, *prompter_, state_.codec, cradle, lookup);
 }
 
 void MainWindow::RunReceive(bool cradle)
 {
+    const QScopedValueRollback running(transferRunning_, true);
     RunReceiveCommand(this, state_, *prompter_, state_.codec, cradle);
 }
 
@@ -163,7 +166,7 @@ void MainWindow::RequestClose()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (commands_.CanClose())
+    if (!transferRunning_ && commands_.CanClose())
         event->accept();
     else
         event->ignore();

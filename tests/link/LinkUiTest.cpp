@@ -18,6 +18,7 @@
 #include "shell/ui/MainWindow.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -76,6 +77,8 @@ private slots:
     void downloadCommands();
     void receiveCommand();
     void designerMenuRunsTheTransfers();
+    void windowsPaintWithABusyCursorDuringTheHandshake();
+    void viewingWithoutAViewerNamesTheFile();
 };
 
 void LinkUiTest::progressWindow()
@@ -246,6 +249,115 @@ void LinkUiTest::designerMenuRunsTheTransfers()
     window.OnCommand(3040);
     window.OnCommand(3030);
     QCOMPARE(prompter.shown.size(), shown);
+}
+
+namespace {
+
+// A window that counts its paints.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Notes the cursor each message and question is shown with.
+class CursorNotingPrompter : public ScriptedPrompter {
+public:
+    std::vector<bool> busyAtMessage;
+
+    void Message(const std::string& caption, const std::string& text, Icon icon) override
+    {
+        Note();
+        ScriptedPrompter::Message(caption, text, icon);
+    }
+    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon) override
+    {
+        Note();
+        return ScriptedPrompter::AskYesNo(caption, text, icon);
+    }
+
+private:
+    void Note() { busyAtMessage.push_back(QGuiApplication::overrideCursor() != nullptr); }
+};
+
+} // namespace
+
+void LinkUiTest::windowsPaintWithABusyCursorDuringTheHandshake()
+{
+    // The terminal answers the handshake after 600 ms, then says FULL.
+    QTemporaryDir dir;
+    StandInOptions options;
+    options.faults.delayMs = 600;
+    options.faults.fullAt = 0;
+    StandInThread standIn(options);
+    QVERIFY(!standIn.Path().empty());
+    AppState state;
+    state.Start(dir.path().toStdString());
+    QVERIFY(WriteFileAtomically(JoinPath(state.programFolder, kComPortsFileName), "COM7=" + standIn.Path() + "\n"));
+    state.preferences.comPort = 7;
+
+    PaintCounter window;
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Until the progress window opens the transfer is in its handshake:
+    // ask for a repaint now and then, and see it done.
+    CursorNotingPrompter prompter;
+    int handshakeTicks = 0;
+    int busyTicks = 0;
+    int firstPaints = -1;
+    int lastPaints = -1;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("ProgressDlg") && w->isVisible())
+                return;
+        if (!prompter.shown.empty())
+            return;
+        ++handshakeTicks;
+        if (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor)
+            ++busyTicks;
+        if (firstPaints < 0)
+            firstPaints = window.paints;
+        lastPaints = window.paints;
+        window.update();
+    });
+    watch.start(30);
+    TextCodec codec;
+    RunDownloadCommand(nullptr, state, prompter, codec, false, false);
+    watch.stop();
+
+    QCOMPARE(prompter.Texts(), (std::vector<std::string>{"Memory full for Terminal!",
+                                                         "Failed to download, would you like to retry?"}));
+    QVERIFY2(handshakeTicks >= 5, "timers and paints ran while the handshake waited");
+    QVERIFY2(lastPaints - firstPaints >= 3, "the window repainted during the handshake");
+    QCOMPARE(busyTicks, handshakeTicks);
+    // The messages come with the normal cursor, and the command ends with it.
+    QCOMPARE(prompter.busyAtMessage, (std::vector<bool>{false, false}));
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void LinkUiTest::viewingWithoutAViewerNamesTheFile()
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("data.txt")).toStdString();
+    TextCatalogue catalogue;
+    ScriptedPrompter prompter;
+    QUrl asked;
+    ViewReceivedData(path, prompter, catalogue, [&asked](const QUrl& url) {
+        asked = url;
+        return true;
+    });
+    QCOMPARE(asked, QUrl::fromLocalFile(QString::fromStdString(path)));
+    QVERIFY(prompter.shown.empty());
+
+    ViewReceivedData(path, prompter, catalogue, [](const QUrl&) { return false; });
+    QCOMPARE(prompter.Texts(),
+             std::vector<std::string>{"Cannot open the file!\n" + path + ": no program on this desktop opens text files"});
+    QCOMPARE(prompter.shown.back().caption, std::string("Error"));
 }
 
 QTEST_MAIN(LinkUiTest)
