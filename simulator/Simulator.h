@@ -117,6 +117,15 @@ public:
     // nothing changes); returns whether letter entry is on.
     bool ToggleLetterEntry();
 
+    // What a character typed on the PC keyboard enters in letter entry: a
+    // letter as its capital, or space, + $ / * % #, the characters the
+    // keys' multi-tap offers; 0 for anything else.
+    static char PcLetter(char typed);
+    // A PC letter in letter entry: taken at once, as the multi-tap would
+    // take it after its last press (a pending letter is committed first).
+    // Returns false, changing nothing, outside letter entry in a form.
+    bool EnterPcLetter(char typed);
+
     const LcdScreen& Screen() const { return screen_; }
     SimState State() const { return state_; }
     int CurrentTarget() const { return currentTarget_; }

@@ -179,6 +179,15 @@ void FaceWindow::keyPressEvent(QKeyEvent* event)
 {
     const int key = TerminalKeyOf(event->key(), event->modifiers());
     if (key == 0) {
+        // In letter entry the PC's letters enter themselves.
+        const QString text = event->text();
+        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && text.size() == 1 && text[0].unicode() < 128 &&
+            (event->isAutoRepeat() ? Simulator::PcLetter(static_cast<char>(text[0].unicode())) != 0
+                                   : simulator_.EnterPcLetter(static_cast<char>(text[0].unicode())))) {
+            event->accept();
+            return;
+        }
         QWidget::keyPressEvent(event);
         return;
     }

@@ -110,6 +110,32 @@ TEST_F(FormEntry, APendingLetterWaitsOnTheCursorUntilItIsCommitted)
     EXPECT_EQ(Data(0), "K5");
 }
 
+TEST_F(FormEntry, PcLettersEnterAtOnceInLetterEntry)
+{
+    SetLine(FormAt(1), 0, TypeText, "Name:", 20);
+    EXPECT_FALSE(sim.EnterPcLetter('k'));  // main menu
+    Run();
+    EXPECT_FALSE(sim.EnterPcLetter('k'));  // letter entry off
+    EXPECT_EQ(Data(0), "");
+
+    Press({kAlpha, 2, 2});  // B waits for more taps
+    EXPECT_TRUE(sim.EnterPcLetter('k'));
+    EXPECT_FALSE(sim.Entry().letterPending);
+    EXPECT_EQ(Data(0), "BK");
+    for (char c : std::string("Zq $/*%#+"))
+        EXPECT_TRUE(sim.EnterPcLetter(c)) << c;
+    // Digits, minus and point keep their terminal keys; other signs enter nothing.
+    for (char c : std::string("5-.,;@"))
+        EXPECT_FALSE(sim.EnterPcLetter(c)) << c;
+    EXPECT_EQ(Data(0), "BKZQ $/*%#+");
+    EXPECT_EQ(Line(0), "Name:KZQ $/*%#+");  // scrolled at the cursor limit
+
+    // The terminal's keys go on as before: 2 taps A anew.
+    Press({2});
+    Ticks(7);
+    EXPECT_EQ(Data(0), "BKZQ $/*%#+A");
+}
+
 TEST_F(FormEntry, LetterEntrySwitchesOnlyInAForm)
 {
     EXPECT_FALSE(sim.ToggleLetterEntry());  // main menu
