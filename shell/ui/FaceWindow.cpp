@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace kestrin {
 
@@ -223,6 +224,22 @@ void FaceWindow::focusOutEvent(QFocusEvent* event)
     if (keyHeld_ && heldByKeyboard_)
         ReleaseKey();
     QWidget::focusOutEvent(event);
+}
+
+QString FaceWindow::TipAt(QPoint point) const
+{
+    const int key = HitTestKey(point);
+    return QString::fromLatin1(key != 0 ? KeyTip(key) : std::string(kPictureTip));
+}
+
+bool FaceWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), TipAt(help->pos()), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void FaceWindow::paintEvent(QPaintEvent*)

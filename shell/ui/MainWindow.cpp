@@ -6,12 +6,14 @@
 #include "shell/CommandIds.h"
 #include "shell/PopupMenuModel.h"
 #include "shell/ui/AboutBox.h"
+#include "shell/ui/DesignerIcon.h"
 #include "shell/ui/FaceArtwork.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/PreferencesDlg.h"
 #include "shell/ui/QtPrompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QScopedValueRollback>
@@ -28,6 +30,10 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
 {
     setObjectName(QStringLiteral("Kestrin"));
     setWindowTitle(QStringLiteral("Formwright"));
+    // The icon of every window of the designer: its dialogs, message boxes
+    // and file dialogs take the application's.
+    QApplication::setWindowIcon(DesignerIcon());
+    setWindowIcon(QApplication::windowIcon());
     setFixedSize(kSize);
     // The window has the terminal's rounded outline.
     setMask(FaceArtwork::BodyRegion());

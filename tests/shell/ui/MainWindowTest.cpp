@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cmath>
 #include <memory>
@@ -95,6 +96,7 @@ private slots:
     void aboutShowsTheVersion();
     void paintsPressedKeysAndTheHighlight();
     void artworkHasItsSizesAtEveryRatio();
+    void windowsHaveTheIconAndThePictureHasTips();
 
 private:
     QTemporaryDir dir;
@@ -380,6 +382,47 @@ void MainWindowTest::artworkHasItsSizesAtEveryRatio()
         }
     }
     QVERIFY(FaceArtwork(1.0).Picture(552).isNull());
+}
+
+void MainWindowTest::windowsHaveTheIconAndThePictureHasTips()
+{
+    Designer d(dir.path());
+    // The designer and its dialogs carry the icon, drawn at the small sizes
+    // window lists use.
+    const QIcon icon = d.window->windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+    QVERIFY(icon.pixmap(32).toImage().pixelColor(16, 16).alpha() == 255);
+    QVERIFY(icon.pixmap(32).toImage().pixelColor(0, 0).alpha() == 0);
+    PreferencesDlg preferences(d.state, d.window.get());
+    QCOMPARE(preferences.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    QCOMPARE(QApplication::windowIcon().cacheKey(), icon.cacheKey());
+
+    // Tips: each key names itself and its PC key; elsewhere, the menu.
+    FaceWindow* face = d.window->face();
+    struct Tip {
+        QPoint at;
+        const char* text;
+    };
+    const Tip tips[] = {
+        {FaceKeyOf(2).hit.center(), "2, ABC\nPC key: 2"},
+        {FaceKeyOf(13).hit.center(), "ALPHA: letter entry on and off\nPC key: Insert"},
+        {FaceKeyOf(14).hit.center(), "Power: opens the menu\nNo PC key"},
+        {FaceKeyOf(17).hit.center(), "Enter (right side key)\nPC key: keypad Enter"},
+        {FaceKeyOf(23).hit.center(), "BS (backspace)\nPC key: Backspace"},
+        {QPoint(100, 320), "Right-click for the menu"},  // between two key rows
+        {QPoint(100, 60), "Right-click for the menu"},   // the display
+    };
+    for (const Tip& tip : tips) {
+        QHelpEvent help(QEvent::ToolTip, tip.at, face->mapToGlobal(tip.at));
+        QApplication::sendEvent(face, &help);
+        QCOMPARE(QToolTip::text(), QString::fromLatin1(tip.text));
+    }
+    for (int key = 1; key <= 23; ++key)
+        QVERIFY2(face->TipAt(FaceKeyOf(key).hit.center()).contains(QLatin1String("PC key: ")) == (key != 14 && key != 15),
+                 qPrintable(face->TipAt(FaceKeyOf(key).hit.center())));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(MainWindowTest)
