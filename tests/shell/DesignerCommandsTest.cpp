@@ -199,6 +199,36 @@ TEST_F(DesignerCommandsTest, OpenReadsTheChosenFile)
     EXPECT_EQ(request.initialPath, "");  // no auto-preload
 }
 
+TEST_F(DesignerCommandsTest, NewAndOpenStartTheRecordCounterAgain)
+{
+    for (int command : {1010, 1020}) {
+        sim.SetRecordCounter(5);
+        commands.OnCommand(command);
+        EXPECT_EQ(sim.RecordCounter(), 0) << command;
+    }
+}
+
+TEST_F(DesignerCommandsTest, OpenReadsTheSettingsFileBeforeItsDialog)
+{
+    // Another program (or another designer) changed the file since the start.
+    const std::string last = PathOf("elsewhere.KPR");
+    ASSERT_TRUE(WriteFileAtomically(PathOf("Kestrin.ini"), last + "\r0\r2\r4\r1\r1\r0\r\r"));
+    commands.OnCommand(1020);
+    EXPECT_EQ(prompter.fileRequests.back().initialPath, last);
+    EXPECT_EQ(state.preferences.comPort, 4);
+    EXPECT_EQ(state.preferences.downloadVia, 0);
+}
+
+TEST_F(DesignerCommandsTest, EditPutsTheMainMenuBackWhateverTheSheetDid)
+{
+    // The host's sheet changes nothing, as a Cancel would.
+    sim.SimKey(3);
+    ASSERT_EQ(sim.State(), SimState::Utilities);
+    commands.OnCommand(2000);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"edit"});
+    EXPECT_EQ(sim.State(), SimState::MainMenu);
+}
+
 TEST_F(DesignerCommandsTest, CancelledOpenLeavesANewProjectWithoutFile)
 {
     SaveAs(PathOf("last.KPR"));

@@ -378,6 +378,23 @@ TEST_F(FormEntry, AFieldContinuesOnItsExtensionLines)
     EXPECT_EQ(Line(1), "");
 }
 
+TEST_F(FormEntry, InputMarksReachTheFourthExtensionLine)
+{
+    FormRecord& f = FormAt(1);
+    SetLine(f, 0, TypeText, "Note:", 95);
+    f.inputMark[0] = '_';
+    for (int e = 1; e <= 4; ++e) {
+        SetLine(f, e, TypeExtension, "", 20);
+        f.inputMark[e] = '_';
+    }
+    SetLine(f, 5, TypeExtension, "", 20);  // a fifth is beyond the chain
+    Run();
+    EXPECT_EQ(Line(0), "Note:" + std::string(15, '_'));
+    for (int e = 1; e <= 4; ++e)
+        EXPECT_EQ(Line(e), std::string(20, '_')) << e;
+    EXPECT_EQ(Line(5), "");
+}
+
 TEST_F(FormEntry, AnExtensionLineWithoutRoomTakesNothing)
 {
     FormRecord& f = FormAt(1);
@@ -519,6 +536,21 @@ TEST_F(FormEntry, UpGoesToThePreviousInputLine)
     EXPECT_EQ(CursorCol(), 2);  // at the start of the field, its data kept
     EXPECT_EQ(Line(1), "A:42");
     EXPECT_EQ(Line(3), "B:5");
+}
+
+TEST_F(FormEntry, UpFromAnExtensionLineSkipsItsOwnField)
+{
+    FormRecord& f = FormAt(1);
+    SetLine(f, 0, TypeInteger, "A:", 4);
+    SetLine(f, 1, TypeText, "Name:", 30);
+    SetLine(f, 2, TypeExtension, "", 15);
+    Run();
+    Press({4, kEnter, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 1});
+    ASSERT_EQ(Active(), 2);  // typing went on below the field's head
+    // Up goes to the input line before the field, not to the field's head.
+    Press({kUp});
+    EXPECT_EQ(Active(), 0);
+    EXPECT_EQ(sim.Entry().cursorRow, 0);
 }
 
 TEST_F(FormEntry, EnterChecksTheMinimumLength)

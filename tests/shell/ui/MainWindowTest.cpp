@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -93,6 +94,8 @@ private slots:
     void closeAsksToSave();
     void preferencesKeepThePlaceAndSetTheZOrder();
     void openedMenusRunAndSaveAsIsRemembered();
+    void preferencesOkRelabelsThePopupMenu();
+    void editSheetOkGivesTheSimulatorItsUtilities();
     void aboutShowsTheVersion();
     void paintsPressedKeysAndTheHighlight();
     void artworkHasItsSizesAtEveryRatio();
@@ -284,6 +287,33 @@ void MainWindowTest::preferencesKeepThePlaceAndSetTheZOrder()
     d.window->OnCommand(1020);
     QCOMPARE(d.window->pos(), QPoint(300, 50));
     QVERIFY(d.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void MainWindowTest::preferencesOkRelabelsThePopupMenu()
+{
+    test::WriteLanguage(QDir(dir.path()), QStringLiteral("de.lng"), "Deutsch", {{1101, "&Neu\tStrg+N"}});
+    Designer d(dir.path());
+    QCOMPARE(d.window->popupMenu()->actions().at(0)->text(), QStringLiteral("&New\tCtrl+N"));
+    OnNextDialog<PreferencesDlg>([](PreferencesDlg* dlg) {
+        dlg->combo(404)->setCurrentIndex(1);
+        dlg->okButton()->click();
+    });
+    d.window->OnCommand(2100);
+    QCOMPARE(d.window->popupMenu()->actions().at(0)->text(), QStringLiteral("&Neu\tStrg+N"));
+    QCOMPARE(d.window->popupMenu()->actions().at(0)->data().toInt(), 1010);
+}
+
+void MainWindowTest::editSheetOkGivesTheSimulatorItsUtilities()
+{
+    Designer d(dir.path());
+    d.state.project.lookups[0].recordLength = 12;
+    d.state.project.lookups[0].fieldCount = 2;
+    OnNextDialog<EditSheet>([](EditSheet* sheet) { sheet->okButton()->click(); });
+    d.window->OnCommand(2000);
+    QCOMPARE(d.window->simulator().UtilityCount(), 8);
+    d.Click(3);
+    QCOMPARE(d.State(), SimState::Utilities);
+    QCOMPARE(d.Line(7), std::string("8. Load Lookup File "));
 }
 
 void MainWindowTest::openedMenusRunAndSaveAsIsRemembered()
