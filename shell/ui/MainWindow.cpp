@@ -35,6 +35,8 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
     QApplication::setWindowIcon(DesignerIcon());
     setWindowIcon(QApplication::windowIcon());
     setFixedSize(kSize);
+    // The hints on the keys help most before the window was ever clicked.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     // The window has the terminal's rounded outline.
     setMask(FaceArtwork::BodyRegion());
     popupMenu_ = new QMenu(this);

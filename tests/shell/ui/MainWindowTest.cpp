@@ -429,7 +429,9 @@ void MainWindowTest::windowsHaveTheIconAndThePictureHasTips()
     QCOMPARE(preferences.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
     QCOMPARE(QApplication::windowIcon().cacheKey(), icon.cacheKey());
 
-    // Tips: each key names itself and its PC key; elsewhere, the menu.
+    // Tips: each key names itself and its PC key; elsewhere, the menu. They
+    // show before the window was ever activated too.
+    QVERIFY(d.window->testAttribute(Qt::WA_AlwaysShowToolTips));
     FaceWindow* face = d.window->face();
     struct Tip {
         QPoint at;
