@@ -60,6 +60,14 @@ private:
     std::thread thread_;
 };
 
+// A designer's state in `dir` whose COM 7 is the stand-in's line.
+bool StartOnCom7(AppState& state, const QTemporaryDir& dir, const StandInThread& standIn)
+{
+    state.Start(dir.path().toStdString());
+    state.preferences.comPort = 7;
+    return WriteFileAtomically(JoinPath(state.programFolder, kComPortsFileName), "COM7=" + standIn.Path() + "\n");
+}
+
 QString FileText(const QString& path)
 {
     QFile f(path);
@@ -137,9 +145,7 @@ void LinkUiTest::downloadCommands()
     QVERIFY(!standIn.Path().empty());
 
     AppState state;
-    state.Start(dir.path().toStdString());
-    QVERIFY(WriteFileAtomically(JoinPath(state.programFolder, kComPortsFileName), "COM7=" + standIn.Path() + "\n"));
-    state.preferences.comPort = 7;
+    QVERIFY(StartOnCom7(state, dir, standIn));
     Project copy = state.project;
     const TerminalImage expected = BuildTerminalImage(copy);
 
@@ -189,9 +195,7 @@ void LinkUiTest::receiveCommand()
     StandInThread standIn(options);
     QVERIFY(!standIn.Path().empty());
     AppState state;
-    state.Start(dir.path().toStdString());
-    QVERIFY(WriteFileAtomically(JoinPath(state.programFolder, kComPortsFileName), "COM7=" + standIn.Path() + "\n"));
-    state.preferences.comPort = 7;
+    QVERIFY(StartOnCom7(state, dir, standIn));
 
     const QString data = dir.filePath(QStringLiteral("data.txt"));
     TextCodec codec;
@@ -294,9 +298,7 @@ void LinkUiTest::windowsPaintWithABusyCursorDuringTheHandshake()
     StandInThread standIn(options);
     QVERIFY(!standIn.Path().empty());
     AppState state;
-    state.Start(dir.path().toStdString());
-    QVERIFY(WriteFileAtomically(JoinPath(state.programFolder, kComPortsFileName), "COM7=" + standIn.Path() + "\n"));
-    state.preferences.comPort = 7;
+    QVERIFY(StartOnCom7(state, dir, standIn));
 
     PaintCounter window;
     window.resize(100, 100);
