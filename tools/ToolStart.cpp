@@ -1,0 +1,97 @@
+#include "tools/ToolStart.h"
+
+#include "shell/AppState.h"
+#include "shell/FileIo.h"
+#include "shell/TextCodec.h"
+#include "tools/StderrPrompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kestrin::tool {
+
+namespace {
+
+// What the user is told about a file that was not read.
+bool Told(AppState& state, const QString& path, const ProjectReadResult& read)
+{
+    const TextCodec& codec = state.codec;
+    switch (read.status) {
+    case ProjectReadResult::Status::Read:
+        return true;
+    case ProjectReadResult::Status::CannotOpen:
+        PrintErr(codec.ToQt(state.catalogue.Message(1161)) + QStringLiteral(" (%1)\n").arg(path));
+        return false;
+    case ProjectReadResult::Status::Damaged:
+    case ProjectReadResult::Status::Mismatch:
+        return false;  // the message, with the reason, is on stderr
+    }
+    return false;
+}
+
+} // namespace
+
+std::string Local(const QString& s)
+{
+    return s.toLocal8Bit().toStdString();
+}
+
+bool StartState(AppState& state, QStringList& args, const ToolCommand& command, int& exitCode)
+{
+    QString folder;
+    QString language;
+    const bool hasLanguage = TakeOption(args, QStringLiteral("--language"), language);
+    if (!TakeOption(args, QStringLiteral("--program-folder"), folder))
+        folder = QString::fromLocal8Bit(DefaultProgramFolder().c_str());
+    if (!QDir(folder).exists()) {
+        exitCode = Usage(command, "the program folder does not exist");
+        return false;
+    }
+    state.programFolder = Local(QDir::cleanPath(folder));
+    ReadSettings(state.programFolder, state.preferences);
+    if (hasLanguage)
+        state.preferences.languageName = Local(language);
+    state.catalogue.StartLanguage(state.programFolder, state.preferences.languageName);
+    if (hasLanguage && language != QLatin1String("0") && !state.catalogue.LanguageActive()) {
+        PrintErr(QStringLiteral("kestrin-tool %1: no language \"%2\" in %3\n")
+                     .arg(QLatin1String(command.name), language, folder));
+        exitCode = kExitRefused;
+        return false;
+    }
+    state.codec.SelectForLanguage(state.preferences.languageName);
+    state.textDefaults.Build(state.catalogue);
+    state.ResetProject();
+    return true;
+}
+
+bool OpenInto(AppState& state, const QString& path, ProjectReadResult& read)
+{
+    StderrPrompter prompter(state.codec);
+    read = ReadProjectFile(Local(path), state.project, state.catalogue, prompter);
+    return Told(state, path, read);
+}
+
+bool OpenAsStored(AppState& state, const QString& path, ProjectFileContent& content, ProjectReadResult& read)
+{
+    read = {};
+    if (!FileReadable(Local(path)))
+        return Told(state, path, read);
+    const qint64 largest = kProjectBlocksSize + static_cast<qint64>(kMaxFileTrailer);
+    if (QFileInfo(path).size() > largest) {
+        PrintErr(QStringLiteral("%1: %2 bytes are more than a project file holds\n")
+                     .arg(path)
+                     .arg(QFileInfo(path).size()));
+        return false;
+    }
+    const std::string bytes = ReadFileBytes(Local(path), largest);
+    content.project = state.project;
+    read = ReadProjectBytesAsStored(bytes, content, state.catalogue);
+    if (read.status == ProjectReadResult::Status::Mismatch || read.status == ProjectReadResult::Status::Damaged) {
+        StderrPrompter prompter(state.codec);
+        prompter.Message(state.catalogue.Caption(1121),
+                         FileMessage(state.catalogue.Message(1171), Local(path), read.reason), Prompter::Icon::Warning);
+    }
+    return Told(state, path, read);
+}
+
+} // namespace kestrin::tool
