@@ -87,6 +87,7 @@ private slots:
     void designerMenuRunsTheTransfers();
     void windowsPaintWithABusyCursorDuringTheHandshake();
     void viewingWithoutAViewerNamesTheFile();
+    void aCloseRequestWaitsForTheTransfer();
 };
 
 void LinkUiTest::progressWindow()
@@ -361,6 +362,40 @@ void LinkUiTest::viewingWithoutAViewerNamesTheFile()
     QCOMPARE(prompter.Texts(),
              std::vector<std::string>{"Cannot open the file!\n" + path + ": no program on this desktop opens text files"});
     QCOMPARE(prompter.shown.back().caption, std::string("Error"));
+}
+
+void LinkUiTest::aCloseRequestWaitsForTheTransfer()
+{
+    QTemporaryDir dir;
+    StandInOptions options;
+    options.faults.busy = true;
+    options.faults.delayMs = 500;
+    StandInThread standIn(options);
+    QVERIFY(!standIn.Path().empty());
+    QVERIFY(WriteFileAtomically(JoinPath(dir.path().toStdString(), kComPortsFileName),
+                                "COM7=" + standIn.Path() + "\n"));
+    QVERIFY(WriteFileAtomically(JoinPath(dir.path().toStdString(), kSettingsFileName),
+                                "Unknow\r0\r0\r7\r0\r0\r0\r\r"));
+    AppState state;
+    ScriptedPrompter prompter;
+    MainWindow window(state, dir.path().toStdString(), &prompter);
+    window.face()->Timer().stop();
+
+    // The window system asks the window to close while the terminal is
+    // being asked for its records.
+    bool closed = true;
+    bool asked = false;
+    QTimer::singleShot(100, &window, [&] {
+        asked = true;
+        closed = window.close();
+    });
+    prompter.files = {dir.filePath(QStringLiteral("data.txt")).toStdString()};
+    window.OnCommand(3030);
+    QVERIFY(asked);
+    QVERIFY(!closed);
+    QVERIFY(window.isVisible());
+    QCOMPARE(prompter.Texts().at(1), std::string("Failed to establish connection!"));
+    QVERIFY(window.close());  // once it is over, the request is heard
 }
 
 QTEST_MAIN(LinkUiTest)
