@@ -105,8 +105,10 @@ FieldPropertiesDialog::FieldPropertiesDialog(FormRecord& form, int formIndex, in
 {
     const bool lookup = properties_.Lookup();
     RelabelAndName(texts);
-    label(kFormNumber)->setText(QString::number(formIndex + 1));
-    label(kLineNumber)->setText(QString::number(line + 1));
+    for (auto [id, number] : {std::pair{kFormNumber, formIndex + 1}, std::pair{kLineNumber, line + 1}}) {
+        label(id)->setText(QString::number(number));
+        label(id)->setAccessibleName(label(id)->accessibleName() + QLatin1Char(' ') + QString::number(number));
+    }
 
     const FieldProperties::View& view = properties_.Opened();
     FillList(combo(401), AlignmentItems(), view.alignment, texts.catalogue, codec_);
@@ -161,6 +163,11 @@ void FieldPropertiesDialog::RelabelAndName(const CharacterGridTexts& texts)
     }
     panel()->NameAfter(kFormNumber, 901);
     panel()->NameAfter(kLineNumber, 902);
+    // Lists take their names from their labels' relations on some desktops.
+    for (auto [labelId, id] : properties_.Lookup() ? std::vector<std::pair<int, int>>{{903, 401}}
+                                                   : std::vector<std::pair<int, int>>{
+                                                         {903, 401}, {905, 306}, {906, 307}, {907, 403}, {908, 404}})
+        label(labelId)->setBuddy(panel()->control(id));
 }
 
 void FieldPropertiesDialog::Show(const FieldProperties::View& view)

@@ -325,6 +325,9 @@ void FieldPropertiesDialogTest::boxesEnableTheirControls()
     QVERIFY(d->edit(305)->isEnabled());
     QCOMPARE(d->edit(301)->accessibleName(), QStringLiteral("Fixed data length"));
     QCOMPARE(d->combo(401)->accessibleName(), QStringLiteral("Alignment"));
+    QCOMPARE(d->label(903)->buddy(), d->combo(401));
+    QCOMPARE(d->label(501)->accessibleName(), QStringLiteral("Form 3"));
+    QCOMPARE(d->label(502)->accessibleName(), QStringLiteral("Line 2"));
 }
 
 void FieldPropertiesDialogTest::lookupDialogEnablesBySaveFieldData()
