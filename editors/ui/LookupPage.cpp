@@ -11,7 +11,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,8 +137,16 @@ LookupPage::LookupPage(EditSheetContext& context, QWidget* parent)
     edit(kDelimiter)->setToolTip(QStringLiteral("The delimiter's character code: 44 is a comma, 9 a tab"));
     QLabel* warning = label(kWarning);
     warning->setWordWrap(true);
+    warning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     warning->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+    // The warnings' room is kept, so that controls do not move under the
+    // mouse when one comes or goes.
+    QFont bold = warning->font();
+    bold.setBold(true);
+    warning->setMinimumHeight(4 * QFontMetrics(bold).lineSpacing());
     panel_->grid()->setColumnStretch(3, 1);
+    if (auto* format = qobject_cast<QGridLayout*>(panel_->group(kFormatGroup)->layout()))
+        format->setColumnStretch(3, 1);
 
     connect(combo(kNameList), &QComboBox::currentIndexChanged, this, [this](int p) {
         if (const auto view = work_.PickLookup(p))
@@ -216,17 +226,17 @@ void LookupPage::Relabel()
 void LookupPage::NameControls()
 {
     const auto name = [this](int labelId) { return NameFromLabel(panel_->Text(labelId)); };
-    combo(kNameList)->setAccessibleName(name(901));
-    edit(kRecordLength)->setAccessibleName(name(902));
-    combo(kFieldCountList)->setAccessibleName(name(903));
-    edit(kDelimiter)->setAccessibleName(name(kDelimited) + QStringLiteral(" code"));
-    combo(kNoMatchList)->setAccessibleName(name(905));
-    combo(kBadFormatList)->setAccessibleName(name(906));
+    NameControl(combo(kNameList), name(901), label(901));
+    NameControl(edit(kRecordLength), name(902), label(902));
+    NameControl(combo(kFieldCountList), name(903), label(903));
+    NameControl(edit(kDelimiter), name(kDelimited) + QStringLiteral(" code"));
+    NameControl(combo(kNoMatchList), name(905), label(905));
+    NameControl(combo(kBadFormatList), name(906), label(906));
     for (int k = 0; k < 8; ++k) {
         const QString row = QStringLiteral(" #%1").arg(k + 1);
-        edit(kOffset + k)->setAccessibleName(name(907) + row);
-        edit(kLength + k)->setAccessibleName(name(kLengthHeading) + row);
-        radio(kKey + k)->setAccessibleName(name(908) + row);
+        NameControl(edit(kOffset + k), name(907) + row);
+        NameControl(edit(kLength + k), name(kLengthHeading) + row);
+        NameControl(radio(kKey + k), name(908) + row);
     }
 }
 
@@ -296,9 +306,7 @@ void LookupPage::ShowWarnings()
     QStringList lines;
     for (const std::string& warning : work_.Warnings())
         lines << Latin(warning);
-    QLabel* warning = label(kWarning);
-    warning->setText(lines.join(QLatin1Char('\n')));
-    warning->setVisible(!lines.isEmpty());
+    label(kWarning)->setText(lines.join(QLatin1Char('\n')));
 }
 
 void LookupPage::OnFieldNumberChanged(int id)

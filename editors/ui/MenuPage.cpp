@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -172,14 +173,14 @@ void MenuPage::Relabel()
 void MenuPage::NameControls()
 {
     const auto name = [this](int labelId) { return NameFromLabel(panel_->Text(labelId)); };
-    combo(kMenuList)->setAccessibleName(name(901));
-    combo(kFontList)->setAccessibleName(name(902));
-    combo(kEscList)->setAccessibleName(name(903));
-    edit(kCaption)->setAccessibleName(name(kCaptionOn));
+    NameControl(combo(kMenuList), name(901), panel_->label(901));
+    NameControl(combo(kFontList), name(902), panel_->label(902));
+    NameControl(combo(kEscList), name(903), panel_->label(903));
+    NameControl(edit(kCaption), name(kCaptionOn));
     for (int k = 0; k < kItemCount; ++k) {
         const QString row = QStringLiteral(" #%1").arg(k + 1);
-        edit(kItemName + k)->setAccessibleName(name(kItemNameHeading) + row);
-        combo(kItemTarget + k)->setAccessibleName(name(kNextHeading) + row);
+        NameControl(edit(kItemName + k), name(kItemNameHeading) + row);
+        NameControl(combo(kItemTarget + k), name(kNextHeading) + row);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "editors/ui/PageEdits.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -17,6 +19,15 @@ void ShowCorrected(QLineEdit* edit, const QString& text)
     edit->setText(text);
     const int size = static_cast<int>(text.size());
     edit->setCursorPosition(atEnd ? size : std::min(cursor, size));
+}
+
+void NameControl(QWidget* control, const QString& name, QLabel* label)
+{
+    control->setAccessibleName(name);
+    if (qobject_cast<QComboBox*>(control))
+        control->setAccessibleDescription(name);
+    if (label)
+        label->setBuddy(control);
 }
 
 QString NameFromLabel(const QString& label)

@@ -2,13 +2,20 @@
 
 #include <QString>
 
+class QLabel;
 class QLineEdit;
+class QWidget;
 
 namespace kestrin {
 
 // Puts a corrected text into `edit` without raising its change signal,
 // keeping the cursor where the user was typing (at the end when it was there).
 void ShowCorrected(QLineEdit* edit, const QString& text);
+
+// Names a control for assistive tools. A list on Linux reports its current
+// entry as its name, so it says what it is in its description too, and a
+// `label` beside it (if any) becomes its buddy, which tools read as its label.
+void NameControl(QWidget* control, const QString& name, QLabel* label = nullptr);
 
 // A label as an accessible name: the text without the colon and blanks
 // that end it ("Font :" names "Font").

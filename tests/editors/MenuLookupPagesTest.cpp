@@ -397,22 +397,22 @@ void MenuLookupPagesTest::lookupWarningsShowOnThePage()
     f.Open();
     LookupPage* page = f.Lookups();
     ControlPanel& c = *page->panel();
-    QVERIFY(c.label(502)->isHidden());
+    QVERIFY(c.label(502)->text().isEmpty());
 
     c.combo(401)->setCurrentIndex(4);
     c.radio(154)->click();
     c.combo(401)->setCurrentIndex(2);  // the key is no field any more
-    QVERIFY(!c.label(502)->isHidden());
+    QVERIFY(!c.label(502)->text().isEmpty());
     QVERIFY(c.label(502)->text().startsWith(QStringLiteral("The key field #4 is not one of the 2 fields")));
     QVERIFY(c.radio(154)->isChecked() && !c.radio(154)->isEnabled());
     c.radio(152)->click();
-    QVERIFY(c.label(502)->isHidden());
+    QVERIFY(c.label(502)->text().isEmpty());
 
     c.radio(162)->click();
     c.edit(310)->setText(QStringLiteral("9"));
     c.edit(311)->setText(QStringLiteral("200"));
     c.edit(312)->setText(QStringLiteral("100"));
-    QVERIFY(!c.label(502)->isHidden());
+    QVERIFY(!c.label(502)->text().isEmpty());
     QVERIFY(c.label(502)->text().contains(QStringLiteral("301 bytes")));
     QVERIFY(f.prompter.shown.empty());  // no box: the page says it
     f.sheet->okButton()->click();
