@@ -18,6 +18,8 @@ public:
     bool Store(std::string_view data) override;
     void Close() { file_.close(); }
     bool Remove() { file_.close(); return file_.remove(); }
+    // The system's reason for the last failure.
+    std::string ErrorString() const { return file_.errorString().toLocal8Bit().toStdString(); }
 
 private:
     QFile file_;

@@ -6,6 +6,7 @@
 #include "link/RecordFile.h"
 #include "link/TerminalImage.h"
 #include "shell/BuiltinTexts.h"
+#include "shell/FileIo.h"
 #include "shell/Preferences.h"
 #include "shell/Prompter.h"
 #include "shell/TextCatalogue.h"
@@ -166,8 +167,12 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
         return 0;
 
     RecordFile file;
+    auto tellFileFailed = [&] {
+        c.prompter.Message(c.catalogue.Caption(kCaptionError),
+                           FileMessage(c.catalogue.Message(kFileCreateFailed), path, file.ErrorString()), Icon::None);
+    };
     if (!file.Create(path)) {
-        Show(c, kCaptionError, kFileCreateFailed, Icon::None);
+        tellFileFailed();
         return -2;
     }
     std::unique_ptr<Port> port = c.openPort(preferences.comPort);
@@ -200,7 +205,7 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
         if (result.end == ReceiveResult::End::TimedOut)
             Show(c, kCaptionError, kTimeOut, Icon::None);
         else if (result.end == ReceiveResult::End::StoreFailed)
-            Show(c, kCaptionError, kFileCreateFailed, Icon::None);
+            tellFileFailed();
         break;
     }
     }

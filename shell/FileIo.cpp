@@ -39,16 +39,33 @@ bool FileReadable(const std::string& path)
     return info.isFile() && info.isReadable();
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes)
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
 {
     QSaveFile file(ToQt(path));
-    if (!file.open(QIODevice::WriteOnly))
+    auto fail = [&file, error] {
+        if (error)
+            *error = file.errorString().toLocal8Bit().toStdString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        fail();  // the reason, before cancelling replaces it
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() || fail();
+}
+
+std::string FileMessage(std::string_view text, const std::string& path, std::string_view reason)
+{
+    const QByteArray full = QFileInfo(ToQt(path)).absoluteFilePath().toLocal8Bit();
+    std::string message(text);
+    message += '\n';
+    message.append(full.constData(), static_cast<std::size_t>(full.size()));
+    message += ": ";
+    message += reason;
+    return message;
 }
 
 std::string FolderOf(const std::string& path)

@@ -20,8 +20,14 @@ std::string ReadFileBytes(const std::string& path, qint64 maxBytes);
 bool FileReadable(const std::string& path);
 
 // Writes `bytes` to `path` through a temporary file that replaces the old
-// one only once everything was written: a failure leaves the old file whole.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// one only once everything was written: a failure leaves the old file whole
+// and puts the system's reason in `error`.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// A message about a file: the system's own text, then on a second line the
+// file's full path and the reason ("Format mismatch !!!\n/home/me/a.KPR: the
+// file is empty").
+std::string FileMessage(std::string_view text, const std::string& path, std::string_view reason);
 
 // The folder part of a path, without a trailing slash ("" for a bare name).
 std::string FolderOf(const std::string& path);
