@@ -128,12 +128,17 @@ LookupPage::LookupPage(EditSheetContext& context, QWidget* parent)
             combo(kFieldCountList)->addItem(QStringLiteral(" %1").arg(n));
     }
 
+    // The numbers take digits only from the keys; pasted text still reaches
+    // their rules.
+    auto* digits = new DigitKeysOnly(this);
     const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16;
-    for (int id : {kRecordLength, kDelimiter})
-        edit(id)->setMaximumWidth(numberWidth);
+    std::vector<int> numbers{kRecordLength, kDelimiter};
     for (int k = 0; k < 8; ++k)
-        for (int id : {kOffset + k, kLength + k})
-            edit(id)->setMaximumWidth(numberWidth);
+        numbers.insert(numbers.end(), {kOffset + k, kLength + k});
+    for (int id : numbers) {
+        edit(id)->installEventFilter(digits);
+        edit(id)->setMaximumWidth(numberWidth);
+    }
     edit(kDelimiter)->setToolTip(QStringLiteral("The delimiter's character code: 44 is a comma, 9 a tab"));
     QLabel* warning = label(kWarning);
     warning->setWordWrap(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class QLabel;
@@ -7,6 +8,18 @@ class QLineEdit;
 class QWidget;
 
 namespace kestrin {
+
+// Installed on a numeric edit: the keys type digits only, as the terminal's
+// editors always did. Text that arrives otherwise (a paste, a drop) reaches
+// the edit and the page's number rule, which shows "0" for what is not a
+// number; a validator would refuse it before the rule could run.
+class DigitKeysOnly final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 // Puts a corrected text into `edit` without raising its change signal,
 // keeping the cursor where the user was typing (at the end when it was there).

@@ -9,6 +9,7 @@
 #include "shell/ui/ControlPanel.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -324,7 +325,12 @@ void MenuLookupPagesTest::lookupNumbersAreClamped()
     QTest::keyClick(c.edit(301), Qt::Key_Delete);
     QCOMPARE(c.edit(301)->text(), QString());
     QCOMPARE(f.Lookups()->workTable().Current().fieldOffset[0], Byte{0});
-    c.edit(301)->insert(QStringLiteral("ab"));  // as a paste arrives
+    // Keys type digits only; a pasted text meets the number rule.
+    QTest::keyClicks(c.edit(301), QStringLiteral("4a2"));
+    QCOMPARE(c.edit(301)->text(), QStringLiteral("42"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("ab"));
+    c.edit(301)->selectAll();
+    QTest::keyClick(c.edit(301), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(c.edit(301)->text(), QStringLiteral("0"));
 
     // The member length always shows a number, without a leading zero.
