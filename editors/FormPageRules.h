@@ -57,10 +57,9 @@ struct LengthEntry {
     bool operator==(const LengthEntry&) const = default;
 };
 LengthEntry ReadLength(std::string_view typed, int dataType);
-
-// A typed number of a digits-only edit: above `max` it becomes `max` (and the
-// edit shows it); a text that is not a number stores 0, and when it is not
-// empty the edit shows `notNumber` instead, which is what is then stored.
+// A typed number of at most `max` (up to 255): an empty text is 0 and stays
+// empty, any other text that is not a number is shown as `notNumber` and
+// stores it, and a number above `max` is `max`, shown so.
 LengthEntry ReadNumber(std::string_view typed, int max, Byte notNumber = 0);
 
 // Whether a change of a line's type from `oldType` to `newType` clears the

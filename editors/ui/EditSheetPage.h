@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/PromptWorkTable.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -14,9 +16,15 @@ class TextCodec;
 struct EditSheetContext {
     AppState& state;
     const TextCodec& codec;
-    // Set by the Form page's commit: rows of the simulated Utilities list.
+    // Rows of the simulated Utilities list, set by the Form page's commit and
+    // again by the Lookup page's, which commits lookup file 1 after it.
     std::optional<int> utilityCount;
-    // Who shows the dialogs' messages; null: message boxes of their own.
+    // The Startup page's working copy of the terminal's prompt texts, made
+    // when that page is first shown. Pages that change what those texts say
+    // keep it in step before it is committed (the Lookup page numbers the
+    // calculator entry); without it they change only the defaults.
+    std::optional<PromptWorkTable> promptWork = std::nullopt;
+    // Answers the pages' messages; null: message boxes over the active window.
     Prompter* prompter = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #include "editors/ui/FieldPropertiesDialog.h"
 
-#include "editors/ui/DigitKeysOnly.h"
 #include "editors/ui/ListFill.h"
+#include "editors/ui/PageEdits.h"
 #include "shell/TextCatalogue.h"
 #include "shell/TextCodec.h"
 
@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 
 #include <array>
+#include <tuple>
 
 namespace kestrin {
 
@@ -105,9 +106,9 @@ FieldPropertiesDialog::FieldPropertiesDialog(FormRecord& form, int formIndex, in
 {
     const bool lookup = properties_.Lookup();
     RelabelAndName(texts);
-    for (auto [id, number] : {std::pair{kFormNumber, formIndex + 1}, std::pair{kLineNumber, line + 1}}) {
+    for (auto [id, labelId, number] : {std::tuple{kFormNumber, 901, formIndex + 1}, std::tuple{kLineNumber, 902, line + 1}}) {
         label(id)->setText(QString::number(number));
-        label(id)->setAccessibleName(label(id)->accessibleName() + QLatin1Char(' ') + QString::number(number));
+        label(id)->setAccessibleName(NameFromLabel(panel()->Text(labelId)) + QLatin1Char(' ') + QString::number(number));
     }
 
     const FieldProperties::View& view = properties_.Opened();
@@ -149,25 +150,19 @@ FieldPropertiesDialog::FieldPropertiesDialog(FormRecord& form, int formIndex, in
 
 void FieldPropertiesDialog::RelabelAndName(const CharacterGridTexts& texts)
 {
-    if (properties_.Lookup()) {
+    const bool lookup = properties_.Lookup();
+    if (lookup) {
         constexpr int kLabels[] = {901, 902, 903, 101, 102, 103, 104};
         ControlDialog::Relabel(texts.catalogue, texts.codec, 111, kLabels, 112);
-        for (auto [id, labelId] : kLookupNames)
-            panel()->NameAfter(id, labelId);
     } else {
         constexpr int kLabels[] = {901, 902, 903, 101, 102, 103, 104, 105, kBarcodeGroup,
                                    106, 905, 906, 107, 108, 907, 908};
         ControlDialog::Relabel(texts.catalogue, texts.codec, 81, kLabels, 82);
-        for (auto [id, labelId] : kFieldNames)
-            panel()->NameAfter(id, labelId);
     }
-    panel()->NameAfter(kFormNumber, 901);
-    panel()->NameAfter(kLineNumber, 902);
-    // Lists take their names from their labels' relations on some desktops.
-    for (auto [labelId, id] : properties_.Lookup() ? std::vector<std::pair<int, int>>{{903, 401}}
-                                                   : std::vector<std::pair<int, int>>{
-                                                         {903, 401}, {905, 306}, {906, 307}, {907, 403}, {908, 404}})
-        label(labelId)->setBuddy(panel()->control(id));
+    // A label (not a box) beside an edit or list becomes its buddy too.
+    for (auto [id, labelId] : lookup ? std::span<const std::pair<int, int>>(kLookupNames)
+                                     : std::span<const std::pair<int, int>>(kFieldNames))
+        NameControl(panel()->control(id), NameFromLabel(panel()->Text(labelId)), label(labelId));
 }
 
 void FieldPropertiesDialog::Show(const FieldProperties::View& view)
@@ -216,10 +211,8 @@ void FieldPropertiesDialog::ConnectNumber(int id, LengthEntry (FieldProperties::
     QLineEdit* e = edit(id);
     connect(e, &QLineEdit::textChanged, this, [this, e, type] {
         const LengthEntry entry = (properties_.*type)(codec_.FromQt(e->text()));
-        if (entry.shown) {
-            const QSignalBlocker quiet(e);
-            e->setText(QString::fromLatin1(entry.shown->c_str()));
-        }
+        if (entry.shown)
+            ShowCorrected(e, QString::fromLatin1(entry.shown->c_str()));
     });
 }
 
@@ -227,10 +220,8 @@ void FieldPropertiesDialog::ConnectText(int id, std::optional<std::string> (Fiel
 {
     QLineEdit* e = edit(id);
     connect(e, &QLineEdit::textChanged, this, [this, e, type] {
-        if (const auto shown = (properties_.*type)(codec_.FromQt(e->text()))) {
-            const QSignalBlocker quiet(e);
-            e->setText(codec_.ToQt(*shown));
-        }
+        if (const auto shown = (properties_.*type)(codec_.FromQt(e->text())))
+            ShowCorrected(e, codec_.ToQt(*shown));
     });
 }
 

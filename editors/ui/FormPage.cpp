@@ -1,9 +1,9 @@
 #include "editors/ui/FormPage.h"
 
 #include "editors/ui/BranchDialog.h"
-#include "editors/ui/DigitKeysOnly.h"
 #include "editors/ui/FieldPropertiesDialog.h"
 #include "editors/ui/ListFill.h"
+#include "editors/ui/PageEdits.h"
 #include "editors/ui/StampDialog.h"
 #include "shell/AppState.h"
 #include "shell/TextCodec.h"
@@ -107,7 +107,7 @@ FormPage::FormPage(EditSheetContext& context, QWidget* parent)
     }
 
     // Lengths take digits only from the keys, as the terminal's form editor
-    // always did; a paste still reaches the length rule.
+    // always did; pasted text still reaches the length rule.
     auto* digits = new DigitKeysOnly(this);
     const QFontMetrics metrics = fontMetrics();
     for (int i = 0; i < kLineCount; ++i) {

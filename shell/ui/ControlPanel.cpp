@@ -9,7 +9,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 
 namespace kestrin {
 
@@ -87,17 +86,6 @@ void ControlPanel::SetText(int id, const QString& text)
         g->setTitle(text);
     else if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);
-}
-
-void ControlPanel::NameAfter(int id, int labelId)
-{
-    QString name = Text(labelId);
-    static const QRegularExpression mnemonic(QStringLiteral("&(?=\\w)"));
-    name.remove(mnemonic);
-    while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char(' ')))
-        name.chop(1);
-    if (QWidget* w = control(id))
-        w->setAccessibleName(name);
 }
 
 } // namespace kestrin

@@ -63,9 +63,6 @@ public:
     // The label text of a labelled control (label, check, radio, button, group).
     QString Text(int id) const;
     void SetText(int id, const QString& text);
-    // Gives control `id` the accessible name of the label or box `labelId`
-    // that says what it is ("Alignment :" names it "Alignment").
-    void NameAfter(int id, int labelId);
 
     QGridLayout* grid() const { return grid_; }
 

@@ -111,13 +111,10 @@ void MainWindow::RecentFilesChanged()
 
 void MainWindow::OpenEditSheet()
 {
-    RunEditSheet(
-        this, state_, state_.codec,
-        [this](int utilityCount) {
-            simulator_.SetUtilityCount(utilityCount);
-            simulator_.SimKey(simkey::kShowMainMenu);
-        },
-        prompter_);
+    RunEditSheet(this, state_, state_.codec, [this](int utilityCount) {
+        simulator_.SetUtilityCount(utilityCount);
+        simulator_.SimKey(simkey::kShowMainMenu);
+    }, prompter_);
 }
 
 void MainWindow::PlaceWindow(bool atStartPosition)

@@ -581,7 +581,7 @@ void FieldPropertiesDialogTest::moreOpensTheDialogOfTheLinesType()
     state.ResetProject();
     TextCodec codec;
     ScriptedPrompter prompter;
-    EditSheetContext context{state, codec, std::nullopt, &prompter};
+    EditSheetContext context{state, codec, std::nullopt, std::nullopt, &prompter};
     EditSheet sheet(context);
     ControlPanel& c = *sheet.formPage()->panel();
     c.combo(402)->setCurrentIndex(TypeLookup);

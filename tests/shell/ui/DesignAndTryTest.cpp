@@ -2,7 +2,6 @@
 // through it on the terminal picture with the mouse and the PC keyboard.
 
 #include "DesignerFixture.h"
-#include "tests/support/ModalDialog.h"
 
 #include "editors/ui/CharacterGridDialog.h"
 #include "editors/ui/CharacterGridWidget.h"
@@ -47,7 +46,7 @@ void LayOutTwoForms(EditSheet* sheet)
     c.combo(454)->setCurrentIndex(2);  // then form 2
 
     // Stamped at the end of the record, two-digit year, no seconds.
-    OnNextDialog<StampDialog>([](StampDialog* stamp) {
+    test::OnNextDialog<StampDialog>([](StampDialog* stamp) {
         stamp->combo(401)->setCurrentIndex(2);
         stamp->combo(402)->setCurrentIndex(1);
         stamp->check(108)->click();
@@ -90,7 +89,7 @@ void DesignAndTryTest::designAFormPairAndWorkThroughIt()
     d.Sim().SetLocalClock([] { return QDateTime(QDate(2026, 3, 5), QTime(14, 30, 59)); });
 
     bool laidOut = false;
-    OnNextDialog<EditSheet>([&laidOut](EditSheet* sheet) {
+    test::OnNextDialog<EditSheet>([&laidOut](EditSheet* sheet) {
         LayOutTwoForms(sheet);
         laidOut = true;
     });

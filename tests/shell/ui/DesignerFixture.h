@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GuiFixture.h"
+#include "tests/support/ModalDialog.h"
 
 #include "shell/ScriptedPrompter.h"
 #include "shell/ui/FaceWindow.h"
