@@ -38,12 +38,27 @@ bool ForEachLookupLine(std::string_view file, LineFn&& line, PieceFn&& piece)
 
 } // namespace
 
+namespace {
+
+// Sends `bytes` after dropping whatever arrived unasked, and reads the reply.
+std::string Exchange(Port& port, Clock& clock, std::string_view bytes, bool& sent)
+{
+    port.PurgeInput();
+    sent = port.Send(bytes);
+    return sent ? ReadReply(port, clock) : std::string();
+}
+
+} // namespace
+
 bool Handshake(Port& port, Clock& clock)
 {
     for (int i = 0; i < kHandshakeTries; ++i) {
-        port.Send(kHandshake);
-        if (ReplyIs(ReadReply(port, clock), "ACK"))
+        bool sent = false;
+        if (ReplyIs(Exchange(port, clock, kHandshake, sent), "ACK")) {
+            if (i > 0)
+                SettleLine(port, clock);
             return true;
+        }
     }
     return false;
 }
@@ -51,13 +66,17 @@ bool Handshake(Port& port, Clock& clock)
 FrameResult SendFrame(Port& port, Clock& clock, std::string_view frame, const DownloadOptions& options)
 {
     for (int i = 0; i < options.frameTries; ++i) {
-        if (!port.Send(frame))
+        bool sent = false;
+        const std::string reply = Exchange(port, clock, frame, sent);
+        if (!sent)
             continue;
-        const std::string reply = ReadReply(port, clock);
         if (options.fullStops && ReplyIs(reply, "FULL"))
             return FrameResult::Full;
-        if (ReplyIs(reply, "ACK"))
+        if (ReplyIs(reply, "ACK")) {
+            if (i > 0)
+                SettleLine(port, clock);
             return FrameResult::Ack;
+        }
     }
     return FrameResult::Failed;
 }

@@ -6,20 +6,29 @@ std::string ReadReply(Port& port, Clock& clock)
 {
     std::string reply;
     const std::int64_t start = clock.NowMs();
-    while (reply.size() < kReplyMax) {
+    for (;;) {
         const std::int64_t elapsed = clock.NowMs() - start;
         if (elapsed > kReplyWindowMs)
             break;
         const std::string byte = port.Receive(1, static_cast<int>(kReplyWindowMs - elapsed + 1));
         if (byte.empty())
             continue;
-        reply += byte;
         if (byte.back() == kCr)
-            break;
+            return reply;
+        // Bytes past the tenth are read and dropped, so the tail of an
+        // over-long reply cannot pass for the next one.
+        if (reply.size() < kReplyMax)
+            reply += byte;
     }
-    if (!reply.empty() && reply.back() == kCr)
-        reply.pop_back();
     return reply;
+}
+
+void SettleLine(Port& port, Clock& clock)
+{
+    const std::int64_t start = clock.NowMs();
+    while (clock.NowMs() - start < kReplyWindowMs && !port.Receive(256, kSettleQuietMs).empty()) {
+    }
+    port.PurgeInput();
 }
 
 bool ReplyIs(std::string_view reply, std::string_view word)

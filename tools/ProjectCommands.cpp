@@ -14,7 +14,7 @@ namespace {
 
 std::string Local(const QString& s)
 {
-    return s.toLocal8Bit().toStdString();
+    return EncodeFileName(s);
 }
 
 // Start-up as the designer does it: settings, language, text defaults and a
@@ -25,8 +25,8 @@ bool StartState(AppState& state, QStringList& args, const ToolCommand& command, 
     QString language;
     const bool hasLanguage = TakeOption(args, QStringLiteral("--language"), language);
     if (!TakeOption(args, QStringLiteral("--program-folder"), folder))
-        folder = QString::fromLocal8Bit(DefaultProgramFolder().c_str());
-    if (!QDir(folder).exists()) {
+        folder = DecodeFileName(DefaultProgramFolder());
+    if (!IsFolder(Local(folder))) {
         exitCode = Usage(command, "the program folder does not exist");
         return false;
     }

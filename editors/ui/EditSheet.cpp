@@ -3,6 +3,7 @@
 #include "editors/EditSheetCaption.h"
 #include "editors/ui/FormPage.h"
 #include "shell/AppState.h"
+#include "shell/FileIo.h"
 #include "shell/TextCodec.h"
 
 #include <QDialogButtonBox>
@@ -30,7 +31,7 @@ QString CaptionText(const AppState& state, const TextCodec& codec)
 {
     const EditSheetCaption caption = EditSheetCaptionFor(state.catalogue, state.currentFilePath);
     const QString file = caption.fileIsPath
-        ? QString::fromLocal8Bit(caption.file.data(), static_cast<qsizetype>(caption.file.size()))
+        ? FileNameForDisplay(caption.file)
         : codec.ToQt(caption.file);
     return (codec.ToQt(caption.head) + file + codec.ToQt(caption.tail)).left(EditSheetCaption::kMaxLength);
 }

@@ -53,8 +53,9 @@ int RunReceiveCommand(QWidget*, AppState& state, Prompter& prompter, const TextC
     LinkContext context{prompter, state.catalogue, clock, OpenerFor(state), Session()};
     ReceiveProgressBox progress(codec);
     return RunReceive(context, state.preferences, cradle, progress, [](const std::string& path) {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()))));
+        // The URL carries the path's bytes as they are.
+        const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+        QDesktopServices::openUrl(QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/")));
     });
 }
 
