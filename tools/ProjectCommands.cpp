@@ -125,6 +125,10 @@ int RunInfo(const QStringList& input)
     TextCodec codec;
     codec.SelectForLanguage(state.preferences.languageName);
     PrintOut(QStringLiteral("file: %1 (%2 bytes)\n").arg(args.first()).arg(read.fileSize));
+    if (read.fileSize > read.LayoutSize())
+        PrintErr(QStringLiteral("kestrin-tool info: warning: %1 has %2 bytes more than its layout; they are ignored\n")
+                     .arg(args.first())
+                     .arg(read.fileSize - read.LayoutSize()));
     PrintOut(ProjectSummary(state.project, read, state.catalogue, codec));
     return kExitOk;
 }
