@@ -40,23 +40,44 @@ bool ForEachLookupLine(std::string_view file, LineFn&& line, PieceFn&& piece)
 
 namespace {
 
-// Sends `bytes` after dropping whatever arrived unasked, and reads the reply.
-std::string Exchange(Port& port, Clock& clock, std::string_view bytes, bool& sent)
-{
-    port.PurgeInput();
-    sent = port.Send(bytes);
-    return sent ? ReadReply(port, clock) : std::string();
-}
+// One frame (or handshake) and its tries: each try drops whatever arrived
+// unasked, sends and reads the reply. It counts the tries that got no
+// complete reply, whose replies may still be on their way.
+class Exchange {
+public:
+    Exchange(Port& port, Clock& clock, std::string_view bytes) : port_(port), clock_(clock), bytes_(bytes) {}
+
+    // The reply to one more try; false when the bytes could not be sent.
+    bool Try(std::string& reply)
+    {
+        port_.PurgeInput();
+        if (!port_.Send(bytes_))
+            return false;
+        bool complete = false;
+        reply = ReadReply(port_, clock_, &complete);
+        if (!complete)
+            ++unanswered_;
+        return true;
+    }
+    // The exchange is done: the replies still owed are no answer to what follows.
+    void Done() { DropLateReplies(port_, clock_, unanswered_); }
+
+private:
+    Port& port_;
+    Clock& clock_;
+    std::string_view bytes_;
+    int unanswered_ = 0;
+};
 
 } // namespace
 
 bool Handshake(Port& port, Clock& clock)
 {
+    Exchange exchange(port, clock, kHandshake);
     for (int i = 0; i < kHandshakeTries; ++i) {
-        bool sent = false;
-        if (ReplyIs(Exchange(port, clock, kHandshake, sent), "ACK")) {
-            if (i > 0)
-                SettleLine(port, clock);
+        std::string reply;
+        if (exchange.Try(reply) && ReplyIs(reply, "ACK")) {
+            exchange.Done();
             return true;
         }
     }
@@ -65,16 +86,15 @@ bool Handshake(Port& port, Clock& clock)
 
 FrameResult SendFrame(Port& port, Clock& clock, std::string_view frame, const DownloadOptions& options)
 {
+    Exchange exchange(port, clock, frame);
     for (int i = 0; i < options.frameTries; ++i) {
-        bool sent = false;
-        const std::string reply = Exchange(port, clock, frame, sent);
-        if (!sent)
+        std::string reply;
+        if (!exchange.Try(reply))
             continue;
         if (options.fullStops && ReplyIs(reply, "FULL"))
             return FrameResult::Full;
         if (ReplyIs(reply, "ACK")) {
-            if (i > 0)
-                SettleLine(port, clock);
+            exchange.Done();
             return FrameResult::Ack;
         }
     }

@@ -2,10 +2,12 @@
 
 namespace kestrin {
 
-std::string ReadReply(Port& port, Clock& clock)
+std::string ReadReply(Port& port, Clock& clock, bool* complete)
 {
     std::string reply;
     const std::int64_t start = clock.NowMs();
+    if (complete)
+        *complete = false;
     for (;;) {
         const std::int64_t elapsed = clock.NowMs() - start;
         if (elapsed > kReplyWindowMs)
@@ -13,8 +15,11 @@ std::string ReadReply(Port& port, Clock& clock)
         const std::string byte = port.Receive(1, static_cast<int>(kReplyWindowMs - elapsed + 1));
         if (byte.empty())
             continue;
-        if (byte.back() == kCr)
+        if (byte.back() == kCr) {
+            if (complete)
+                *complete = true;
             return reply;
+        }
         // Bytes past the tenth are read and dropped, so the tail of an
         // over-long reply cannot pass for the next one.
         if (reply.size() < kReplyMax)
@@ -23,12 +28,14 @@ std::string ReadReply(Port& port, Clock& clock)
     return reply;
 }
 
-void SettleLine(Port& port, Clock& clock)
+void DropLateReplies(Port& port, Clock& clock, int count)
 {
-    const std::int64_t start = clock.NowMs();
-    while (clock.NowMs() - start < kReplyWindowMs && !port.Receive(256, kSettleQuietMs).empty()) {
+    for (int i = 0; i < count; ++i) {
+        bool complete = false;
+        ReadReply(port, clock, &complete);
+        if (!complete)
+            return;
     }
-    port.PurgeInput();
 }
 
 bool ReplyIs(std::string_view reply, std::string_view word)

@@ -26,18 +26,17 @@ constexpr int kRecordDataMax = 251;
 constexpr int kLookupFrameMax = 384;   // line, two check bytes, CR
 constexpr int kLookupLineMax = kLookupFrameMax - 3;
 
-constexpr int kSettleQuietMs = 300;    // a line with no more replies on their way
-
 // Reads one reply line of the terminal, a byte at a time so nothing behind
 // its CR is taken: until a CR or more than 3000 ms. The reply is what came
-// before the CR, at most its first 10 bytes.
-std::string ReadReply(Port& port, Clock& clock);
+// before the CR, at most its first 10 bytes; `complete` tells whether the
+// CR came.
+std::string ReadReply(Port& port, Clock& clock, bool* complete = nullptr);
 
-// After a send that was answered late, the terminal may still answer the
-// earlier copies of it: reads and drops what arrives until the line has
-// been quiet for 300 ms (3000 ms at most), so such a reply cannot pass for
-// the answer to the next frame.
-void SettleLine(Port& port, Clock& clock);
+// After a frame was sent `count` more times than replies came, the terminal
+// may still answer the earlier copies, in turn, each within the reply
+// window: reads and drops up to `count` replies, so that none of them can
+// pass for the answer to the next frame; stops at a window without one.
+void DropLateReplies(Port& port, Clock& clock, int count);
 
 // A reply compared as a text: up to its first NUL.
 bool ReplyIs(std::string_view reply, std::string_view word);

@@ -225,6 +225,7 @@ public:
     }
 
     std::map<int, ReplyFault> faults;
+    int replyMs = 1;                  // how long the terminal takes over a frame
     std::vector<int> blocks;          // blocks stored, each once
     std::vector<std::string> lines;   // lookup lines stored, repeats too: a line carries no number
     bool over = false;
@@ -233,8 +234,8 @@ private:
     FakePort::Reaction Answer(std::string_view sent)
     {
         if (sent == kHandshake)
-            return At(1, "ACK\r");
-        ReplyFault reply{"ACK\r"};
+            return At(replyMs, "ACK\r");
+        ReplyFault reply{"ACK\r", replyMs};
         if (const auto it = faults.find(arrival_++); it != faults.end())
             reply = it->second;
         if (sent == kOverLine) {
@@ -271,17 +272,22 @@ TEST(SendApplication, ALateOrLongReplyNeverCountsForTheNextBlock)
         const char* name;
         std::map<int, ReplyFault> faults;
         int sendsOfLastBlock;
+        int replyMs = 1;
     };
     // Arrivals: 0..197 are blocks 0..197, 198 the first copy of block 198.
+    const ReplyFault slowRefusal{"NAK\r", 2500, false};
     const Case cases[] = {
         {"late reply to block 198, block 199 refused once", {{198, late}, {200, refused}}, 2},
         {"reply to block 2 over 10 bytes, block 3 refused once", {{2, longReply}, {4, refused}}, 1},
         {"late replies to blocks 198 and 199", {{198, late}, {200, late}}, 2},
+        {"a terminal that takes 2.5 s a block, one reply late, the next block refused once",
+         {{198, late}, {200, slowRefusal}}, 2, 2500},
     };
     for (const Case& c : cases) {
         Line line;
         TerminalModel terminal(line);
         terminal.faults = c.faults;
+        terminal.replyMs = c.replyMs;
         TerminalImage image{};
         const SendResult r = SendApplication(line.port, line.clock, image, {}, [](int) {});
         EXPECT_EQ(r, SendResult::Done) << c.name;
