@@ -226,7 +226,7 @@ int RunTransfer(const QStringList& input, const ToolCommand& command, Transfer t
                             auto port = SerialPort::Open(device, &error);
                             if (!port)
                                 PrintErr(QStringLiteral("kestrin-tool: %1: %2\n")
-                                             .arg(QString::fromLocal8Bit(device.c_str()),
+                                             .arg(DecodeFileName(device),
                                                   QString::fromLocal8Bit(error.c_str())));
                             return port;
                         },

@@ -98,7 +98,7 @@ int main(int argc, char* argv[])
     }
     const QString output = parser.positionalArguments().first();
     if (!image.save(output, "PNG")) {
-        std::fprintf(stderr, "kestrin-screenshot: cannot write %s\n", output.toLocal8Bit().constData());
+        std::fprintf(stderr, "kestrin-screenshot: cannot write %s\n", kestrin::EncodeFileName(output).c_str());
         return 1;
     }
     return 0;
