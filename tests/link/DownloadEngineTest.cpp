@@ -217,6 +217,10 @@ struct ReplyFault {
     bool stores = true;
 };
 
+const ReplyFault late{"ACK\r", 3200};  // after the 3000 ms window
+const ReplyFault longReply{"0123456789ACK\r"};
+const ReplyFault refused{"NAK\r", 1, false};
+
 class TerminalModel {
 public:
     explicit TerminalModel(Line& line) : line_(line)
@@ -265,9 +269,6 @@ private:
 
 TEST(SendApplication, ALateOrLongReplyNeverCountsForTheNextBlock)
 {
-    const ReplyFault late{"ACK\r", 3200};
-    const ReplyFault longReply{"0123456789ACK\r"};
-    const ReplyFault refused{"NAK\r", 1, false};
     struct Case {
         const char* name;
         std::map<int, ReplyFault> faults;
@@ -320,9 +321,6 @@ TEST(Handshake, ALateAnswerDoesNotAnswerTheFirstBlock)
 
 TEST(SendLookup, ALateOrLongReplyNeverCountsForTheNextLine)
 {
-    const ReplyFault late{"ACK\r", 3200};
-    const ReplyFault longReply{"0123456789ACK\r"};
-    const ReplyFault refused{"NAK\r", 1, false};
     struct Case {
         const char* name;
         std::map<int, ReplyFault> faults;
