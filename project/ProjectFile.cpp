@@ -345,6 +345,30 @@ std::string ProjectFileBytes(const Project& project)
     return bytes;
 }
 
+ProjectReadResult ReadProjectBytesAsStored(std::string_view bytes, ProjectFileContent& content,
+                                           TextCatalogue& catalogue)
+{
+    Project read = content.project;
+    const ProjectReadResult result = ReadProjectBytes(bytes, read, catalogue);
+    if (!result.ok())
+        return result;
+    if (result.layout == ProjectReadResult::Layout::Older) {
+        content.project = read;
+        content.trailer.assign(kFileTrailerSize, '\0');
+    } else {
+        std::memcpy(&content.project, bytes.data(), sizeof content.project);
+        content.trailer.assign(bytes.substr(sizeof content.project));
+    }
+    return result;
+}
+
+std::string ProjectFileBytes(const ProjectFileContent& content)
+{
+    std::string bytes(reinterpret_cast<const char*>(content.project.Bytes()), sizeof content.project);
+    bytes += content.trailer;
+    return bytes;
+}
+
 bool WriteProjectFile(const std::string& path, const Project& project)
 {
     return WriteFileAtomically(path, ProjectFileBytes(project));

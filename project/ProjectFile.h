@@ -35,6 +35,14 @@ struct ProjectReadResult {
     bool keepsPath() const { return ok() && layout != Layout::Older; }
 };
 
+// A project file as it is stored: the blocks and whatever follows them
+// (normally the 100 zero bytes of the trailer, at most kMaxFileTrailer).
+constexpr std::size_t kMaxFileTrailer = 1 << 20;
+struct ProjectFileContent {
+    Project project{};
+    std::string trailer = std::string(kFileTrailerSize, '\0');
+};
+
 // Reads the bytes of a project file over `project`. The current layout
 // replaces every block; the older layout is converted into the blocks it
 // covers. Shows no message.
@@ -44,8 +52,17 @@ ProjectReadResult ReadProjectBytes(std::string_view bytes, Project& project, Tex
 ProjectReadResult ReadProjectFile(const std::string& path, Project& project, TextCatalogue& catalogue,
                                   Prompter& prompter);
 
+// Reads a project file keeping every byte of a current-layout file: no
+// layout-2 update, and the bytes after the blocks kept as the trailer. An
+// older layout is converted over `content.project` as Open converts it, and
+// gets the usual trailer.
+ProjectReadResult ReadProjectBytesAsStored(std::string_view bytes, ProjectFileContent& content,
+                                           TextCatalogue& catalogue);
+
 // The exact bytes of the project file: the blocks and 100 zero bytes.
 std::string ProjectFileBytes(const Project& project);
+// The blocks followed by the content's own trailer.
+std::string ProjectFileBytes(const ProjectFileContent& content);
 
 // Writes the project file atomically; a failure leaves an existing file whole.
 bool WriteProjectFile(const std::string& path, const Project& project);

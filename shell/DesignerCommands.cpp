@@ -1,5 +1,6 @@
 #include "shell/DesignerCommands.h"
 
+#include "check/ProjectCheck.h"
 #include "shell/AppState.h"
 #include "shell/BuiltinTexts.h"
 #include "shell/CommandIds.h"
@@ -118,7 +119,8 @@ void DesignerCommands::OnCommand(int id)
         host_.PlaceWindow(false);
         return;
     case command::kDownloadApplication:
-        host_.DownloadApplication(false);
+        if (ApplicationCleared())
+            host_.DownloadApplication(false);
         return;
     case command::kDownloadLookup:
         host_.DownloadApplication(true);
@@ -153,6 +155,18 @@ bool DesignerCommands::AskToSave()
     default:
         return true;
     }
+}
+
+bool DesignerCommands::ApplicationCleared()
+{
+    if (!CradleFlag(state_.preferences.downloadVia))
+        return true;  // nothing is sent over a connection the designer does not know
+    const std::vector<std::string> problems = CheckProject(state_.project);
+    if (problems.empty())
+        return true;
+    constexpr int kWarningCaption = 1122;
+    return prompter_.AskYesNo(state_.catalogue.Caption(kWarningCaption), DownloadCheckQuestion(problems),
+                              Prompter::Icon::Warning) == Prompter::Answer::Yes;
 }
 
 void DesignerCommands::RememberCurrentFile()

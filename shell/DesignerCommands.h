@@ -57,6 +57,10 @@ public:
     std::vector<Prompter::FileFilter> SaveFilters() const;
 
 private:
+    // Before Download Application: true when the check finds nothing the
+    // terminal will run into, or the user chooses to send the application
+    // anyway.
+    bool ApplicationCleared();
     void RememberCurrentFile();
     void TellCannotOpen();
 

@@ -26,6 +26,16 @@ void TextCodec::SelectForLanguage(std::string_view languageName)
     codePage_ = IsCzechLanguage(languageName) ? kCentral : kWestern;
 }
 
+bool TextCodec::SelectCodePage(std::string_view name)
+{
+    for (const char* page : {kWestern, kCentral})
+        if (name == page) {
+            codePage_ = page;
+            return true;
+        }
+    return false;
+}
+
 QString TextCodec::ToQt(std::string_view bytes) const
 {
     QStringDecoder decoder(codePage_);

@@ -16,6 +16,9 @@ public:
     // Picks the code page for a language name (upper-cased or not): Czech
     // languages use windows-1250, every other one windows-1252.
     void SelectForLanguage(std::string_view languageName);
+    // Picks a code page by its name ("windows-1252", "windows-1250"); false,
+    // and no change, for a code page the program does not use.
+    bool SelectCodePage(std::string_view name);
     const char* CodePage() const { return codePage_; }
 
     QString ToQt(std::string_view bytes) const;

@@ -11,6 +11,7 @@ const std::vector<ToolCommand>& AllCommands();
 
 // Each file of commands provides its rows.
 std::vector<ToolCommand> ProjectCommands();
+std::vector<ToolCommand> ProjectTextCommands();
 std::vector<ToolCommand> LinkCommands();
 
 } // namespace kestrin::tool

@@ -227,6 +227,7 @@ void LinkUiTest::designerMenuRunsTheTransfers()
     ScriptedPrompter prompter;
     MainWindow window(state, dir.path().toStdString(), &prompter);
     window.face()->Timer().stop();
+    state.project.forms[0].dataType[0] = TypeText;  // something to run: the check before a download passes
 
     window.OnCommand(3020);
     QCOMPARE(prompter.Texts(), std::vector<std::string>{"Downloaded completely!"});

@@ -369,6 +369,7 @@ TEST_F(DesignerCommandsTest, TransfersFollowTheConnection)
     for (const auto& c : cases)
         EXPECT_EQ(CradleFlag(c.via), c.cradle) << c.via;
 
+    state.project.forms[0].dataType[0] = TypeText;  // something to run: the check before a download passes
     host.calls.clear();
     for (int id : {3020, 3040, 3030, 9030, 1090, 2100, 2000, 1234})
         commands.OnCommand(id);
@@ -378,6 +379,36 @@ TEST_F(DesignerCommandsTest, TransfersFollowTheConnection)
     host.calls.clear();
     commands.OnCommand(0x10000 | 9030);
     EXPECT_EQ(host.calls, std::vector<std::string>{"about"});
+}
+
+TEST_F(DesignerCommandsTest, DownloadApplicationAsksFirstWhenTheCheckFindsProblems)
+{
+    // A new project has nothing to run: the user sees why and chooses.
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        host.calls.clear();
+        prompter.shown.clear();
+        prompter.answers = {answer};
+        commands.OnCommand(3020);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].kind, "yesno");
+        EXPECT_EQ(prompter.shown[0].caption, "Warning");
+        EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Warning);
+        EXPECT_EQ(prompter.shown[0].text,
+                  "The terminal will run into a problem with this application:\n\n"
+                  "- the application starts at form 1, which has no input line\n\nSend it anyway?");
+        EXPECT_EQ(host.calls, answer == Answer::Yes ? std::vector<std::string>{"download"}
+                                                    : std::vector<std::string>{});
+    }
+
+    // Nothing found: the download starts without a question, as does a
+    // lookup file download whatever the application holds.
+    prompter.shown.clear();
+    host.calls.clear();
+    commands.OnCommand(3040);
+    state.project.forms[0].dataType[0] = TypeText;
+    commands.OnCommand(3020);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"lookup", "download"}));
 }
 
 } // namespace

@@ -175,6 +175,51 @@ TEST_F(KestrinToolTest, RefusedInputExitsOneWithTheMessageAndWritesNothing)
     EXPECT_EQ(Tool(QStringList{"info", Path("none.KPR")} + Folder()).exitCode, 1);
 }
 
+TEST_F(KestrinToolTest, ExportAndImportGiveTheFileBackAndCheckFindsADeadEnd)
+{
+    const QString sample = QStringLiteral(KESTRIN_SAMPLES "/warehouse.KPR");
+    QProcess exporter;
+    QProcess importer;
+    exporter.setStandardOutputProcess(&importer);
+    exporter.start(QStringLiteral(KESTRIN_TOOL), QStringList{"export", sample} + Folder());
+    importer.start(QStringLiteral(KESTRIN_TOOL), QStringList{"import", "-", Path("copy.KPR")} + Folder());
+    ASSERT_TRUE(exporter.waitForFinished(30000) && importer.waitForFinished(30000));
+    EXPECT_EQ(importer.exitCode(), 0) << importer.readAllStandardError().toStdString();
+    EXPECT_EQ(ReadAll(Path("copy.KPR").toStdString()), ReadAll(sample.toStdString()));
+
+    const ToolRun clean = Tool(QStringList{"check", sample} + Folder());
+    EXPECT_EQ(clean.exitCode, 0) << clean.out;
+    EXPECT_EQ(clean.out, "");
+
+    // Item 2 of the menu now leads to a form that was never designed.
+    ASSERT_EQ(Tool(QStringList{"export", sample, Path("app.json")} + Folder()).exitCode, 0);
+    std::string document = ReadAll(Path("app.json").toStdString());
+    const std::string item2 = R"("itemTarget": "form 2")";
+    ASSERT_NE(document.find(item2), std::string::npos) << document;
+    document.replace(document.find(item2), item2.size(), R"("itemTarget": "form 5")");
+    WriteFile(dir, "dead.json", document);
+    ASSERT_EQ(Tool(QStringList{"import", Path("dead.json"), Path("dead.KPR")} + Folder()).exitCode, 0);
+    const ToolRun dead = Tool(QStringList{"check", Path("dead.KPR")} + Folder());
+    EXPECT_EQ(dead.exitCode, 1);
+    EXPECT_EQ(dead.out, "menu 1 item 2 \"2.Stock count\" leads to form 5, which has no input line\n"
+                        "form 2 is never reached from where the application starts\n");
+}
+
+TEST_F(KestrinToolTest, ImportRefusesAWrongValueAndLeavesTheFileAsItWas)
+{
+    WriteFile(dir, "out.KPR", "the file before");
+    WriteFile(dir, "bad.json", R"({"forms": [{"lines": [{"dataType": "integr"}]}]})");
+    const ToolRun r = Tool(QStringList{"import", Path("bad.json"), Path("out.KPR")} + Folder());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(Path("bad.json").toStdString() +
+                         R"(: forms[0].lines[0].dataType (form 1 line 1): unknown value "integr")"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadAll(Path("out.KPR").toStdString()), "the file before");
+    EXPECT_EQ(Tool(QStringList{"import", Path("none.json"), Path("out.KPR")} + Folder()).exitCode, 1);
+    EXPECT_EQ(Tool(QStringList{"export", Path("none.KPR")} + Folder()).exitCode, 1);
+}
+
 TEST_F(KestrinToolTest, UsageErrorsExitTwoAndHelpExitsZero)
 {
     EXPECT_EQ(Tool({}).exitCode, 2);
@@ -184,7 +229,8 @@ TEST_F(KestrinToolTest, UsageErrorsExitTwoAndHelpExitsZero)
     EXPECT_EQ(Tool({"new", Path("x.KPR"), "--program-folder", Path("missing")}).exitCode, 2);
     const ToolRun help = Tool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* command : {"new", "info", "convert"}) {
+    EXPECT_EQ(Tool(QStringList{"import", Path("a.json")} + Folder()).exitCode, 2);
+    for (const char* command : {"new", "info", "convert", "export", "import", "check"}) {
         const ToolRun r = Tool({command, "--help"});
         EXPECT_EQ(r.exitCode, 0) << command;
         EXPECT_NE(r.out.find(std::string("usage: kestrin-tool ") + command), std::string::npos);

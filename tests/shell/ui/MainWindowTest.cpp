@@ -1,6 +1,8 @@
 #include "GuiFixture.h"
 
 #include "editors/ui/EditSheet.h"
+#include "link/ComPortMap.h"
+#include "shell/Preferences.h"
 #include "shell/RecentFiles.h"
 #include "shell/ScriptedPrompter.h"
 #include "shell/ui/AboutBox.h"
@@ -93,6 +95,7 @@ private slots:
     void preferencesKeepThePlaceAndSetTheZOrder();
     void openedMenusRunAndSaveAsIsRemembered();
     void aboutShowsTheVersion();
+    void downloadChecksTheApplicationFirst();
     void paintsPressedKeysAndTheHighlight();
     void artworkHasItsSizesAtEveryRatio();
 
@@ -312,6 +315,33 @@ void MainWindowTest::openedMenusRunAndSaveAsIsRemembered()
     QCOMPARE(actions[12]->text(), RecentFileLabel(0, copy + QStringLiteral(".KPR")));
     QCOMPARE(actions[13]->text(), RecentFileLabel(1, project));
     QVERIFY(QFile::exists(copy + QStringLiteral(".KPR")));
+}
+
+void MainWindowTest::downloadChecksTheApplicationFirst()
+{
+    // RS-232 on COM 7, a device that is not there: a download that starts
+    // ends at once with "Cannot open the COM port!".
+    QDir folder(dir.path());
+    test::WriteBytes(folder.filePath(QLatin1String(kSettingsFileName)), "Unknow\r0\r2\r7\r0\r0\r0\r\r");
+    test::WriteBytes(folder.filePath(QLatin1String(kComPortsFileName)),
+                     "COM7=" + folder.filePath(QStringLiteral("no-such-port")).toLocal8Bit() + "\n");
+    Designer d(dir.path());
+    const std::string question = "The terminal will run into a problem with this application:\n\n"
+                                 "- the application starts at form 1, which has no input line\n\nSend it anyway?";
+
+    d.prompter.answers = {Prompter::Answer::No};
+    d.window->OnCommand(3020);
+    QCOMPARE(d.prompter.Texts(), std::vector<std::string>{question});
+
+    d.prompter.shown.clear();
+    d.prompter.answers = {Prompter::Answer::Yes};
+    d.window->OnCommand(3020);
+    QCOMPARE(d.prompter.Texts(), (std::vector<std::string>{question, "Cannot open the COM port!"}));
+
+    d.prompter.shown.clear();
+    d.state.project.forms[0].dataType[0] = TypeText;
+    d.window->OnCommand(3020);
+    QCOMPARE(d.prompter.Texts(), std::vector<std::string>{"Cannot open the COM port!"});
 }
 
 void MainWindowTest::aboutShowsTheVersion()

@@ -1,0 +1,99 @@
+#include "tools/ToolStart.h"
+
+#include "shell/AppState.h"
+#include "shell/FileIo.h"
+#include "shell/TextCodec.h"
+#include "tools/StderrPrompter.h"
+
+#include <QDir>
+
+namespace kestrin::tool {
+
+namespace {
+
+// What the user is told about a file that was not read.
+bool Told(AppState& state, const QString& path, const ProjectReadResult& read)
+{
+    const TextCodec& codec = state.codec;
+    switch (read.status) {
+    case ProjectReadResult::Status::Read:
+        return true;
+    case ProjectReadResult::Status::CannotOpen:
+        PrintErr(codec.ToQt(state.catalogue.Message(1161)) + QStringLiteral(" (%1)\n").arg(path));
+        return false;
+    case ProjectReadResult::Status::Damaged:
+        PrintErr(QStringLiteral("%1: the file ends after %2 bytes; its blocks are incomplete\n")
+                     .arg(path)
+                     .arg(read.fileSize));
+        return false;
+    case ProjectReadResult::Status::Mismatch:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string Local(const QString& s)
+{
+    return EncodeFileName(s);
+}
+
+bool StartState(AppState& state, QStringList& args, const ToolCommand& command, int& exitCode)
+{
+    QString folder;
+    QString language;
+    const bool hasLanguage = TakeOption(args, QStringLiteral("--language"), language);
+    if (!TakeOption(args, QStringLiteral("--program-folder"), folder))
+        folder = DecodeFileName(DefaultProgramFolder());
+    if (!IsFolder(Local(folder))) {
+        exitCode = Usage(command, "the program folder does not exist");
+        return false;
+    }
+    state.programFolder = Local(QDir::cleanPath(folder));
+    ReadSettings(state.programFolder, state.preferences);
+    if (hasLanguage)
+        state.preferences.languageName = Local(language);
+    state.catalogue.StartLanguage(state.programFolder, state.preferences.languageName);
+    if (hasLanguage && language != QLatin1String("0") && !state.catalogue.LanguageActive()) {
+        PrintErr(QStringLiteral("kestrin-tool %1: no language \"%2\" in %3\n")
+                     .arg(QLatin1String(command.name), language, folder));
+        exitCode = kExitRefused;
+        return false;
+    }
+    state.codec.SelectForLanguage(state.preferences.languageName);
+    state.textDefaults.Build(state.catalogue);
+    state.ResetProject();
+    return true;
+}
+
+bool OpenInto(AppState& state, const QString& path, ProjectReadResult& read)
+{
+    StderrPrompter prompter(state.codec);
+    read = ReadProjectFile(Local(path), state.project, state.catalogue, prompter);
+    return Told(state, path, read);
+}
+
+bool OpenAsStored(AppState& state, const QString& path, ProjectFileContent& content, ProjectReadResult& read)
+{
+    read = {};
+    if (!FileReadable(Local(path)))
+        return Told(state, path, read);
+    const qint64 largest = kProjectBlocksSize + static_cast<qint64>(kMaxFileTrailer);
+    if (FileSize(Local(path)) > largest) {
+        PrintErr(QStringLiteral("%1: %2 bytes are more than a project file holds\n")
+                     .arg(path)
+                     .arg(FileSize(Local(path))));
+        return false;
+    }
+    const std::string bytes = ReadFileBytes(Local(path), largest);
+    content.project = state.project;
+    read = ReadProjectBytesAsStored(bytes, content, state.catalogue);
+    if (read.status == ProjectReadResult::Status::Mismatch || read.status == ProjectReadResult::Status::Damaged) {
+        StderrPrompter prompter(state.codec);
+        prompter.Message(state.catalogue.Caption(1121), state.catalogue.Message(1171), Prompter::Icon::Warning);
+    }
+    return Told(state, path, read);
+}
+
+} // namespace kestrin::tool

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "project/ProjectFile.h"
+#include "tools/ToolCommand.h"
+
+#include <QString>
+
+#include <string>
+
+namespace kestrin {
+struct AppState;
+}
+
+namespace kestrin::tool {
+
+std::string Local(const QString& s);
+
+// Start-up as the designer does it: settings, language, text defaults and a
+// new project, from "--program-folder DIR" (or the tool's own folder) and
+// "--language NAME", which it takes out of `args`; `state.codec` gets the
+// language's code page. On failure it has said
+// why and set `exitCode`.
+bool StartState(AppState& state, QStringList& args, const ToolCommand& command, int& exitCode);
+
+// Reads a file as the Open command does: a new project, then the file over
+// it. Says on stderr why a file is refused.
+bool OpenInto(AppState& state, const QString& path, ProjectReadResult& read);
+
+// Reads a file keeping every byte of it (no layout-2 update, its own
+// trailer) over the new project of `state`.
+bool OpenAsStored(AppState& state, const QString& path, ProjectFileContent& content, ProjectReadResult& read);
+
+} // namespace kestrin::tool
