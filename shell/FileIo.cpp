@@ -271,6 +271,9 @@ bool CreateFileBeside(const std::string& path, QFile& file, std::string& tempPat
     }
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // Only a file that may be written is replaced, never a folder.
+    if (exists && (S_ISDIR(existing.st_mode) || ::access(target.c_str(), W_OK) != 0))
+        return false;
     static std::mt19937 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = target + "." + std::to_string(random() % 1000000);

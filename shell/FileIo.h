@@ -58,7 +58,8 @@ bool IsFolder(const std::string& path);
 bool RemoveFile(const std::string& path);
 
 // A new, empty file beside `path` (same folder) that can later take its
-// place: it gets the permissions of `path` when that exists. `target` is
+// place: it gets the permissions of `path` when that exists. False when
+// `path` is a folder or a file that may not be written. `target` is
 // the file that a rename must replace: `path`, or the file a link at
 // `path` points to.
 bool CreateFileBeside(const std::string& path, QFile& file, std::string& tempPath, std::string& target);
