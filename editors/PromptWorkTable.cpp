@@ -1,5 +1,6 @@
 #include "editors/PromptWorkTable.h"
 
+#include "project/ProjectFile.h"
 #include "shell/BuiltinTexts.h"
 #include "shell/FileIo.h"
 #include "shell/Prompter.h"
@@ -211,8 +212,14 @@ PromptWorkTable::ImportResult PromptWorkTable::ImportFromFile(Prompter& prompter
         return ImportResult::CannotOpen;
     const std::string bytes = ReadFileBytes(path, kProjectFileSize);
     const ImportResult result = ImportFromBytes(bytes, currentProject, defaults, largePrompts);
-    if (result == ImportResult::Mismatch)
-        prompter.Message(catalogue.Caption(1121), catalogue.Message(1171), Prompter::Icon::Warning);
+    if (result == ImportResult::Mismatch) {
+        const bool current = bytes.substr(0, 9) == std::string_view(kVersionTag, 9);
+        const std::string reason = current ? EndsEarlyReason(bytes.size())
+                                           : "it does not begin with the tag of a current-layout project file "
+                                             "(Vexa-1.00), the one layout that holds these texts";
+        prompter.Message(catalogue.Caption(1121), FileMessage(catalogue.Message(1171), path, reason),
+                         Prompter::Icon::Warning);
+    }
     return result;
 }
 

@@ -2,19 +2,23 @@
 
 #include "shell/FileIo.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace kestrin {
 
 bool RecordFile::Open(const std::string& path, Mode mode)
 {
     tempPath_.clear();
-    if (mode == Mode::Append && FileSize(path) >= 0) {
-        if (!OpenFile(file_, path, QIODevice::Append))
-            return false;
-        end_ = file_.size();
-        return true;
-    }
     end_ = 0;
-    return CreateFileBeside(path, file_, tempPath_, target_);
+    const bool opened = mode == Mode::Append && FileSize(path) >= 0 ? OpenFile(file_, path, QIODevice::Append)
+                                                                   : CreateFileBeside(path, file_, tempPath_, target_);
+    if (!opened) {
+        error_ = std::strerror(errno);
+        return false;
+    }
+    end_ = file_.size();
+    return true;
 }
 
 bool RecordFile::Store(std::string_view data)
@@ -22,10 +26,14 @@ bool RecordFile::Store(std::string_view data)
     QByteArray line(data.data(), static_cast<qsizetype>(data.size()));
     line += "\r\n";
     bool kept = file_.write(line) == line.size() && file_.flush();
+    if (!kept)
+        error_ = file_.errorString().toStdString();
     if (kept && !tempPath_.empty()) {
         kept = ReplaceFile(tempPath_, target_);
         if (kept)
             tempPath_.clear();
+        else
+            error_ = std::strerror(errno);
     }
     if (!kept) {
         file_.resize(end_);

@@ -31,12 +31,15 @@ public:
     bool Store(std::string_view data) override;
     // Ends the receive; without a stored record nothing of `path` changed.
     void Close();
+    // The system's reason for the last failure.
+    std::string ErrorString() const { return error_; }
 
 private:
     QFile file_;
     std::string tempPath_;  // until the first record takes the place of target_
     std::string target_;
     qint64 end_ = 0;  // the end of the last complete record
+    std::string error_;
 };
 
 } // namespace kestrin

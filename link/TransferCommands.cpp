@@ -155,8 +155,12 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
         return 0;
 
     RecordFile file;
+    auto tellFileFailed = [&] {
+        c.prompter.Message(c.catalogue.Caption(kCaptionError),
+                           FileMessage(c.catalogue.Message(kFileCreateFailed), path, file.ErrorString()), Icon::None);
+    };
     if (!file.Open(path, c.appendRecords ? RecordFile::Mode::Append : RecordFile::Mode::Replace)) {
-        Show(c, kCaptionError, kFileCreateFailed, Icon::None);
+        tellFileFailed();
         return -2;
     }
     std::unique_ptr<Port> port = c.openPort(preferences.comPort);
@@ -189,7 +193,7 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
         if (result.end == ReceiveResult::End::TimedOut)
             Show(c, kCaptionError, kTimeOut, Icon::None);
         else if (result.end == ReceiveResult::End::StoreFailed)
-            Show(c, kCaptionError, kFileCreateFailed, Icon::None);
+            tellFileFailed();
         else if (result.end == ReceiveResult::End::RefusedFrames)
             c.prompter.Message(c.catalogue.Caption(kCaptionError), RefusedFramesMessage(), Icon::Warning);
         break;

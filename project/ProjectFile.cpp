@@ -279,23 +279,40 @@ std::size_t ProjectReadResult::LayoutSize() const
     return static_cast<std::size_t>(layout == Layout::Older ? kOlderFileSize : kProjectFileSize);
 }
 
+std::string EndsEarlyReason(std::size_t fileSize)
+{
+    return "the file ends after " + std::to_string(fileSize) + " bytes; its blocks are incomplete";
+}
+
+std::string NotAProjectReason(std::size_t fileSize)
+{
+    if (fileSize == 0)
+        return "the file is empty";
+    return "it does not begin with the tag of a project file (Vexa-1.00, or Kiv-4.00 and Kiv-3.10 of the older "
+           "layout)";
+}
+
 ProjectReadResult ReadProjectBytes(std::string_view bytes, Project& project, TextCatalogue& catalogue)
 {
     ProjectReadResult result;
     result.fileSize = bytes.size();
     result.status = ProjectReadResult::Status::Mismatch;
+    result.reason = NotAProjectReason(bytes.size());
     if (bytes.empty())
         return result;
+    auto endsEarly = [&result] {
+        result.status = ProjectReadResult::Status::Damaged;
+        result.reason = EndsEarlyReason(result.fileSize);
+        return result;
+    };
 
     if (bytes.front() == 'V') {
         if (bytes.size() < sizeof project.versionTag ||
             std::memcmp(bytes.data(), kVersionTag, sizeof project.versionTag) != 0)
             return result;
         // Every block must be there; only the zero trailer may be missing.
-        if (bytes.size() < static_cast<std::size_t>(kProjectBlocksSize)) {
-            result.status = ProjectReadResult::Status::Damaged;
-            return result;
-        }
+        if (bytes.size() < static_cast<std::size_t>(kProjectBlocksSize))
+            return endsEarly();
         std::memcpy(&project, bytes.data(), sizeof project);
         result.layout = ProjectReadResult::Layout::Current;
         if (project.system.layoutVersion < 2) {
@@ -303,6 +320,7 @@ ProjectReadResult ReadProjectBytes(std::string_view bytes, Project& project, Tex
             result.layout = ProjectReadResult::Layout::CurrentUpdated;
         }
         result.status = ProjectReadResult::Status::Read;
+        result.reason.clear();
         return result;
     }
 
@@ -310,14 +328,13 @@ ProjectReadResult ReadProjectBytes(std::string_view bytes, Project& project, Tex
         const std::string_view tag = bytes.substr(0, 8);
         if (tag != "Kiv-4.00" && tag != "Kiv-3.10")
             return result;
-        if (bytes.size() < static_cast<std::size_t>(kOlderFileSize)) {
-            result.status = ProjectReadResult::Status::Damaged;
-            return result;
-        }
+        if (bytes.size() < static_cast<std::size_t>(kOlderFileSize))
+            return endsEarly();
         ConvertOlderLayout(bytes, project);
         result.layout = ProjectReadResult::Layout::Older;
         result.olderTag = std::string(tag);
         result.status = ProjectReadResult::Status::Read;
+        result.reason.clear();
         return result;
     }
     return result;
@@ -334,7 +351,8 @@ ProjectReadResult ReadProjectFile(const std::string& path, Project& project, Tex
     result.fileSize = static_cast<std::size_t>(std::max<std::int64_t>(FileSize(path), 0));
     if (result.status == ProjectReadResult::Status::Mismatch ||
         result.status == ProjectReadResult::Status::Damaged)
-        prompter.Message(catalogue.Caption(1121), catalogue.Message(1171), Prompter::Icon::Warning);
+        prompter.Message(catalogue.Caption(1121), FileMessage(catalogue.Message(1171), path, result.reason),
+                         Prompter::Icon::Warning);
     return result;
 }
 
@@ -369,9 +387,9 @@ std::string ProjectFileBytes(const ProjectFileContent& content)
     return bytes;
 }
 
-bool WriteProjectFile(const std::string& path, const Project& project)
+bool WriteProjectFile(const std::string& path, const Project& project, std::string* error)
 {
-    return WriteFileAtomically(path, ProjectFileBytes(project));
+    return WriteFileAtomically(path, ProjectFileBytes(project), error);
 }
 
 } // namespace kestrin

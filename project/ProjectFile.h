@@ -25,6 +25,7 @@ struct ProjectReadResult {
     Layout layout = Layout::Current;
     std::string olderTag;  // "Kiv-4.00" or "Kiv-3.10" for Layout::Older
     std::size_t fileSize = 0;  // the whole file's size, also past what was read
+    std::string reason;        // why a refused file was refused
 
     // The size of the layout that was read; bytes beyond it are ignored.
     std::size_t LayoutSize() const;
@@ -48,9 +49,14 @@ struct ProjectFileContent {
 // covers. Shows no message.
 ProjectReadResult ReadProjectBytes(std::string_view bytes, Project& project, TextCatalogue& catalogue);
 
-// Reads `path` over `project`; a refused file shows "Format mismatch !!!".
+// Reads `path` over `project`; a refused file shows "Format mismatch !!!"
+// with the path and the reason on a second line.
 ProjectReadResult ReadProjectFile(const std::string& path, Project& project, TextCatalogue& catalogue,
                                   Prompter& prompter);
+
+// Reasons a file is refused, as the messages and the tools give them.
+std::string EndsEarlyReason(std::size_t fileSize);
+std::string NotAProjectReason(std::size_t fileSize);
 
 // Reads a project file keeping every byte of a current-layout file: no
 // layout-2 update, and the bytes after the blocks kept as the trailer. An
@@ -64,8 +70,9 @@ std::string ProjectFileBytes(const Project& project);
 // The blocks followed by the content's own trailer.
 std::string ProjectFileBytes(const ProjectFileContent& content);
 
-// Writes the project file atomically; a failure leaves an existing file whole.
-bool WriteProjectFile(const std::string& path, const Project& project);
+// Writes the project file atomically; a failure leaves an existing file
+// whole and puts the system's reason in `error`.
+bool WriteProjectFile(const std::string& path, const Project& project, std::string* error = nullptr);
 
 // The update of a current-layout file whose system settings predate layout 2.
 void ApplyLayout2Update(Project& project, TextCatalogue& catalogue);

@@ -5,6 +5,7 @@
 #include "shell/BuiltinTexts.h"
 #include "shell/CommandIds.h"
 #include "shell/DesignerHost.h"
+#include "shell/FileIo.h"
 #include "shell/RecentFiles.h"
 #include "simulator/Simulator.h"
 
@@ -189,9 +190,11 @@ bool DesignerCommands::SaveProject()
 {
     if (state_.currentFilePath.empty())
         return SaveProjectAs();
-    if (!WriteProjectFile(state_.currentFilePath, state_.project)) {
+    std::string error;
+    if (!WriteProjectFile(state_.currentFilePath, state_.project, &error)) {
         // The old file, if any, is whole; the user must know nothing was saved.
-        prompter_.Message(state_.catalogue.Caption(kErrorCaption), state_.catalogue.Message(kCannotCreateFile),
+        prompter_.Message(state_.catalogue.Caption(kErrorCaption),
+                          FileMessage(state_.catalogue.Message(kCannotCreateFile), state_.currentFilePath, error),
                           Prompter::Icon::Warning);
         return false;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -195,6 +196,18 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
+std::string FileMessage(std::string_view text, const std::string& path, std::string_view reason)
+{
+    std::error_code error;
+    const fs::path full = fs::absolute(path, error);
+    std::string message(text);
+    message += '\n';
+    message += error ? path : full.lexically_normal().native();
+    message += ": ";
+    message += reason;
+    return message;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -296,21 +309,28 @@ bool ReplaceFile(const std::string& tempPath, const std::string& target)
     return ::rename(tempPath.c_str(), target.c_str()) == 0;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes)
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
 {
+    const auto fail = [error](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     QFile file;
     std::string temp;
     std::string target;
     if (!CreateFileBeside(path, file, temp, target))
-        return false;
+        return fail(std::strerror(errno));
     const bool written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
                              static_cast<qint64>(bytes.size()) &&
                          ::fsync(file.handle()) == 0;
+    const std::string reason = written ? std::string() : file.errorString().toStdString();
     file.close();
     if (written && ReplaceFile(temp, target))
         return true;
+    const std::string why = written ? std::strerror(errno) : reason;
     RemoveFile(temp);
-    return false;
+    return fail(why);
 }
 
 std::vector<std::string> FilesInFolder(const std::string& folder, std::string_view suffix)

@@ -35,6 +35,11 @@ std::string ResolveShownFileName(const QString& shown);
 // `folder` joined with `name`; `folder` may or may not end in a slash.
 std::string JoinPath(const std::string& folder, const std::string& name);
 
+// A message about a file: the system's own text, then on a second line the
+// file's full path and the reason ("Format mismatch !!!\n/home/me/a.KPR: the
+// file is empty").
+std::string FileMessage(std::string_view text, const std::string& path, std::string_view reason);
+
 // The folder part of a path, without a trailing slash ("" for a bare name).
 std::string FolderOf(const std::string& path);
 
@@ -68,8 +73,8 @@ bool ReplaceFile(const std::string& tempPath, const std::string& target);
 
 // Writes `bytes` to `path` through a temporary file that replaces the old
 // one only once everything was written and synced: a failure leaves the
-// old file whole.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// old file whole and puts the system's reason in `error`.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // The names of the regular files in `folder` whose names end in `suffix`
 // (in either case), sorted by their bytes.

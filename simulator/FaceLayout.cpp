@@ -49,29 +49,29 @@ int GridRow(int y)
 const std::array<FaceKey, face::kKeyCount>& FaceKeys()
 {
     static const std::array<FaceKey, face::kKeyCount> keys = {{
-        {1, "1 SP", Hit(45, 78, 296, 317), {38, 295}, {38, 295}, kGridKey},
-        {2, "2 ABC", Hit(80, 119, 296, 317), {79, 295}, {79, 295}, kGridKey},
-        {3, "3 DEF", Hit(121, 154, 296, 317), {120, 295}, {121, 295}, kGridKey},
-        {4, "4 GHI", Hit(45, 78, 324, 344), {38, 322}, {38, 322}, kGridKey},
-        {5, "5 JKL", Hit(80, 119, 324, 344), {79, 322}, {79, 322}, kGridKey},
-        {6, "6 MNO", Hit(121, 154, 324, 344), {120, 322}, {121, 322}, kGridKey},
-        {7, "7 PQRS", Hit(45, 78, 351, 371), {38, 349}, {38, 349}, kGridKey},
-        {8, "8 TUV", Hit(80, 119, 351, 371), {79, 349}, {79, 349}, kGridKey},
-        {9, "9 WXYZ", Hit(121, 154, 351, 371), {120, 349}, {121, 349}, kGridKey},
-        {10, "- +$", Hit(45, 78, 378, 398), {38, 376}, {38, 376}, kGridKey},
-        {11, "0 /*", Hit(80, 119, 378, 398), {79, 376}, {79, 376}, kGridKey},
-        {12, ". %#", Hit(121, 154, 378, 398), {120, 376}, {121, 376}, kGridKey},
-        {13, "ALPHA", Hit(49, 78, 404, 425), {38, 403}, {38, 403}, kGridKey},
-        {14, "power", Hit(89, 110, 404, 425), {79, 403}, {78, 403}, kGridKey},
-        {15, "FN", Hit(121, 150, 404, 425), {120, 403}, {121, 403}, kGridKey},
-        {16, "left side", Hit(43, 71, 197, 234), {43, 197}, {43, 197}, kSideKey},
-        {17, "right side", Hit(130, 156, 197, 234), {129, 197}, {129, 197}, kSideKey},
-        {18, "left", Hit(49, 80, 240, 270), {47, 239}, {47, 239}, kWideArrow},
-        {19, "up", Hit(84, 115, 242, 265), {83, 241}, {83, 241}, kFlatArrow},
-        {20, "right", Hit(119, 152, 240, 270), {118, 239}, {118, 239}, kWideArrow},
-        {21, "ESC", Hit(48, 77, 268, 291), {47, 263}, {47, 263}, kWideArrow},
-        {22, "down", Hit(84, 115, 266, 288), {83, 265}, {83, 265}, kFlatArrow},
-        {23, "BS", Hit(112, 151, 268, 291), {118, 263}, {118, 263}, kWideArrow},
+        {1, "1, SP (space)", "1", Hit(45, 78, 296, 317), {38, 295}, {38, 295}, kGridKey},
+        {2, "2, ABC", "2", Hit(80, 119, 296, 317), {79, 295}, {79, 295}, kGridKey},
+        {3, "3, DEF", "3", Hit(121, 154, 296, 317), {120, 295}, {121, 295}, kGridKey},
+        {4, "4, GHI", "4", Hit(45, 78, 324, 344), {38, 322}, {38, 322}, kGridKey},
+        {5, "5, JKL", "5", Hit(80, 119, 324, 344), {79, 322}, {79, 322}, kGridKey},
+        {6, "6, MNO", "6", Hit(121, 154, 324, 344), {120, 322}, {121, 322}, kGridKey},
+        {7, "7, PQRS", "7", Hit(45, 78, 351, 371), {38, 349}, {38, 349}, kGridKey},
+        {8, "8, TUV", "8", Hit(80, 119, 351, 371), {79, 349}, {79, 349}, kGridKey},
+        {9, "9, WXYZ", "9", Hit(121, 154, 351, 371), {120, 349}, {121, 349}, kGridKey},
+        {10, "Minus, +$", "-", Hit(45, 78, 378, 398), {38, 376}, {38, 376}, kGridKey},
+        {11, "0, /*", "0", Hit(80, 119, 378, 398), {79, 376}, {79, 376}, kGridKey},
+        {12, "Point, %#", ". (or the keypad's decimal key)", Hit(121, 154, 378, 398), {120, 376}, {121, 376}, kGridKey},
+        {13, "ALPHA: letter entry on and off", "Insert", Hit(49, 78, 404, 425), {38, 403}, {38, 403}, kGridKey},
+        {14, "Power: opens the menu", nullptr, Hit(89, 110, 404, 425), {79, 403}, {78, 403}, kGridKey},
+        {15, "FN", nullptr, Hit(121, 150, 404, 425), {120, 403}, {121, 403}, kGridKey},
+        {16, "Enter (left side key)", "Enter", Hit(43, 71, 197, 234), {43, 197}, {43, 197}, kSideKey},
+        {17, "Enter (right side key)", "keypad Enter", Hit(130, 156, 197, 234), {129, 197}, {129, 197}, kSideKey},
+        {18, "Left arrow", "Left", Hit(49, 80, 240, 270), {47, 239}, {47, 239}, kWideArrow},
+        {19, "Up arrow", "Up", Hit(84, 115, 242, 265), {83, 241}, {83, 241}, kFlatArrow},
+        {20, "Right arrow", "Right", Hit(119, 152, 240, 270), {118, 239}, {118, 239}, kWideArrow},
+        {21, "ESC", "Esc", Hit(48, 77, 268, 291), {47, 263}, {47, 263}, kWideArrow},
+        {22, "Down arrow", "Down", Hit(84, 115, 266, 288), {83, 265}, {83, 265}, kFlatArrow},
+        {23, "BS (backspace)", "Backspace", Hit(112, 151, 268, 291), {118, 263}, {118, 263}, kWideArrow},
     }};
     return keys;
 }
@@ -130,6 +130,14 @@ int HitTestKey(QPoint point)
     return 0;
 }
 
+std::string KeyTip(int key)
+{
+    if (key < 1 || key > face::kKeyCount)
+        return {};
+    const FaceKey& k = FaceKeyOf(key);
+    return std::string(k.name) + (k.pcKey ? std::string("\nPC key: ") + k.pcKey : std::string("\nNo PC key"));
+}
+
 namespace face {
 
 QSize PictureSize(int picture)
@@ -142,7 +150,9 @@ QSize PictureSize(int picture)
         return FaceKeyOf(picture - kFirstPressed + 1).size;
     switch (picture) {
     case kCursorPicture: return {6, 10};
-    case kHighlightPicture: return {116, 10};
+    // The bar covers all 20 cells of a line, so a full line's last
+    // character stays on it.
+    case kHighlightPicture: return {20 * kCellWidth, kCellHeight};
     case kStripPicture: return {116, 12};
     case kAlphaOnPicture:
     case kAlphaOffPicture: return {7, 8};

@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include <array>
+#include <string>
 
 namespace kestrin {
 
@@ -12,7 +13,8 @@ namespace kestrin {
 // terminal, in client pixels. Key numbers 1..23 are what the simulator gets.
 struct FaceKey {
     int key;
-    const char* name;  // what the key carries, for tests and tooltips
+    const char* name;   // what the key is, for tooltips and tests
+    const char* pcKey;  // the PC key that presses it; null: none
     QRect hit;         // inclusive hit area
     QPoint drawnAt;    // released picture in a full repaint
     QPoint pressAt;    // pressed picture, and released again after the click
@@ -60,6 +62,11 @@ QPoint CursorCellAt(int column, int row);       // cursor block of a cell
 QPoint HighlightAt(int line, bool largePitch);  // highlight bar of a line
 
 } // namespace face
+
+// Tooltips: a key's name and the PC key that presses it; the rest of the
+// picture tells where the menu is.
+std::string KeyTip(int key);
+constexpr char kPictureTip[] = "Right-click for the menu";
 
 // The 23 keys in key order.
 const std::array<FaceKey, face::kKeyCount>& FaceKeys();

@@ -175,7 +175,7 @@ void Simulator::ResetLine(int b)
     entry_.cursorCol = entry_.startColumn[b];
     entry_.scrollCount[b] = 0;
     entry_.SetData(b, {});
-    screen_.SetLine(b, TextOf(form.prompt[b]));
+    screen_.SetLine(b, ShownPrompt(b));
     if (entry_.signShown[b])
         DrawSignColumn(b);
     if (const char mark = static_cast<char>(form.inputMark[b]); mark != 0) {
@@ -190,10 +190,14 @@ void Simulator::ResetLine(int b)
 void Simulator::DrawScrolledLine(int b, int offset)
 {
     const FormRecord& form = Form();
-    screen_.SetLine(b, TextOf(form.prompt[b]));
+    screen_.SetLine(b, ShownPrompt(b));
     // The sign column stays in front of a scrolled auto(+/-) field.
     if (entry_.signShown[b])
         DrawSignColumn(b);
+    // With no column between the prompt and the cursor, the last character
+    // shows on the cursor cell.
+    if (offset > 0 && entry_.startColumn[b] >= CursorLimitOf(b))
+        --offset;
     const std::string_view data = entry_.Data(b);
     if (offset >= 0 && static_cast<std::size_t>(offset) < data.size())
         screen_.Append(b, data.substr(static_cast<std::size_t>(offset)));
@@ -214,9 +218,10 @@ void Simulator::TypeChar(char ch)
     if (form.maxLength[b] == 0)
         return;
 
-    // The first key on a line that already holds data starts it afresh,
-    // the extension lines it continues on included.
-    if (!entry_.Data(b).empty() && entry_.cursorCol == entry_.startColumn[b]) {
+    // The first key on a line entered holding data starts it afresh, the
+    // extension lines it continues on included; keys typed after it add to
+    // the field, wherever the cursor stands.
+    if (entry_.restartOnKey[b] && !entry_.Data(b).empty()) {
         ResetLine(b);
         for (int e = b + 1; e < kLineCount && e <= b + kMaxExtensionLines && form.dataType[e] == TypeExtension; ++e) {
             entry_.scrollCount[e] = 0;
@@ -230,10 +235,11 @@ void Simulator::TypeChar(char ch)
             Invalidate(face::WholeDisplay());
         entry_.cursorCol = entry_.startColumn[b];
     }
+    entry_.restartOnKey[b] = false;
 
     const int start = entry_.startColumn[b];
     const int last = start + form.maxLength[b] - 1;
-    const int limit = CursorLimit();
+    const int limit = CursorLimitOf(b);
     int& column = entry_.cursorColumn[b];
     // A full field keeps replacing its last character.
     const int over = column > last ? 1 : 0;
@@ -327,6 +333,7 @@ void Simulator::PreviousLine()
     if (previous == b)
         return;
     entry_.cursorColumn[previous] = entry_.startColumn[previous];
+    entry_.restartOnKey[previous] = !entry_.Data(previous).empty();
     DrawForm();
 }
 
@@ -343,6 +350,7 @@ void Simulator::Enter()
         form.activeLine = static_cast<Byte>(next);
         if (next != b) {
             entry_.cursorColumn[next] = entry_.startColumn[next];
+            entry_.restartOnKey[next] = !entry_.Data(next).empty();
             DrawForm();
         }
         return;

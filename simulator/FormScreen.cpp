@@ -22,11 +22,6 @@ bool IsInputType(Byte type)
     return type >= TypeText && type <= TypeBoolean;
 }
 
-std::string_view Prompt(const FormRecord& form, int line)
-{
-    return TextOf(form.prompt[line]);
-}
-
 } // namespace
 
 FormRecord& Simulator::Form()
@@ -52,6 +47,22 @@ int Simulator::FormWidth() const
 int Simulator::CursorLimit() const
 {
     return Form().font != 0 ? 11 : 15;
+}
+
+int Simulator::CursorLimitOf(int line) const
+{
+    // A prompt that reaches L would leave every typed character scrolled
+    // out of sight; such a field scrolls in the columns after the prompt.
+    const int start = entry_.startColumn[line];
+    if (start < CursorLimit())
+        return CursorLimit();
+    return std::max(start, FormWidth() - 1);
+}
+
+std::string_view Simulator::ShownPrompt(int line) const
+{
+    const std::string_view prompt = TextOf(Form().prompt[line]);
+    return prompt.substr(0, std::min<std::size_t>(prompt.size(), static_cast<std::size_t>(FormWidth())));
 }
 
 int Simulator::PassDownRoom() const
@@ -84,7 +95,7 @@ void Simulator::LayOutLineStart(int i)
 {
     const FormRecord& form = Form();
     const int w = FormWidth();
-    const int p = std::min<int>(static_cast<int>(Prompt(form, i).size()), w);
+    const int p = static_cast<int>(ShownPrompt(i).size());
     entry_.startColumn[i] = entry_.cursorColumn[i] = p;
     entry_.signShown[i] = false;
     if (form.dataType[i] == TypeAuto && p + 2 * form.maxLength[i] + 1 <= w) {
@@ -113,6 +124,7 @@ void Simulator::OpenForm(int formNumber)
         LayOutLineStart(i);
         if (form.initialOn[i] != 0)
             entry_.SetData(i, TextOf(form.initialValue[i]));
+        entry_.restartOnKey[i] = !entry_.Data(i).empty();
     }
     form.activeLine = static_cast<Byte>(IsInputType(form.dataType[0]) ? 0 : NextInputLine(0));
     screen_.highlightLine = 0;
@@ -131,13 +143,13 @@ void Simulator::DrawForm()
         const Byte type = form.dataType[i];
         if (i >= last && type == TypeNil)
             continue;
-        screen_.SetLine(i, Prompt(form, i));
+        screen_.SetLine(i, ShownPrompt(i));
         if (type == TypeCounter) {
             char digits[8];
             std::snprintf(digits, sizeof digits, "%04d", ((recordCounter_ % 10000) + 10000) % 10000);
             entry_.SetData(i, digits);
         } else if (type == TypePassDown) {
-            const int room = std::max(0, PassDownRoom() - static_cast<int>(Prompt(form, i).size()));
+            const int room = std::max(0, PassDownRoom() - static_cast<int>(ShownPrompt(i).size()));
             if (static_cast<int>(passDown_.size()) > room)
                 passDown_.resize(static_cast<std::size_t>(room));
             entry_.SetData(i, passDown_);

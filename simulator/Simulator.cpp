@@ -116,6 +116,26 @@ bool Simulator::ToggleLetterEntry()
     return screen_.alphaMode;
 }
 
+char Simulator::PcLetter(char typed)
+{
+    if (typed >= 'a' && typed <= 'z')
+        return static_cast<char>(typed - 'a' + 'A');
+    if ((typed >= 'A' && typed <= 'Z') || std::string_view(" +$/*%#").find(typed) != std::string_view::npos)
+        return typed;
+    return 0;
+}
+
+bool Simulator::EnterPcLetter(char typed)
+{
+    const char letter = PcLetter(typed);
+    if (letter == 0 || state_ != SimState::FormEntry || !screen_.alphaMode)
+        return false;
+    CommitPendingLetter();
+    lastKey_ = 0;  // no key of the terminal's was pressed
+    TypeChar(letter);
+    return true;
+}
+
 void Simulator::Tick(const QDateTime& now)
 {
     blink_ = (blink_ + 1) % 10;

@@ -63,6 +63,9 @@ struct FormEntryState {
     int cursorColumn[kLineCount]{};  // absolute display column of the line's cursor
     int scrollCount[kLineCount]{};   // scroll steps of the input area
     bool signShown[kLineCount]{};    // auto(+/-) line with a sign column
+    // The line was entered holding data (an initial value, or a line the
+    // cursor came back to): the first key typed there starts it afresh.
+    bool restartOnKey[kLineCount]{};
     int cursorRow = 0;               // where the cursor block is drawn
     int cursorCol = 0;
     // Multi-tap letters: the letter under the cursor waits for more taps of
@@ -113,6 +116,15 @@ public:
     // The ALPHA key: letter entry on or off while a form is shown (elsewhere
     // nothing changes); returns whether letter entry is on.
     bool ToggleLetterEntry();
+
+    // What a character typed on the PC keyboard enters in letter entry: a
+    // letter as its capital, or space, + $ / * % #, the characters the
+    // keys' multi-tap offers; 0 for anything else.
+    static char PcLetter(char typed);
+    // A PC letter in letter entry: taken at once, as the multi-tap would
+    // take it after its last press (a pending letter is committed first).
+    // Returns false, changing nothing, outside letter entry in a form.
+    bool EnterPcLetter(char typed);
 
     const LcdScreen& Screen() const { return screen_; }
     SimState State() const { return state_; }
@@ -168,6 +180,12 @@ private:
     int LastInput() const;     // the form's lastInputLine, at most 8
     int FormWidth() const;     // W: 15 large, 20 small
     int CursorLimit() const;   // L: 11 large, 15 small
+    // The column where typing on `line` starts to scroll: L, or for an input
+    // area that begins at L or beyond, the last column of the form (the
+    // area's own start when the prompt leaves no column before it).
+    int CursorLimitOf(int line) const;
+    // The prompt as the form shows it: at most W characters.
+    std::string_view ShownPrompt(int line) const;
     int PassDownRoom() const;  // P: 60 large, 160 small
 
     // The steps that opening a form and resetting a line share: where the

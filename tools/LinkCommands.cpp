@@ -89,12 +89,9 @@ bool TakeBaudIndex(QStringList& args, Byte& baudIndex)
 bool ReadProject(AppState& state, const QString& path, Prompter& prompter)
 {
     const ProjectReadResult read = ReadProjectFile(Local(path), state.project, state.catalogue, prompter);
+    // A refused file was reported with its reason by the read.
     if (read.status == ProjectReadResult::Status::CannotOpen)
         prompter.Message(state.catalogue.Caption(1121), state.catalogue.Message(1161), Prompter::Icon::Warning);
-    else if (read.status == ProjectReadResult::Status::Damaged)
-        PrintErr(QStringLiteral("%1: the file ends after %2 bytes; its blocks are incomplete\n")
-                     .arg(path)
-                     .arg(read.fileSize));
     return read.ok();
 }
 

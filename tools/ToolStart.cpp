@@ -22,12 +22,8 @@ bool Told(AppState& state, const QString& path, const ProjectReadResult& read)
         PrintErr(codec.ToQt(state.catalogue.Message(1161)) + QStringLiteral(" (%1)\n").arg(path));
         return false;
     case ProjectReadResult::Status::Damaged:
-        PrintErr(QStringLiteral("%1: the file ends after %2 bytes; its blocks are incomplete\n")
-                     .arg(path)
-                     .arg(read.fileSize));
-        return false;
     case ProjectReadResult::Status::Mismatch:
-        return false;
+        return false;  // the message, with the reason, is on stderr
     }
     return false;
 }
@@ -91,7 +87,8 @@ bool OpenAsStored(AppState& state, const QString& path, ProjectFileContent& cont
     read = ReadProjectBytesAsStored(bytes, content, state.catalogue);
     if (read.status == ProjectReadResult::Status::Mismatch || read.status == ProjectReadResult::Status::Damaged) {
         StderrPrompter prompter(state.codec);
-        prompter.Message(state.catalogue.Caption(1121), state.catalogue.Message(1171), Prompter::Icon::Warning);
+        prompter.Message(state.catalogue.Caption(1121),
+                         FileMessage(state.catalogue.Message(1171), Local(path), read.reason), Prompter::Icon::Warning);
     }
     return Told(state, path, read);
 }

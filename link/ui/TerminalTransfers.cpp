@@ -3,9 +3,11 @@
 #include "link/ComPortMap.h"
 #include "link/SerialPort.h"
 #include "link/TransferCommands.h"
+#include "link/ui/BusyTransfer.h"
 #include "link/ui/ProgressDlg.h"
 #include "link/ui/ReceiveProgressBox.h"
 #include "shell/AppState.h"
+#include "shell/FileIo.h"
 #include "shell/TextCodec.h"
 
 #include <QApplication>
@@ -16,6 +18,9 @@ namespace kestrin {
 
 namespace {
 
+constexpr int kErrorCaption = 1121;
+constexpr int kCannotOpenFile = 1161;
+
 // The line settings and the last lookup file live for the whole run.
 LinkSession& Session()
 {
@@ -23,10 +28,16 @@ LinkSession& Session()
     return session;
 }
 
-PortOpener OpenerFor(const AppState& state)
+// The COM port of the preferences, kept painting while it is used.
+PortOpener OpenerFor(const AppState& state, TransferBusy& busy)
 {
     const std::string folder = state.programFolder;
-    return [folder](int comPort) -> std::unique_ptr<Port> { return SerialPort::Open(ComPortDevice(folder, comPort)); };
+    return [folder, &busy](int comPort) -> std::unique_ptr<Port> {
+        std::unique_ptr<Port> port = SerialPort::Open(ComPortDevice(folder, comPort));
+        if (!port)
+            return nullptr;
+        return std::make_unique<RepaintingPort>(std::move(port), busy);
+    };
 }
 
 QWidget* ActiveOwner(QWidget* owner)
@@ -40,8 +51,11 @@ QWidget* ActiveOwner(QWidget* owner)
 void RunDownloadCommand(QWidget* owner, AppState& state, Prompter& prompter, const TextCodec& codec, bool cradle,
                         bool lookup)
 {
-    SteadyClock clock;
-    LinkContext context{prompter, state.catalogue, clock, OpenerFor(state), Session()};
+    TransferBusy busy;
+    BusyPrompter asking(prompter, busy);
+    SteadyClock steady;
+    RepaintingClock clock(steady);
+    LinkContext context{asking, state.catalogue, clock, OpenerFor(state, busy), Session()};
     const ProgressTexts texts = DownloadProgressTexts(state.catalogue);
     ProgressDlg progress(codec.ToQt(texts.caption), codec.ToQt(texts.label), ActiveOwner(owner));
     RunDownload(context, state.project, state.preferences, cradle, lookup, progress);
@@ -49,14 +63,28 @@ void RunDownloadCommand(QWidget* owner, AppState& state, Prompter& prompter, con
 
 int RunReceiveCommand(QWidget*, AppState& state, Prompter& prompter, const TextCodec& codec, bool cradle)
 {
-    SteadyClock clock;
-    LinkContext context{prompter, state.catalogue, clock, OpenerFor(state), Session()};
+    TransferBusy busy;
+    BusyPrompter asking(prompter, busy);
+    SteadyClock steady;
+    RepaintingClock clock(steady);
+    LinkContext context{asking, state.catalogue, clock, OpenerFor(state, busy), Session()};
     ReceiveProgressBox progress(codec);
-    return RunReceive(context, state.preferences, cradle, progress, [](const std::string& path) {
-        // The URL carries the path's bytes as they are.
-        const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
-        QDesktopServices::openUrl(QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/")));
+    return RunReceive(context, state.preferences, cradle, progress, [&](const std::string& path) {
+        ViewReceivedData(path, prompter, state.catalogue);
     });
+}
+
+void ViewReceivedData(const std::string& path, Prompter& prompter, TextCatalogue& catalogue,
+                      const std::function<bool(const QUrl&)>& open)
+{
+    // The URL carries the path's bytes as they are, whatever their encoding.
+    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+    const QUrl url = QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
+    if (open ? open(url) : QDesktopServices::openUrl(url))
+        return;
+    prompter.Message(catalogue.Caption(kErrorCaption),
+                     FileMessage(catalogue.Message(kCannotOpenFile), path, "no program on this desktop opens text files"),
+                     Prompter::Icon::Warning);
 }
 
 } // namespace kestrin

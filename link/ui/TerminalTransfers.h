@@ -1,11 +1,16 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
+class QUrl;
 class QWidget;
 
 namespace kestrin {
 
 struct AppState;
 class Prompter;
+class TextCatalogue;
 class TextCodec;
 
 // The designer's transfer commands, each whole with its dialogs, progress
@@ -21,5 +26,11 @@ void RunDownloadCommand(QWidget* owner, AppState& state, Prompter& prompter, con
 // RunReceive tells. Yes to the final question opens the data file in the
 // desktop's text viewer.
 int RunReceiveCommand(QWidget* owner, AppState& state, Prompter& prompter, const TextCodec& codec, bool cradle);
+
+// Opens the received data file with `open` (by default the desktop's viewer
+// through QDesktopServices); when nothing opens it, says so with the file's
+// full path.
+void ViewReceivedData(const std::string& path, Prompter& prompter, TextCatalogue& catalogue,
+                      const std::function<bool(const QUrl&)>& open = {});
 
 } // namespace kestrin

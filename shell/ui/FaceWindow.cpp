@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace kestrin {
 
@@ -179,6 +180,15 @@ void FaceWindow::keyPressEvent(QKeyEvent* event)
 {
     const int key = TerminalKeyOf(event->key(), event->modifiers());
     if (key == 0) {
+        // In letter entry the PC's letters enter themselves.
+        const QString text = event->text();
+        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && text.size() == 1 && text[0].unicode() < 128 &&
+            (event->isAutoRepeat() ? Simulator::PcLetter(static_cast<char>(text[0].unicode())) != 0
+                                   : simulator_.EnterPcLetter(static_cast<char>(text[0].unicode())))) {
+            event->accept();
+            return;
+        }
         QWidget::keyPressEvent(event);
         return;
     }
@@ -214,6 +224,22 @@ void FaceWindow::focusOutEvent(QFocusEvent* event)
     if (keyHeld_ && heldByKeyboard_)
         ReleaseKey();
     QWidget::focusOutEvent(event);
+}
+
+QString FaceWindow::TipAt(QPoint point) const
+{
+    const int key = HitTestKey(point);
+    return QString::fromLatin1(key != 0 ? KeyTip(key) : std::string(kPictureTip));
+}
+
+bool FaceWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), TipAt(help->pos()), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void FaceWindow::paintEvent(QPaintEvent*)
@@ -252,7 +278,10 @@ void FaceWindow::PaintDisplay(QPainter& p)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(displayFont_);
     for (int i = 0; i < LcdScreen::kLines; ++i) {
-        const QString text = codec_.ToQt(screen.Line(i));
+        QString text = codec_.ToQt(screen.Line(i));
+        // A pending letter takes the cursor cell over whatever stands there.
+        if (inForm && entry.letterPending && i == entry.cursorRow && entry.cursorCol >= 0 && entry.cursorCol < text.size())
+            text[entry.cursorCol] = QLatin1Char(' ');
         if (i + 1 == screen.highlightLine) {
             p.drawPixmap(HighlightAt(i, screen.largePitch), art.Picture(kHighlightPicture));
             p.setPen(kHighlightInk);

@@ -41,6 +41,10 @@ public:
     QTimer& Timer() { return timer_; }
     const FaceArtwork& Artwork();
 
+    // The tooltip at a point of the picture: the key's name and PC key, or
+    // where the menu is.
+    QString TipAt(QPoint point) const;
+
     // SimulatorHost
     void InvalidateDisplay(const QRect& area) override;
     void PostCommand(int command) override;
@@ -53,6 +57,7 @@ signals:
     void popupRequested(const QPoint& globalPos);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -6,14 +6,17 @@
 #include "shell/CommandIds.h"
 #include "shell/PopupMenuModel.h"
 #include "shell/ui/AboutBox.h"
+#include "shell/ui/DesignerIcon.h"
 #include "shell/ui/FaceArtwork.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/PreferencesDlg.h"
 #include "shell/ui/QtPrompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 namespace kestrin {
 
@@ -27,7 +30,13 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
 {
     setObjectName(QStringLiteral("Kestrin"));
     setWindowTitle(QStringLiteral("Formwright"));
+    // The icon of every window of the designer: its dialogs, message boxes
+    // and file dialogs take the application's.
+    QApplication::setWindowIcon(DesignerIcon());
+    setWindowIcon(QApplication::windowIcon());
     setFixedSize(kSize);
+    // The hints on the keys help most before the window was ever clicked.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     // The window has the terminal's rounded outline.
     setMask(FaceArtwork::BodyRegion());
     popupMenu_ = new QMenu(this);
@@ -142,11 +151,13 @@ void MainWindow::ReceiveData()
 
 void MainWindow::RunDownload(bool cradle, bool lookup)
 {
+    const QScopedValueRollback running(transferRunning_, true);
     RunDownloadCommand(this, state_, *prompter_, state_.codec, cradle, lookup);
 }
 
 void MainWindow::RunReceive(bool cradle)
 {
+    const QScopedValueRollback running(transferRunning_, true);
     RunReceiveCommand(this, state_, *prompter_, state_.codec, cradle);
 }
 
@@ -163,7 +174,7 @@ void MainWindow::RequestClose()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (commands_.CanClose())
+    if (!transferRunning_ && commands_.CanClose())
         event->accept();
     else
         event->ignore();

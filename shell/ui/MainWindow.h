@@ -74,6 +74,9 @@ private:
     DesignerCommands commands_;
     FaceWindow* face_ = nullptr;
     QMenu* popupMenu_ = nullptr;
+    // A transfer keeps the windows painting; a close request meanwhile waits
+    // for the user to ask again once it is over.
+    bool transferRunning_ = false;
 };
 
 } // namespace kestrin

@@ -9,6 +9,7 @@
 #include "shell/ui/ControlPanel.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -67,6 +68,8 @@ private slots:
     void listsShowTheirTexts();
     void typedValuesAreCorrected_data();
     void typedValuesAreCorrected();
+    void lengthsFromKeysAndTheClipboard_data();
+    void lengthsFromKeysAndTheClipboard();
     void showingAFormCorrectsStoredLengths();
     void enablingFollowsTypeAndFont_data();
     void enablingFollowsTypeAndFont();
@@ -170,6 +173,48 @@ void FormPageTest::typedValuesAreCorrected()
                         : control == 311 ? QString::number(w.minLength[0])
                                          : QString::number(w.maxLength[0]);
     QCOMPARE(value, stored);
+}
+
+void FormPageTest::lengthsFromKeysAndTheClipboard_data()
+{
+    QTest::addColumn<QString>("keys");    // typed into the empty edit
+    QTest::addColumn<QString>("pasted");  // then pasted over all of it
+    QTest::addColumn<bool>("byShortcut"); // Ctrl+V, else the edit's paste()
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("stored");
+
+    QTest::newRow("typed letters are not taken") << "4a2" << "" << false << "42" << 42;
+    QTest::newRow("pasted letters show 0") << "" << "ab" << true << "0" << 0;
+    QTest::newRow("pasted letters over a number") << "12" << "ab" << false << "0" << 0;
+    QTest::newRow("pasted mixture") << "" << "12x" << true << "0" << 0;
+    QTest::newRow("pasted 95") << "" << "95" << true << "80" << 80;
+    QTest::newRow("pasted 7") << "3" << "7" << false << "7" << 7;
+}
+
+void FormPageTest::lengthsFromKeysAndTheClipboard()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, pasted);
+    QFETCH(bool, byShortcut);
+    QFETCH(QString, shown);
+    QFETCH(int, stored);
+
+    Fixture f;
+    f.Open();
+    f.controls().combo(401)->setCurrentIndex(TypeInteger);
+    QLineEdit* max = f.controls().edit(321);
+    max->clear();
+    QTest::keyClicks(max, keys);
+    if (!pasted.isEmpty()) {
+        QGuiApplication::clipboard()->setText(pasted);
+        max->selectAll();
+        if (byShortcut)
+            QTest::keyClick(max, Qt::Key_V, Qt::ControlModifier);
+        else
+            max->paste();
+    }
+    QCOMPARE(max->text(), shown);
+    QCOMPARE(int(f.work().maxLength[0]), stored);
 }
 
 void FormPageTest::showingAFormCorrectsStoredLengths()

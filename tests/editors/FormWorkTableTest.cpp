@@ -49,6 +49,32 @@ TEST_F(FormWorkTableTest, CommitCarriesTheFieldLengthOverExtensionLines)
     EXPECT_EQ(utilityCount, 7);
 }
 
+TEST_F(FormWorkTableTest, CommitSettlesLengthsAndResetsNilLines)
+{
+    FormRecord& f = project->forms[0];
+    f.dataType[0] = TypeInteger;
+    f.minLength[0] = 50;
+    f.maxLength[0] = 20;
+    f.dataType[1] = TypeText;
+    f.minLength[1] = 3;
+    f.maxLength[1] = 9;
+    f.dataType[2] = TypeNil;
+    f.maxLength[2] = 5;
+    f.autoEnter[2] = 0;
+    f.inputMark[2] = '_';
+    work.Load(*project);
+    work.Commit(*project, dirty);
+
+    const FormRecord& c = project->forms[0];
+    EXPECT_EQ(c.minLength[0], 20);  // a minimum above the maximum is cut to it
+    EXPECT_EQ(c.maxLength[0], 20);
+    EXPECT_EQ(c.minLength[1], 3);
+    EXPECT_EQ(c.maxLength[1], 9);
+    EXPECT_EQ(c.maxLength[2], 80);  // a nil line gets the defaults of a new one
+    EXPECT_EQ(c.autoEnter[2], 1);
+    EXPECT_EQ(c.inputMark[2], 0);
+}
+
 TEST_F(FormWorkTableTest, CommitCountsTheLookupUtilityWhenLookupFileOneIsDefined)
 {
     project->lookups[0].recordLength = 20;

@@ -152,13 +152,22 @@ TEST_F(PromptWorkTableTest, ImportRefusesOtherLayoutsWithFormatMismatch)
     older.replace(0, 8, "Kiv-4.00");
     const auto current = NewProject(texts.defaults);
     table.LoadFromProject(*current, texts.defaults);
-    for (const std::string& bytes : {older, std::string("Vexa-1.01") + std::string(18933, '\0')}) {
+    const std::string notCurrent = "it does not begin with the tag of a current-layout project file (Vexa-1.00), "
+                                   "the one layout that holds these texts";
+    const std::string current9000 = std::string("Vexa-1.00") + std::string(8991, '\0');
+    const std::pair<std::string, std::string> files[] = {
+        {older, notCurrent},
+        {std::string("Vexa-1.01") + std::string(18933, '\0'), notCurrent},
+        {current9000, "the file ends after 9000 bytes; its blocks are incomplete"},
+    };
+    for (const auto& [bytes, reason] : files) {
         ScriptedPrompter prompter;
-        prompter.files.push_back(WriteFile(dir, "o.KPR", bytes));
+        const std::string path = WriteFile(dir, "o.KPR", bytes);
+        prompter.files.push_back(path);
         bool large = false;
         EXPECT_EQ(table.ImportFromFile(prompter, texts.catalogue, *current, texts.defaults, large),
                   PromptWorkTable::ImportResult::Mismatch);
-        EXPECT_EQ(prompter.Texts().back(), "Format mismatch !!!");
+        EXPECT_EQ(prompter.Texts().back(), "Format mismatch !!!\n" + path + ": " + reason);
         EXPECT_EQ(prompter.fileRequests.at(0).filters.at(0).label, "Formwright Files (*.KPR)");
         EXPECT_EQ(table.Row(kSettings, 0), "1.Upload Interface  ");
     }

@@ -18,6 +18,7 @@
 #include "shell/ui/MainWindow.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -59,6 +60,14 @@ private:
     std::thread thread_;
 };
 
+// A designer's state in `dir` whose COM 7 is the stand-in's line.
+bool StartOnCom7(AppState& state, const QTemporaryDir& dir, const StandInThread& standIn)
+{
+    state.Start(dir.path().toStdString());
+    state.preferences.comPort = 7;
+    return WriteFileAtomically(JoinPath(state.programFolder, kComPortsFileName), "COM7=" + standIn.Path() + "\n");
+}
+
 QString FileText(const QString& path)
 {
     QFile f(path);
@@ -76,6 +85,9 @@ private slots:
     void downloadCommands();
     void receiveCommand();
     void designerMenuRunsTheTransfers();
+    void windowsPaintWithABusyCursorDuringTheHandshake();
+    void viewingWithoutAViewerNamesTheFile();
+    void aCloseRequestWaitsForTheTransfer();
 };
 
 void LinkUiTest::progressWindow()
@@ -134,9 +146,7 @@ void LinkUiTest::downloadCommands()
     QVERIFY(!standIn.Path().empty());
 
     AppState state;
-    state.Start(dir.path().toStdString());
-    QVERIFY(WriteFileAtomically(JoinPath(state.programFolder, kComPortsFileName), "COM7=" + standIn.Path() + "\n"));
-    state.preferences.comPort = 7;
+    QVERIFY(StartOnCom7(state, dir, standIn));
     Project copy = state.project;
     const TerminalImage expected = BuildTerminalImage(copy);
 
@@ -186,9 +196,7 @@ void LinkUiTest::receiveCommand()
     StandInThread standIn(options);
     QVERIFY(!standIn.Path().empty());
     AppState state;
-    state.Start(dir.path().toStdString());
-    QVERIFY(WriteFileAtomically(JoinPath(state.programFolder, kComPortsFileName), "COM7=" + standIn.Path() + "\n"));
-    state.preferences.comPort = 7;
+    QVERIFY(StartOnCom7(state, dir, standIn));
 
     const QString data = dir.filePath(QStringLiteral("data.txt"));
     TextCodec codec;
@@ -247,6 +255,147 @@ void LinkUiTest::designerMenuRunsTheTransfers()
     window.OnCommand(3040);
     window.OnCommand(3030);
     QCOMPARE(prompter.shown.size(), shown);
+}
+
+namespace {
+
+// A window that counts its paints.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Notes the cursor each message and question is shown with.
+class CursorNotingPrompter : public ScriptedPrompter {
+public:
+    std::vector<bool> busyAtMessage;
+
+    void Message(const std::string& caption, const std::string& text, Icon icon) override
+    {
+        Note();
+        ScriptedPrompter::Message(caption, text, icon);
+    }
+    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon) override
+    {
+        Note();
+        return ScriptedPrompter::AskYesNo(caption, text, icon);
+    }
+
+private:
+    void Note() { busyAtMessage.push_back(QGuiApplication::overrideCursor() != nullptr); }
+};
+
+} // namespace
+
+void LinkUiTest::windowsPaintWithABusyCursorDuringTheHandshake()
+{
+    // The terminal answers the handshake after 600 ms, then says FULL.
+    QTemporaryDir dir;
+    StandInOptions options;
+    options.faults.delayMs = 600;
+    options.faults.fullAt = 0;
+    StandInThread standIn(options);
+    QVERIFY(!standIn.Path().empty());
+    AppState state;
+    QVERIFY(StartOnCom7(state, dir, standIn));
+
+    PaintCounter window;
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Until the progress window opens the transfer is in its handshake:
+    // ask for a repaint now and then, and see it done.
+    CursorNotingPrompter prompter;
+    int handshakeTicks = 0;
+    int busyTicks = 0;
+    int firstPaints = -1;
+    int lastPaints = -1;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("ProgressDlg") && w->isVisible())
+                return;
+        if (!prompter.shown.empty())
+            return;
+        ++handshakeTicks;
+        if (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor)
+            ++busyTicks;
+        if (firstPaints < 0)
+            firstPaints = window.paints;
+        lastPaints = window.paints;
+        window.update();
+    });
+    watch.start(30);
+    TextCodec codec;
+    RunDownloadCommand(nullptr, state, prompter, codec, false, false);
+    watch.stop();
+
+    QCOMPARE(prompter.Texts(), (std::vector<std::string>{"Memory full for Terminal!",
+                                                         "Failed to download, would you like to retry?"}));
+    QVERIFY2(handshakeTicks >= 5, "timers and paints ran while the handshake waited");
+    QVERIFY2(lastPaints - firstPaints >= 3, "the window repainted during the handshake");
+    QCOMPARE(busyTicks, handshakeTicks);
+    // The messages come with the normal cursor, and the command ends with it.
+    QCOMPARE(prompter.busyAtMessage, (std::vector<bool>{false, false}));
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void LinkUiTest::viewingWithoutAViewerNamesTheFile()
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("data.txt")).toStdString();
+    TextCatalogue catalogue;
+    ScriptedPrompter prompter;
+    QUrl asked;
+    ViewReceivedData(path, prompter, catalogue, [&asked](const QUrl& url) {
+        asked = url;
+        return true;
+    });
+    QCOMPARE(asked, QUrl::fromLocalFile(QString::fromStdString(path)));
+    QVERIFY(prompter.shown.empty());
+
+    ViewReceivedData(path, prompter, catalogue, [](const QUrl&) { return false; });
+    QCOMPARE(prompter.Texts(),
+             std::vector<std::string>{"Cannot open the file!\n" + path + ": no program on this desktop opens text files"});
+    QCOMPARE(prompter.shown.back().caption, std::string("Error"));
+}
+
+void LinkUiTest::aCloseRequestWaitsForTheTransfer()
+{
+    QTemporaryDir dir;
+    StandInOptions options;
+    options.faults.busy = true;
+    options.faults.delayMs = 500;
+    StandInThread standIn(options);
+    QVERIFY(!standIn.Path().empty());
+    QVERIFY(WriteFileAtomically(JoinPath(dir.path().toStdString(), kComPortsFileName),
+                                "COM7=" + standIn.Path() + "\n"));
+    QVERIFY(WriteFileAtomically(JoinPath(dir.path().toStdString(), kSettingsFileName),
+                                "Unknow\r0\r0\r7\r0\r0\r0\r\r"));
+    AppState state;
+    ScriptedPrompter prompter;
+    MainWindow window(state, dir.path().toStdString(), &prompter);
+    window.face()->Timer().stop();
+
+    // The window system asks the window to close while the terminal is
+    // being asked for its records.
+    bool closed = true;
+    bool asked = false;
+    QTimer::singleShot(100, &window, [&] {
+        asked = true;
+        closed = window.close();
+    });
+    prompter.files = {dir.filePath(QStringLiteral("data.txt")).toStdString()};
+    window.OnCommand(3030);
+    QVERIFY(asked);
+    QVERIFY(!closed);
+    QVERIFY(window.isVisible());
+    QCOMPARE(prompter.Texts().at(1), std::string("Failed to establish connection!"));
+    QVERIFY(window.close());  // once it is over, the request is heard
 }
 
 QTEST_MAIN(LinkUiTest)

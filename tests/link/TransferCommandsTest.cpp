@@ -66,7 +66,7 @@ public:
     std::vector<std::string> events;
 };
 
-Shown Error(const char* text, Icon icon = Icon::Warning)
+Shown Error(const std::string& text, Icon icon = Icon::Warning)
 {
     return {"message", "Error", text, icon};
 }
@@ -372,7 +372,12 @@ TEST(ReceiveCommand, CancelledAndUncreatable)
     Bench b;
     b.prompter.files = {b.Path("no/such/folder/data.txt")};
     EXPECT_EQ(RunReceive(b.context, b.preferences, false, box, [](const std::string&) {}), -2);
-    ExpectShown(b.prompter, {{"save", "", "", Icon::None}, Error("File open/create failed!", Icon::None)}, "create");
+    // The system's text, then the file's path and the system's reason.
+    ExpectShown(b.prompter,
+                {{"save", "", "", Icon::None},
+                 Error("File open/create failed!\n" + b.Path("no/such/folder/data.txt") + ": No such file or directory",
+                       Icon::None)},
+                "create");
     EXPECT_EQ(b.opened, 0);
 }
 

@@ -68,31 +68,38 @@ TEST_F(ProjectFileTest, RefusedFilesShowFormatMismatchAndChangeNothing)
     std::string older = std::string(10510, '\0');
     std::memcpy(older.data(), "Kiv-4.00", 8);
 
+    const std::string notAProject = "it does not begin with the tag of a project file (Vexa-1.00, or Kiv-4.00 and "
+                                    "Kiv-3.10 of the older layout)";
     struct Case {
         const char* what;
         std::string bytes;
         ProjectReadResult::Status status;
+        std::string reason;  // the second line of the message, after the path
     } cases[] = {
-        {"another V tag", badV, ProjectReadResult::Status::Mismatch},
-        {"tag without its NUL", noNulV, ProjectReadResult::Status::Mismatch},
-        {"another K tag", badK, ProjectReadResult::Status::Mismatch},
-        {"text file", "hello\r\n", ProjectReadResult::Status::Mismatch},
-        {"empty file", "", ProjectReadResult::Status::Mismatch},
-        {"current layout cut inside its blocks", good.substr(0, 18000), ProjectReadResult::Status::Damaged},
-        {"current layout, tag only", good.substr(0, 10), ProjectReadResult::Status::Damaged},
-        {"older layout cut short", older.substr(0, 9000), ProjectReadResult::Status::Damaged},
+        {"another V tag", badV, ProjectReadResult::Status::Mismatch, notAProject},
+        {"tag without its NUL", noNulV, ProjectReadResult::Status::Mismatch, notAProject},
+        {"another K tag", badK, ProjectReadResult::Status::Mismatch, notAProject},
+        {"text file", "hello\r\n", ProjectReadResult::Status::Mismatch, notAProject},
+        {"empty file", "", ProjectReadResult::Status::Mismatch, "the file is empty"},
+        {"current layout cut inside its blocks", good.substr(0, 18000), ProjectReadResult::Status::Damaged,
+         "the file ends after 18000 bytes; its blocks are incomplete"},
+        {"current layout, tag only", good.substr(0, 10), ProjectReadResult::Status::Damaged,
+         "the file ends after 10 bytes; its blocks are incomplete"},
+        {"older layout cut short", older.substr(0, 9000), ProjectReadResult::Status::Damaged,
+         "the file ends after 9000 bytes; its blocks are incomplete"},
     };
     for (const Case& c : cases) {
         ScriptedPrompter p;
         auto project = NewProject(texts.defaults);
         SetText(project->menus[5].caption, "KEEP");
         const std::string before = Bytes(*project);
-        const auto result = ReadProjectFile(WriteFile(dir, "x.KPR", c.bytes), *project, texts.catalogue, p);
+        const std::string path = WriteFile(dir, "x.KPR", c.bytes);
+        const auto result = ReadProjectFile(path, *project, texts.catalogue, p);
         EXPECT_EQ(result.status, c.status) << c.what;
         EXPECT_EQ(Bytes(*project), before) << c.what;
         ASSERT_EQ(p.shown.size(), 1u) << c.what;
         EXPECT_EQ(p.shown[0].caption, "Error");
-        EXPECT_EQ(p.shown[0].text, "Format mismatch !!!");
+        EXPECT_EQ(p.shown[0].text, "Format mismatch !!!\n" + path + ": " + c.reason) << c.what;
         EXPECT_EQ(p.shown[0].icon, Prompter::Icon::Warning);
     }
 }

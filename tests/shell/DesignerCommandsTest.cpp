@@ -214,7 +214,8 @@ TEST_F(DesignerCommandsTest, AFailedSaveSaysSoAndKeepsTheChanges)
     Edit();
     SaveAs(PathOf("missing-folder/x.KPR"));
     EXPECT_TRUE(state.projectDirty);
-    EXPECT_EQ(prompter.shown.back().text, "File open/create failed!");
+    EXPECT_EQ(prompter.shown.back().text,
+              "File open/create failed!\n" + PathOf("missing-folder/x.KPR") + ": No such file or directory");
     EXPECT_TRUE(state.preferences.recentFiles.empty());
     EXPECT_EQ(Settings(), "");
 }
@@ -243,6 +244,36 @@ TEST_F(DesignerCommandsTest, OpenReadsTheChosenFile)
     EXPECT_EQ(request.initialPath, "");  // no auto-preload
 }
 
+TEST_F(DesignerCommandsTest, NewAndOpenStartTheRecordCounterAgain)
+{
+    for (int command : {1010, 1020}) {
+        sim.SetRecordCounter(5);
+        commands.OnCommand(command);
+        EXPECT_EQ(sim.RecordCounter(), 0) << command;
+    }
+}
+
+TEST_F(DesignerCommandsTest, OpenReadsTheSettingsFileBeforeItsDialog)
+{
+    // Another program (or another designer) changed the file since the start.
+    const std::string last = PathOf("elsewhere.KPR");
+    ASSERT_TRUE(WriteFileAtomically(PathOf("Kestrin.ini"), last + "\r0\r2\r4\r1\r1\r0\r\r"));
+    commands.OnCommand(1020);
+    EXPECT_EQ(prompter.fileRequests.back().initialPath, last);
+    EXPECT_EQ(state.preferences.comPort, 4);
+    EXPECT_EQ(state.preferences.downloadVia, 0);
+}
+
+TEST_F(DesignerCommandsTest, EditPutsTheMainMenuBackWhateverTheSheetDid)
+{
+    // The host's sheet changes nothing, as a Cancel would.
+    sim.SimKey(3);
+    ASSERT_EQ(sim.State(), SimState::Utilities);
+    commands.OnCommand(2000);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"edit"});
+    EXPECT_EQ(sim.State(), SimState::MainMenu);
+}
+
 TEST_F(DesignerCommandsTest, CancelledOpenLeavesANewProjectWithoutFile)
 {
     SaveAs(PathOf("last.KPR"));
@@ -262,6 +293,8 @@ TEST_F(DesignerCommandsTest, CancelledOpenLeavesANewProjectWithoutFile)
 TEST_F(DesignerCommandsTest, FormatMismatchChangesNothing)
 {
     const QByteArray files[] = {QByteArray("Vexa-1.01\0xxxxx", 15), QByteArray("Kiv-9.99xxxxxxx"), QByteArray("hello")};
+    const std::string reason = "it does not begin with the tag of a project file (Vexa-1.00, or Kiv-4.00 and "
+                               "Kiv-3.10 of the older layout)";
     for (const QByteArray& bytes : files) {
         QFile file(QString::fromStdString(PathOf("bad.KPR")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -270,7 +303,7 @@ TEST_F(DesignerCommandsTest, FormatMismatchChangesNothing)
         prompter.files = {PathOf("bad.KPR")};
         commands.OnCommand(1020);
         EXPECT_EQ(prompter.shown.back().caption, "Error");
-        EXPECT_EQ(prompter.shown.back().text, "Format mismatch !!!");
+        EXPECT_EQ(prompter.shown.back().text, "Format mismatch !!!\n" + PathOf("bad.KPR") + ": " + reason);
         EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Warning);
         EXPECT_EQ(state.currentFilePath, "");
         EXPECT_TRUE(state.preferences.recentFiles.empty());

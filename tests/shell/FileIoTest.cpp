@@ -56,8 +56,9 @@ TEST(FileNames, AtomicWriteKeepsTheOldFileOnFailureAndLeavesNoTemporary)
     EXPECT_FALSE(WriteFileAtomically(dir.path().toStdString() + "/missing/k.ini", "x"));
     EXPECT_FALSE(WriteFileAtomically(dir.path().toStdString(), "x")) << "a folder";
     ::chmod(path.c_str(), 0444);
-    if (::access(path.c_str(), W_OK) != 0)  // root may write anyway
+    if (::access(path.c_str(), W_OK) != 0) {  // root may write anyway
         EXPECT_FALSE(WriteFileAtomically(path, "three")) << "a read-only file is not replaced";
+    }
     ::chmod(path.c_str(), 0644);
     EXPECT_EQ(FilesInFolder(dir.path().toStdString(), ""), std::vector<std::string>{"k.ini"});
     EXPECT_EQ(FileSize(path), 3);

@@ -32,6 +32,19 @@ TEST(ClockText, ComposesTheMainMenuClock)
     }
 }
 
+TEST(ClockText, MonthNamesInEnglishAndCzech)
+{
+    // Czech in windows-1250: LED, ÚNO, BŘE, DUB, KVĚ, ČER, ČEC, SRP, ZÁŘ, ŘÍJ, LIS, PRO.
+    const char* const czech[12] = {"LED ", "\xDANO ", "B\xD8" "E ", "DUB ", "KV\xCC ", "\xC8" "ER ",
+                                   "\xC8" "EC ", "SRP ", "Z\xC1\xD8 ", "\xD8\xCDJ ", "LIS ", "PRO "};
+    const char* const english[12] = {"JAN ", "FEB ", "MAR ", "APR ", "MAY ", "JUN ",
+                                     "JUL ", "AUG ", "SEP ", "OCT ", "NOV ", "DEC "};
+    for (int month = 1; month <= 12; ++month) {
+        EXPECT_STREQ(MonthAbbreviation(month, true), czech[month - 1]) << month;
+        EXPECT_STREQ(MonthAbbreviation(month, false), english[month - 1]) << month;
+    }
+}
+
 TEST(ClockText, IsEighteenCharactersWithTheCounterAndFifteenWithout)
 {
     for (bool czech : {false, true}) {

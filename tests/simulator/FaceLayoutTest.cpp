@@ -52,7 +52,7 @@ TEST(FaceLayout, EveryKeyIsHitInsideItsOwnAreaAndPicturesHaveTheirSizes)
     }
     EXPECT_EQ(face::PictureSize(500), QSize(200, 459));
     EXPECT_EQ(face::PictureSize(547), QSize(6, 10));
-    EXPECT_EQ(face::PictureSize(548), QSize(116, 10));
+    EXPECT_EQ(face::PictureSize(548), QSize(120, 10));  // all 20 cells of a line
     EXPECT_EQ(face::PictureSize(549), QSize(116, 12));
     EXPECT_EQ(face::PictureSize(550), QSize(7, 8));
     EXPECT_EQ(face::PictureSize(551), QSize(7, 8));

@@ -110,6 +110,32 @@ TEST_F(FormEntry, APendingLetterWaitsOnTheCursorUntilItIsCommitted)
     EXPECT_EQ(Data(0), "K5");
 }
 
+TEST_F(FormEntry, PcLettersEnterAtOnceInLetterEntry)
+{
+    SetLine(FormAt(1), 0, TypeText, "Name:", 20);
+    EXPECT_FALSE(sim.EnterPcLetter('k'));  // main menu
+    Run();
+    EXPECT_FALSE(sim.EnterPcLetter('k'));  // letter entry off
+    EXPECT_EQ(Data(0), "");
+
+    Press({kAlpha, 2, 2});  // B waits for more taps
+    EXPECT_TRUE(sim.EnterPcLetter('k'));
+    EXPECT_FALSE(sim.Entry().letterPending);
+    EXPECT_EQ(Data(0), "BK");
+    for (char c : std::string("Zq $/*%#+"))
+        EXPECT_TRUE(sim.EnterPcLetter(c)) << c;
+    // Digits, minus and point keep their terminal keys; other signs enter nothing.
+    for (char c : std::string("5-.,;@"))
+        EXPECT_FALSE(sim.EnterPcLetter(c)) << c;
+    EXPECT_EQ(Data(0), "BKZQ $/*%#+");
+    EXPECT_EQ(Line(0), "Name:KZQ $/*%#+");  // scrolled at the cursor limit
+
+    // The terminal's keys go on as before: 2 taps A anew.
+    Press({2});
+    Ticks(7);
+    EXPECT_EQ(Data(0), "BKZQ $/*%#+A");
+}
+
 TEST_F(FormEntry, LetterEntrySwitchesOnlyInAForm)
 {
     EXPECT_FALSE(sim.ToggleLetterEntry());  // main menu
@@ -352,6 +378,23 @@ TEST_F(FormEntry, AFieldContinuesOnItsExtensionLines)
     EXPECT_EQ(Line(1), "");
 }
 
+TEST_F(FormEntry, InputMarksReachTheFourthExtensionLine)
+{
+    FormRecord& f = FormAt(1);
+    SetLine(f, 0, TypeText, "Note:", 95);
+    f.inputMark[0] = '_';
+    for (int e = 1; e <= 4; ++e) {
+        SetLine(f, e, TypeExtension, "", 20);
+        f.inputMark[e] = '_';
+    }
+    SetLine(f, 5, TypeExtension, "", 20);  // a fifth is beyond the chain
+    Run();
+    EXPECT_EQ(Line(0), "Note:" + std::string(15, '_'));
+    for (int e = 1; e <= 4; ++e)
+        EXPECT_EQ(Line(e), std::string(20, '_')) << e;
+    EXPECT_EQ(Line(5), "");
+}
+
 TEST_F(FormEntry, AnExtensionLineWithoutRoomTakesNothing)
 {
     FormRecord& f = FormAt(1);
@@ -402,6 +445,72 @@ TEST_F(FormEntry, BackspaceOnARevisitedScrolledLineTakesNothing)
     EXPECT_EQ(Line(0), "N:7");
 }
 
+// A prompt that reaches the cursor limit, or fills the line, still leaves a
+// field that takes its data: typing adds to it, the newest character shows
+// in the columns after the prompt, and Enter finds it complete.
+struct LongPromptCase {
+    int promptLength;
+    bool largeFont;
+};
+
+void PrintTo(const LongPromptCase& c, std::ostream* os)
+{
+    *os << c.promptLength << (c.largeFont ? " large" : " small");
+}
+
+class LongPrompt : public FormEntry, public ::testing::WithParamInterface<LongPromptCase> {};
+
+TEST_P(LongPrompt, TheLineTakesItsData)
+{
+    const LongPromptCase& c = GetParam();
+    const int width = c.largeFont ? 15 : 20;
+    const std::string prompt = std::string("QUANTITY ON THE SHELF").substr(0, static_cast<std::size_t>(c.promptLength));
+    const std::string shown = prompt.substr(0, static_cast<std::size_t>(width));
+    FormRecord& f = FormAt(1);
+    f.font = c.largeFont ? 1 : 0;
+    SetLine(f, 0, TypeInteger, prompt.c_str(), 3);
+    f.minLength[0] = 3;
+    SetLine(f, 1, TypeText, prompt.c_str(), 8);
+    f.minLength[1] = 8;
+    f.nextTarget = kTargetMain;
+    Run();
+    EXPECT_EQ(Line(0), shown);
+
+    Press({1, 7, 8, 9});  // a full field keeps replacing its last character
+    EXPECT_EQ(Data(0), "179");
+    ASSERT_EQ(Line(0).substr(0, shown.size()), shown);
+    const std::string field0 = Line(0).substr(shown.size());
+    EXPECT_FALSE(field0.empty());
+    EXPECT_EQ(field0, std::string("179").substr(3 - std::min<std::size_t>(3, field0.size())));
+    EXPECT_LE(CursorCol(), width);
+    Press({kEnter});
+    ASSERT_EQ(sim.State(), SimState::FormEntry);
+    EXPECT_EQ(Active(), 1);
+
+    Press({1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(Data(1), "12345678");
+    const std::string field1 = Line(1).substr(shown.size());
+    EXPECT_FALSE(field1.empty());
+    EXPECT_EQ(field1, std::string("12345678").substr(8 - std::min<std::size_t>(8, field1.size())));
+    EXPECT_LE(static_cast<int>(Line(1).size()), width + 1);
+    Press({kBackspace, 9});
+    EXPECT_EQ(Data(1), "12345679");
+
+    Press({kEnter});
+    EXPECT_EQ(sim.State(), SimState::MainMenu);
+    EXPECT_EQ(sim.RecordCounter(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, LongPrompt,
+                         ::testing::Values(LongPromptCase{14, false}, LongPromptCase{15, false},
+                                           LongPromptCase{19, false}, LongPromptCase{20, false},
+                                           LongPromptCase{10, true}, LongPromptCase{11, true},
+                                           LongPromptCase{14, true}, LongPromptCase{15, true},
+                                           LongPromptCase{19, true}, LongPromptCase{20, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.promptLength) + (info.param.largeFont ? "_large" : "_small");
+                         });
+
 // ---- Lines and records -----------------------------------------------------
 
 TEST_F(FormEntry, UpGoesToThePreviousInputLine)
@@ -427,6 +536,21 @@ TEST_F(FormEntry, UpGoesToThePreviousInputLine)
     EXPECT_EQ(CursorCol(), 2);  // at the start of the field, its data kept
     EXPECT_EQ(Line(1), "A:42");
     EXPECT_EQ(Line(3), "B:5");
+}
+
+TEST_F(FormEntry, UpFromAnExtensionLineSkipsItsOwnField)
+{
+    FormRecord& f = FormAt(1);
+    SetLine(f, 0, TypeInteger, "A:", 4);
+    SetLine(f, 1, TypeText, "Name:", 30);
+    SetLine(f, 2, TypeExtension, "", 15);
+    Run();
+    Press({4, kEnter, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 1});
+    ASSERT_EQ(Active(), 2);  // typing went on below the field's head
+    // Up goes to the input line before the field, not to the field's head.
+    Press({kUp});
+    EXPECT_EQ(Active(), 0);
+    EXPECT_EQ(sim.Entry().cursorRow, 0);
 }
 
 TEST_F(FormEntry, EnterChecksTheMinimumLength)

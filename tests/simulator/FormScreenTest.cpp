@@ -155,19 +155,24 @@ TEST_F(FormScreen, TargetsChainFormsAndMenus)
     MenuRecord& m2 = MenuAt(2);
     SetText(m2.itemName[0], "To form 3");
     m2.itemTarget[0] = 3;
+    SetText(m2.itemName[1], "Form 3 too");
+    m2.itemTarget[1] = 3;
     m2.escTarget = 1;
     SetLine(FormAt(3), 0, TypeText, "Three:");
     Run();
     sim.SimKey(simkey::kEsc);
     EXPECT_EQ(sim.State(), SimState::DesignedMenu);
     EXPECT_EQ(sim.CurrentTarget(), 12);
-    sim.SimKey(simkey::kRightSide);
+    sim.SimKey(simkey::kDown);
+    sim.SimKey(simkey::kRightSide);  // the second item
     EXPECT_EQ(sim.CurrentTarget(), 3);
     EXPECT_EQ(Line(0), "Three:");
     // ESC from form 3 back to menu 2 keeps its selection; a target beyond menu 10 leads nowhere.
     FormAt(3).escTarget = 12;
     sim.SimKey(simkey::kEsc);
     EXPECT_EQ(sim.CurrentTarget(), 12);
+    EXPECT_EQ(m2.selectedItem, 1);
+    EXPECT_EQ(sim.Screen().highlightLine, 2);
     m2.itemTarget[0] = 21;
     sim.SimKey(1);
     EXPECT_EQ(sim.CurrentTarget(), 12);

@@ -166,10 +166,17 @@ TEST_F(KestrinToolTest, RefusedInputExitsOneWithTheMessageAndWritesNothing)
     const std::string good = ProjectFileBytes(*NewProject(texts.defaults));
     WriteFile(dir, "short.KPR", good.substr(0, 5000));
     WriteFile(dir, "bad.KPR", "not a project");
-    for (const char* name : {"short.KPR", "bad.KPR"}) {
+    const std::pair<const char*, const char*> files[] = {
+        {"short.KPR", ": the file ends after 5000 bytes; its blocks are incomplete\n"},
+        {"bad.KPR", ": it does not begin with the tag of a project file"},
+    };
+    for (const auto& [name, reason] : files) {
         const ToolRun r = Tool(QStringList{"convert", Path(name), Path("out.KPR")} + Folder());
         EXPECT_EQ(r.exitCode, 1) << name;
-        EXPECT_NE(r.err.find("Error: Format mismatch !!!"), std::string::npos) << r.err;
+        // The message, then the file and the reason on the next line, once.
+        const std::string second = Path(name).toStdString() + reason;
+        EXPECT_NE(r.err.find("Error: Format mismatch !!!\n" + second), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(second), r.err.rfind(second)) << r.err;
         EXPECT_FALSE(QFile::exists(Path("out.KPR")));
     }
     EXPECT_EQ(Tool(QStringList{"info", Path("none.KPR")} + Folder()).exitCode, 1);

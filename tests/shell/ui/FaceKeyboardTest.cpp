@@ -42,6 +42,7 @@ private slots:
     void keysWorkTheScreensAndTheForm();
     void insertSwitchesLetterEntryOnlyInAForm();
     void aHeldKeyIsOnePress();
+    void pcLettersTypeInLetterEntry();
 
 private:
     QTemporaryDir dir;
@@ -198,6 +199,26 @@ void FaceKeyboardTest::aHeldKeyIsOnePress()
     QApplication::sendEvent(&face, &release);
     QVERIFY(!face.KeyHeld());
     QCOMPARE(d.Data(0), std::string("7"));
+}
+
+void FaceKeyboardTest::pcLettersTypeInLetterEntry()
+{
+    test::Designer d(dir.path());
+    AddTextForm(d.state);
+    d.Face().Timer().stop();
+    d.Type("1");
+    d.Type("ab");  // letter entry off: letters do nothing
+    QCOMPARE(d.Data(0), std::string(""));
+    d.Key(Qt::Key_Insert);
+    d.Type("ab");
+    QCOMPARE(d.Data(0), std::string("AB"));
+    d.Type("22");  // the terminal's multi-tap still works beside them
+    d.Type("c");
+    QCOMPARE(d.Data(0), std::string("ABBC"));
+    d.Key(Qt::Key_D, Qt::ShiftModifier);
+    d.Type("1");  // the digit key's letter: space, pending
+    QCOMPARE(d.Line(0), std::string("A:ABBCD"));
+    QVERIFY(d.Sim().Entry().letterPending);
 }
 
 QTEST_MAIN(FaceKeyboardTest)

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cmath>
 #include <memory>
@@ -94,10 +96,13 @@ private slots:
     void closeAsksToSave();
     void preferencesKeepThePlaceAndSetTheZOrder();
     void openedMenusRunAndSaveAsIsRemembered();
+    void preferencesOkRelabelsThePopupMenu();
+    void editSheetOkGivesTheSimulatorItsUtilities();
     void aboutShowsTheVersion();
     void downloadChecksTheApplicationFirst();
     void paintsPressedKeysAndTheHighlight();
     void artworkHasItsSizesAtEveryRatio();
+    void windowsHaveTheIconAndThePictureHasTips();
 
 private:
     QTemporaryDir dir;
@@ -287,6 +292,33 @@ void MainWindowTest::preferencesKeepThePlaceAndSetTheZOrder()
     QVERIFY(d.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+void MainWindowTest::preferencesOkRelabelsThePopupMenu()
+{
+    test::WriteLanguage(QDir(dir.path()), QStringLiteral("de.lng"), "Deutsch", {{1101, "&Neu\tStrg+N"}});
+    Designer d(dir.path());
+    QCOMPARE(d.window->popupMenu()->actions().at(0)->text(), QStringLiteral("&New\tCtrl+N"));
+    OnNextDialog<PreferencesDlg>([](PreferencesDlg* dlg) {
+        dlg->combo(404)->setCurrentIndex(1);
+        dlg->okButton()->click();
+    });
+    d.window->OnCommand(2100);
+    QCOMPARE(d.window->popupMenu()->actions().at(0)->text(), QStringLiteral("&Neu\tStrg+N"));
+    QCOMPARE(d.window->popupMenu()->actions().at(0)->data().toInt(), 1010);
+}
+
+void MainWindowTest::editSheetOkGivesTheSimulatorItsUtilities()
+{
+    Designer d(dir.path());
+    d.state.project.lookups[0].recordLength = 12;
+    d.state.project.lookups[0].fieldCount = 2;
+    OnNextDialog<EditSheet>([](EditSheet* sheet) { sheet->okButton()->click(); });
+    d.window->OnCommand(2000);
+    QCOMPARE(d.window->simulator().UtilityCount(), 8);
+    d.Click(3);
+    QCOMPARE(d.State(), SimState::Utilities);
+    QCOMPARE(d.Line(7), std::string("8. Load Lookup File "));
+}
+
 void MainWindowTest::openedMenusRunAndSaveAsIsRemembered()
 {
     const QString project = QDir(dir.path()).filePath(QStringLiteral("stock.KPR"));
@@ -378,6 +410,22 @@ void MainWindowTest::paintsPressedKeysAndTheHighlight()
     QVERIFY(pressed.lightness() + 15 < released.lightness());
     QTest::mouseRelease(face, Qt::LeftButton, {}, FaceKeyOf(5).hit.center());
     QCOMPARE(pixel(onKey5), released);
+
+    // Every character of a full highlighted line stands on the bar: the
+    // 20th cell of "2.Download Interface" is dark with light ink.
+    d.Click(3);
+    d.Click(1);
+    d.Click(22);
+    QCOMPARE(d.Line(2), std::string("2.Download Interface"));
+    QCOMPARE(d.window->simulator().Screen().highlightLine, 3);
+    const QImage shot = face->grab().toImage();
+    const QRect lastCell(face::CursorCellAt(19, 2) + QPoint(0, 1), QSize(6, 10));
+    int ink = 0;
+    for (int y = lastCell.top(); y <= lastCell.bottom(); ++y)
+        for (int x = lastCell.left(); x <= lastCell.right(); ++x)
+            ink += shot.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+    QVERIFY(ink > 0);
+    QVERIFY(shot.pixelColor(lastCell.bottomRight()).lightness() < 80);
 }
 
 void MainWindowTest::artworkHasItsSizesAtEveryRatio()
@@ -394,6 +442,49 @@ void MainWindowTest::artworkHasItsSizesAtEveryRatio()
         }
     }
     QVERIFY(FaceArtwork(1.0).Picture(552).isNull());
+}
+
+void MainWindowTest::windowsHaveTheIconAndThePictureHasTips()
+{
+    Designer d(dir.path());
+    // The designer and its dialogs carry the icon, drawn at the small sizes
+    // window lists use.
+    const QIcon icon = d.window->windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+    QVERIFY(icon.pixmap(32).toImage().pixelColor(16, 16).alpha() == 255);
+    QVERIFY(icon.pixmap(32).toImage().pixelColor(0, 0).alpha() == 0);
+    PreferencesDlg preferences(d.state, d.window.get());
+    QCOMPARE(preferences.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    QCOMPARE(QApplication::windowIcon().cacheKey(), icon.cacheKey());
+
+    // Tips: each key names itself and its PC key; elsewhere, the menu. They
+    // show before the window was ever activated too.
+    QVERIFY(d.window->testAttribute(Qt::WA_AlwaysShowToolTips));
+    FaceWindow* face = d.window->face();
+    struct Tip {
+        QPoint at;
+        const char* text;
+    };
+    const Tip tips[] = {
+        {FaceKeyOf(2).hit.center(), "2, ABC\nPC key: 2"},
+        {FaceKeyOf(13).hit.center(), "ALPHA: letter entry on and off\nPC key: Insert"},
+        {FaceKeyOf(14).hit.center(), "Power: opens the menu\nNo PC key"},
+        {FaceKeyOf(17).hit.center(), "Enter (right side key)\nPC key: keypad Enter"},
+        {FaceKeyOf(23).hit.center(), "BS (backspace)\nPC key: Backspace"},
+        {QPoint(100, 320), "Right-click for the menu"},  // between two key rows
+        {QPoint(100, 60), "Right-click for the menu"},   // the display
+    };
+    for (const Tip& tip : tips) {
+        QHelpEvent help(QEvent::ToolTip, tip.at, face->mapToGlobal(tip.at));
+        QApplication::sendEvent(face, &help);
+        QCOMPARE(QToolTip::text(), QString::fromLatin1(tip.text));
+    }
+    for (int key = 1; key <= 23; ++key)
+        QVERIFY2(face->TipAt(FaceKeyOf(key).hit.center()).contains(QLatin1String("PC key: ")) == (key != 14 && key != 15),
+                 qPrintable(face->TipAt(FaceKeyOf(key).hit.center())));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(MainWindowTest)
