@@ -1,5 +1,7 @@
 #include "link/LinkProtocol.h"
 
+#include <algorithm>
+
 namespace kestrin {
 
 std::string ReadReply(Port& port, Clock& clock, bool* complete)
@@ -12,18 +14,18 @@ std::string ReadReply(Port& port, Clock& clock, bool* complete)
         const std::int64_t elapsed = clock.NowMs() - start;
         if (elapsed > kReplyWindowMs)
             break;
-        const std::string byte = port.Receive(1, static_cast<int>(kReplyWindowMs - elapsed + 1));
-        if (byte.empty())
-            continue;
-        if (byte.back() == kCr) {
+        std::string bytes = port.ReceiveUntil(kCr, kReadPiece, static_cast<int>(kReplyWindowMs - elapsed + 1));
+        const bool ended = !bytes.empty() && bytes.back() == kCr;
+        if (ended)
+            bytes.pop_back();
+        // Bytes past the tenth are read and dropped, so the tail of an
+        // over-long reply cannot pass for the next one.
+        reply.append(bytes, 0, kReplyMax - std::min<std::size_t>(reply.size(), kReplyMax));
+        if (ended) {
             if (complete)
                 *complete = true;
             return reply;
         }
-        // Bytes past the tenth are read and dropped, so the tail of an
-        // over-long reply cannot pass for the next one.
-        if (reply.size() < kReplyMax)
-            reply += byte;
     }
     return reply;
 }

@@ -25,9 +25,10 @@ constexpr int kRecordFrameMax = 255;   // bytes of a record frame kept, CR inclu
 constexpr int kRecordDataMax = 251;
 constexpr int kLookupFrameMax = 384;   // line, two check bytes, CR
 constexpr int kLookupLineMax = kLookupFrameMax - 3;
+constexpr std::size_t kReadPiece = 512;  // bytes taken from the port in one read, at most
 
-// Reads one reply line of the terminal, a byte at a time so nothing behind
-// its CR is taken: until a CR or more than 3000 ms. The reply is what came
+// Reads one reply line of the terminal, what has arrived in one read, but
+// nothing behind its CR: until a CR or more than 3000 ms. The reply is what came
 // before the CR, at most its first 10 bytes; `complete` tells whether the
 // CR came.
 std::string ReadReply(Port& port, Clock& clock, bool* complete = nullptr);

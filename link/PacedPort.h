@@ -3,13 +3,17 @@
 #include "link/Port.h"
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace kestrin {
 
 // A port that takes as long as a real line would: every byte, sent or
-// received, holds the (half-duplex) line for 10 bits at `baudRate`. Sends
-// go out a byte at a time at that pace; received bytes are handed on only
-// once they could have arrived.
+// received, holds the (half-duplex) line for 10 bits at `baudRate`.
+// Received bytes take the line from when they are read; a send waits,
+// asleep, until its last byte would have crossed the line after them, and
+// then goes out in one piece, so the other end has it complete exactly
+// when a wire would have delivered it.
 class PacedPort final : public Port {
 public:
     PacedPort(Port& inner, int baudRate);
@@ -17,14 +21,23 @@ public:
     bool Apply(const LineSettings& settings) override { return inner_.Apply(settings); }
     bool Send(std::string_view bytes) override;
     std::string Receive(std::size_t max, int timeoutMs) override;
+    std::string ReceiveUntil(char end, std::size_t max, int timeoutMs) override;
     void PurgeInput() override { inner_.PurgeInput(); }
+
+    // How late the sends went out against their time on the line (the
+    // sleep's overshoot): "N sends, late by median M us, at most X us, in
+    // all T us".
+    std::string Lateness() const;
 
 private:
     using Time = std::chrono::steady_clock::time_point;
 
+    std::string Arrived(std::string bytes);
+
     Port& inner_;
     std::chrono::nanoseconds byteTime_;
     Time lineFree_{};
+    std::vector<long> lateUs_;
 };
 
 } // namespace kestrin

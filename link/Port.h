@@ -28,6 +28,10 @@ public:
     // At most `max` bytes: returns as soon as any have arrived, or empty
     // after `timeoutMs` without any.
     virtual std::string Receive(std::size_t max, int timeoutMs) = 0;
+    // As Receive, but what has arrived is taken in one read only up to and
+    // including the first `end` byte: the bytes behind it stay for the next
+    // read. A port without a buffer of its own reads a byte at a time.
+    virtual std::string ReceiveUntil(char end, std::size_t max, int timeoutMs);
     // Drops whatever has arrived and was not read.
     virtual void PurgeInput() = 0;
 };

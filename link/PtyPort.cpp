@@ -1,5 +1,6 @@
 #include "link/PtyPort.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -81,15 +82,38 @@ bool PtyPort::Send(std::string_view bytes)
     return true;
 }
 
-std::string PtyPort::Receive(std::size_t max, int timeoutMs)
+bool PtyPort::Fill(int timeoutMs)
 {
+    if (!pending_.empty())
+        return true;
     pollfd p{master_, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs) <= 0 || !(p.revents & POLLIN))
-        return {};
-    std::string bytes(max, '\0');
-    const ssize_t n = ::read(master_, bytes.data(), max);
-    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return false;
+    char buffer[4096];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n > 0)
+        pending_.assign(buffer, static_cast<std::size_t>(n));
+    return !pending_.empty();
+}
+
+std::string PtyPort::Take(std::size_t count)
+{
+    std::string bytes = pending_.substr(0, count);
+    pending_.erase(0, bytes.size());
     return bytes;
+}
+
+std::string PtyPort::Receive(std::size_t max, int timeoutMs)
+{
+    return Fill(timeoutMs) ? Take(max) : std::string();
+}
+
+std::string PtyPort::ReceiveUntil(char end, std::size_t max, int timeoutMs)
+{
+    if (!Fill(timeoutMs))
+        return {};
+    const std::size_t at = pending_.find(end);
+    return Take(at == std::string::npos ? max : std::min(max, at + 1));
 }
 
 bool PtyPort::WaitUntilTaken(int timeoutMs)
@@ -116,8 +140,9 @@ bool PtyPort::WaitUntilTaken(int timeoutMs)
 
 void PtyPort::PurgeInput()
 {
-    while (!Receive(4096, 0).empty()) {
-    }
+    pending_.clear();
+    while (Fill(0))
+        pending_.clear();
 }
 
 } // namespace kestrin

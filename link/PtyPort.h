@@ -25,14 +25,20 @@ public:
     bool Apply(const LineSettings&) override { return true; }  // a pty has no line
     bool Send(std::string_view bytes) override;
     std::string Receive(std::size_t max, int timeoutMs) override;
+    std::string ReceiveUntil(char end, std::size_t max, int timeoutMs) override;
     void PurgeInput() override;
 
 private:
     PtyPort() = default;
+    // Reads what has arrived into `pending_`, waiting up to `timeoutMs`
+    // when nothing is there yet; false when nothing is.
+    bool Fill(int timeoutMs);
+    std::string Take(std::size_t count);
 
     int master_ = -1;
     int slave_ = -1;
     std::string slavePath_;
+    std::string pending_;  // read from the line, not yet taken
 };
 
 } // namespace kestrin

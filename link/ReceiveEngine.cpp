@@ -25,14 +25,14 @@ bool ReadLine(Port& port, Clock& clock, int windowMs, std::size_t keep, CrPastKe
         const std::int64_t elapsed = clock.NowMs() - start;
         if (elapsed > windowMs)
             return false;
-        const std::string byte = port.Receive(1, static_cast<int>(windowMs - elapsed + 1));
-        if (byte.empty())
-            continue;
-        const bool kept = line.size() < keep;
-        if (kept)
-            line += byte;
-        if (byte[0] == kCr && (kept || crPastKeep == CrPastKeep::Ends))
-            return true;
+        const std::string bytes = port.ReceiveUntil(kCr, kReadPiece, static_cast<int>(windowMs - elapsed + 1));
+        for (char c : bytes) {
+            const bool kept = line.size() < keep;
+            if (kept)
+                line += c;
+            if (c == kCr && (kept || crPastKeep == CrPastKeep::Ends))
+                return true;
+        }
     }
 }
 

@@ -59,19 +59,35 @@ bool SerialPort::Send(std::string_view bytes)
     return true;
 }
 
+void SerialPort::WaitForInput(int timeoutMs)
+{
+    if (port_.bytesAvailable() > 0 || timeoutMs <= 0)
+        return;
+    const QDeadlineTimer deadline(timeoutMs);
+    if (!port_.waitForReadyRead(timeoutMs) && port_.error() != QSerialPort::TimeoutError &&
+        port_.error() != QSerialPort::NoError) {
+        // A line that failed (an adapter pulled out) reads as silence.
+        QThread::msleep(static_cast<unsigned long>(deadline.remainingTime()));
+    }
+    if (port_.error() == QSerialPort::TimeoutError)
+        port_.clearError();
+}
+
 std::string SerialPort::Receive(std::size_t max, int timeoutMs)
 {
-    if (port_.bytesAvailable() == 0 && timeoutMs > 0) {
-        const QDeadlineTimer deadline(timeoutMs);
-        if (!port_.waitForReadyRead(timeoutMs) && port_.error() != QSerialPort::TimeoutError &&
-            port_.error() != QSerialPort::NoError) {
-            // A line that failed (an adapter pulled out) reads as silence.
-            QThread::msleep(static_cast<unsigned long>(deadline.remainingTime()));
-        }
-        if (port_.error() == QSerialPort::TimeoutError)
-            port_.clearError();
-    }
+    WaitForInput(timeoutMs);
     const QByteArray bytes = port_.read(static_cast<qint64>(max));
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string SerialPort::ReceiveUntil(char end, std::size_t max, int timeoutMs)
+{
+    // The port reads everything that has arrived into its buffer at once;
+    // only the bytes through `end` are taken from it.
+    WaitForInput(timeoutMs);
+    const QByteArray arrived = port_.peek(static_cast<qint64>(max));
+    const qsizetype at = arrived.indexOf(end);
+    const QByteArray bytes = port_.read(at < 0 ? arrived.size() : at + 1);
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 

@@ -20,10 +20,13 @@ public:
     bool Apply(const LineSettings& settings) override;
     bool Send(std::string_view bytes) override;
     std::string Receive(std::size_t max, int timeoutMs) override;
+    std::string ReceiveUntil(char end, std::size_t max, int timeoutMs) override;
     void PurgeInput() override;
 
 private:
     SerialPort() = default;
+    // Waits up to `timeoutMs` until bytes are in the port's buffer.
+    void WaitForInput(int timeoutMs);
     bool ControlLine(bool set);
 
     QSerialPort port_;

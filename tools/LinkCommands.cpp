@@ -406,6 +406,8 @@ int RunStandIn(const QStringList& input)
                                 std::fflush(stdout);
                             });
     standIn.Serve(standInStop);
+    if (paced)
+        std::printf("paced at %d bit/s: %s\n", baud, paced->Lateness().c_str());
     beforeClosing();
     if (!link.isEmpty())
         RemoveFile(linkPath);

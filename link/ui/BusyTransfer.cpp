@@ -33,16 +33,26 @@ bool RepaintingPort::Send(std::string_view bytes)
     return inner_->Send(bytes);
 }
 
-std::string RepaintingPort::Receive(std::size_t max, int timeoutMs)
+template <typename Read>
+std::string RepaintingPort::InSlices(int timeoutMs, Read&& read)
 {
     const QDeadlineTimer deadline(std::max(0, timeoutMs));
     for (;;) {
-        const int slice = static_cast<int>(std::min<qint64>(kSliceMs, deadline.remainingTime()));
-        std::string bytes = inner_->Receive(max, slice);
+        std::string bytes = read(static_cast<int>(std::min<qint64>(kSliceMs, deadline.remainingTime())));
         if (!bytes.empty() || deadline.hasExpired())
             return bytes;
         RepaintDuringTransfer();
     }
+}
+
+std::string RepaintingPort::Receive(std::size_t max, int timeoutMs)
+{
+    return InSlices(timeoutMs, [&](int slice) { return inner_->Receive(max, slice); });
+}
+
+std::string RepaintingPort::ReceiveUntil(char end, std::size_t max, int timeoutMs)
+{
+    return InSlices(timeoutMs, [&](int slice) { return inner_->ReceiveUntil(end, max, slice); });
 }
 
 void RepaintingClock::Sleep(int ms)

@@ -39,9 +39,14 @@ public:
     bool Apply(const LineSettings& settings) override { return inner_->Apply(settings); }
     bool Send(std::string_view bytes) override;
     std::string Receive(std::size_t max, int timeoutMs) override;
+    std::string ReceiveUntil(char end, std::size_t max, int timeoutMs) override;
     void PurgeInput() override { inner_->PurgeInput(); }
 
 private:
+    // `read` with a slice of the time-out, until it gives bytes or the time is up.
+    template <typename Read>
+    std::string InSlices(int timeoutMs, Read&& read);
+
     std::unique_ptr<Port> inner_;
     TransferBusy& busy_;
 };

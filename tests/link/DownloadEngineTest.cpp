@@ -133,6 +133,7 @@ TEST(SendApplication, TwoHundredFramesAndTheBar)
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(line.port.sent[i], BlockFrame(image, i)) << "block " << i;
     EXPECT_EQ(line.clock.now, 200) << "each reply taken when it arrives";
+    EXPECT_EQ(line.port.reads, 200) << "each reply read in one call";
     ASSERT_EQ(bar.size(), 102u);
     EXPECT_EQ(bar.front(), 5);
     EXPECT_EQ(bar[1], 6);

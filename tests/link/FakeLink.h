@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ public:
     std::vector<LineSettings> applied;
     bool applyOk = true;
     int purges = 0;
+    int reads = 0;  // calls that returned bytes
     bool purgedLast = false;  // no send or receive since the last purge
 
     // Bytes the other end sends unasked, `delayMs` from now.
@@ -70,25 +72,8 @@ public:
             Push(r.bytes, r.delayMs);
         return true;
     }
-    std::string Receive(std::size_t max, int timeoutMs) override
-    {
-        purgedLast = false;
-        if (incoming_.empty() || incoming_.front().at > clock_.now + timeoutMs) {
-            clock_.now += timeoutMs;
-            return {};
-        }
-        clock_.now = std::max(clock_.now, incoming_.front().at);
-        std::string out;
-        while (!incoming_.empty() && incoming_.front().at <= clock_.now && out.size() < max) {
-            auto& front = incoming_.front();
-            const std::size_t n = std::min(max - out.size(), front.bytes.size());
-            out += front.bytes.substr(0, n);
-            front.bytes.erase(0, n);
-            if (front.bytes.empty())
-                incoming_.pop_front();
-        }
-        return out;
-    }
+    std::string Receive(std::size_t max, int timeoutMs) override { return Take(max, timeoutMs, std::nullopt); }
+    std::string ReceiveUntil(char end, std::size_t max, int timeoutMs) override { return Take(max, timeoutMs, end); }
     void PurgeInput() override
     {
         ++purges;
@@ -108,6 +93,32 @@ private:
         std::int64_t at;
         std::string bytes;
     };
+
+    // What has arrived, at most `max` bytes and up to `end`.
+    std::string Take(std::size_t max, int timeoutMs, std::optional<char> end)
+    {
+        purgedLast = false;
+        if (incoming_.empty() || incoming_.front().at > clock_.now + timeoutMs) {
+            clock_.now += timeoutMs;
+            return {};
+        }
+        clock_.now = std::max(clock_.now, incoming_.front().at);
+        std::string out;
+        while (!incoming_.empty() && incoming_.front().at <= clock_.now && out.size() < max &&
+               !(end && !out.empty() && out.back() == *end)) {
+            auto& front = incoming_.front();
+            std::size_t n = std::min(max - out.size(), front.bytes.size());
+            if (const auto at = end ? front.bytes.find(*end) : std::string::npos; at != std::string::npos)
+                n = std::min(n, at + 1);
+            out += front.bytes.substr(0, n);
+            front.bytes.erase(0, n);
+            if (front.bytes.empty())
+                incoming_.pop_front();
+        }
+        ++reads;
+        return out;
+    }
+
     FakeClock& clock_;
     std::deque<Arrival> incoming_;
 };
@@ -119,6 +130,10 @@ public:
     bool Apply(const LineSettings& s) override { return port_.Apply(s); }
     bool Send(std::string_view b) override { return port_.Send(b); }
     std::string Receive(std::size_t max, int timeoutMs) override { return port_.Receive(max, timeoutMs); }
+    std::string ReceiveUntil(char end, std::size_t max, int timeoutMs) override
+    {
+        return port_.ReceiveUntil(end, max, timeoutMs);
+    }
     void PurgeInput() override { port_.PurgeInput(); }
 
 private:

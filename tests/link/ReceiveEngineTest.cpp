@@ -149,6 +149,25 @@ TEST(ReceiveRecords, CheckBytesOf13TravelAs14)
     EXPECT_EQ(run.stored, std::vector<std::string>{data});
 }
 
+TEST(ReceiveRecords, AFrameIsReadInOneCallAndWhatFollowsItsCrStays)
+{
+    // The terminal's ACK and its first record arrive together, and so do a
+    // record and an unasked repeat of it: each line is read in one call,
+    // and nothing behind a CR is lost or taken for the line before it.
+    Line line;
+    const std::string r0 = RecordFrame(0, "ITEM0001;12");
+    const std::string r1 = RecordFrame(1, "ITEM0002;7");
+    line.port.script = {Says(kAckLine + r0), Says(r1 + r1), Says(kOverLine)};
+    ASSERT_EQ(Connect(line.port, line.clock), ConnectResult::Connected);
+    Records sink;
+    const ReceiveResult result = ReceiveRecords(line.port, line.clock, sink, [](int) {});
+    EXPECT_EQ(result.end, ReceiveResult::End::Over);
+    EXPECT_EQ(sink.stored, (std::vector<std::string>{"ITEM0001;12", "ITEM0002;7"}));
+    EXPECT_EQ(line.port.sent, (std::vector<std::string>{kReadCommand, kAckLine, kAckLine, kAckLine}))
+        << "the repeat is acknowledged, not stored";
+    EXPECT_EQ(line.port.reads, 5) << "one read for each line";
+}
+
 TEST(ReceiveRecords, SequenceWrapsAfterTen)
 {
     std::vector<std::string> frames;
