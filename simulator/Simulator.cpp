@@ -151,8 +151,11 @@ void Simulator::Tick(const QDateTime& now)
         clock.showCounter = project_.system.separateFiles == 0;
         clock.recordCounter = recordCounter_;
         clock.czech = IsCzechLanguage(app_.preferences.languageName);
-        clockLine_ = clock.Text();
-        Invalidate(face::ClockLine());
+        std::string text = clock.Text();
+        if (text != clockLine_) {
+            clockLine_ = std::move(text);
+            Invalidate(face::ClockLine());
+        }
     }
     MultiTapTick();
 }

@@ -110,8 +110,12 @@ public:
     void ShowMainMenu(bool fullRedraw);
 
     // The face window's 100 ms timer: the clock line of the main menu and the
-    // end of a multi-tap letter.
+    // end of a multi-tap letter. The clock strip is repainted only when its
+    // text changes: twice a second, as the colon blinks.
     void Tick(const QDateTime& now);
+    // Whether ticks change anything: on the main menu (its clock) or while a
+    // letter is pending. Elsewhere the timer may sleep.
+    bool WantsTicks() const { return state_ == SimState::MainMenu || entry_.letterPending; }
 
     // The ALPHA key: letter entry on or off while a form is shown (elsewhere
     // nothing changes); returns whether letter entry is on.

@@ -43,8 +43,28 @@ FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* pa
     displayFont_.setWeight(QFont::Normal);
 
     simulator_.SetHost(this);
+    timer_.setInterval(kTimerMs);
     connect(&timer_, &QTimer::timeout, this, &FaceWindow::Tick);
-    timer_.start(kTimerMs);
+    RunTimerWhenNeeded();
+}
+
+void FaceWindow::RunTimerWhenNeeded()
+{
+    // Only the clock line and a pending letter need the ticks: elsewhere the
+    // window sleeps.
+    const bool wanted = simulator_.WantsTicks() && !ticksStopped_;
+    if (wanted == timer_.isActive())
+        return;
+    if (wanted)
+        timer_.start();
+    else
+        timer_.stop();
+}
+
+void FaceWindow::StopTicks()
+{
+    ticksStopped_ = true;
+    timer_.stop();
 }
 
 const FaceArtwork& FaceWindow::Artwork()
@@ -64,6 +84,8 @@ QRect FaceWindow::KeyRect(int key) const
 void FaceWindow::InvalidateDisplay(const QRect& area)
 {
     update(area);
+    // Every change of screen or of a pending letter repaints the display.
+    RunTimerWhenNeeded();
 }
 
 void FaceWindow::PostCommand(int command)
@@ -83,6 +105,7 @@ void FaceWindow::EndKeyPress()
 void FaceWindow::Tick()
 {
     simulator_.Tick(QDateTime::currentDateTime());
+    RunTimerWhenNeeded();
 }
 
 void FaceWindow::PressKey(int key)

@@ -18,7 +18,8 @@ class TextCodec;
 // body, the keys and the display model, turns clicks on keys into key
 // numbers for the simulator, drags the frameless window by any other spot,
 // asks for the popup menu (right button anywhere, or the power key's
-// release) and runs the 100 ms timer of the clock line and multi-tap letters.
+// release) and runs the 100 ms timer of the clock line and multi-tap letters
+// while one of them is shown.
 class FaceWindow : public QWidget, public SimulatorHost {
     Q_OBJECT
 public:
@@ -39,6 +40,8 @@ public:
     bool KeyHeld() const { return keyHeld_; }
     bool Dragging() const { return dragging_; }
     QTimer& Timer() { return timer_; }
+    // Tests and the screenshot give the ticks themselves: the timer stays off.
+    void StopTicks();
     const FaceArtwork& Artwork();
 
     // The tooltip at a point of the picture: the key's name and PC key, or
@@ -68,6 +71,7 @@ protected:
 
 private:
     void Tick();
+    void RunTimerWhenNeeded();
     void PaintDisplay(QPainter& painter);
     void DrawLine(QPainter& painter, QPoint at, const QString& text);
     QRect KeyRect(int key) const;
@@ -77,6 +81,7 @@ private:
     std::unique_ptr<FaceArtwork> artwork_;
     QFont displayFont_;
     QTimer timer_;
+    bool ticksStopped_ = false;
 
     int pressedKey_ = 0;  // 0: the last press hit no key
     bool keyHeld_ = false;

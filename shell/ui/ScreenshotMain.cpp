@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
     kestrin::AppState state;
     kestrin::ScriptedPrompter prompter;
     kestrin::MainWindow window(state, kestrin::EncodeFileName(folder.path()), &prompter);
-    window.face()->Timer().stop();
+    window.face()->StopTicks();
 
     if (parser.isSet(project)) {
         state.currentFilePath = kestrin::EncodeFileName(parser.value(project));

@@ -234,7 +234,7 @@ void LinkUiTest::designerMenuRunsTheTransfers()
     AppState state;
     ScriptedPrompter prompter;
     MainWindow window(state, dir.path().toStdString(), &prompter);
-    window.face()->Timer().stop();
+    window.face()->StopTicks();
     state.project.forms[0].dataType[0] = TypeText;  // something to run: the check before a download passes
 
     window.OnCommand(3020);
@@ -379,7 +379,7 @@ void LinkUiTest::aCloseRequestWaitsForTheTransfer()
     AppState state;
     ScriptedPrompter prompter;
     MainWindow window(state, dir.path().toStdString(), &prompter);
-    window.face()->Timer().stop();
+    window.face()->StopTicks();
 
     // The window system asks the window to close while the terminal is
     // being asked for its records.

@@ -67,10 +67,21 @@ TEST_F(SimulatorClock, TicksDrawTheClockOnlyOnTheMainMenu)
     ASSERT_FALSE(host.invalidated.empty());
     EXPECT_EQ(host.invalidated.back(), face::ClockLine());
 
-    // Ten ticks a second: ticks 5..9 of each second hide the colon.
+    // Ten ticks a second: ticks 5..9 of each second hide the colon. The
+    // strip is repainted only when its text changes: twice a second.
+    host.invalidated.clear();
     for (int i = 0; i < 4; ++i)
         sim.Tick(at);
     EXPECT_EQ(sim.ClockLine(), "JAN 05, 14 30 0012");
+    for (int i = 0; i < 16; ++i)
+        sim.Tick(at);
+    EXPECT_EQ(host.invalidated, std::vector<QRect>(4, face::ClockLine())) << "two seconds, four changes";
+    EXPECT_TRUE(sim.WantsTicks());
+    host.invalidated.clear();
+    sim.Tick(at.addSecs(60));
+    EXPECT_EQ(host.invalidated.size(), 1u) << "a new minute shows at once";
+    for (int i = 0; i < 3; ++i)  // back to the colon's phase above
+        sim.Tick(at);
 
     // With separate files per form the counter is not shown; Czech names the month in its own way.
     state.project.system.separateFiles = 1;
@@ -80,6 +91,7 @@ TEST_F(SimulatorClock, TicksDrawTheClockOnlyOnTheMainMenu)
     EXPECT_EQ(sim.ClockLine(), "LED 05, 14:30  ");
 
     sim.SimKey(3);  // Utilities
+    EXPECT_FALSE(sim.WantsTicks()) << "no clock, no letter: the timer may sleep";
     host.invalidated.clear();
     sim.Tick(QDateTime(QDate(2026, 2, 1), QTime(1, 1)));
     EXPECT_TRUE(host.invalidated.empty());

@@ -161,7 +161,7 @@ void FaceKeyboardTest::insertSwitchesLetterEntryOnlyInAForm()
     test::Designer d(dir.path());
     AddTextForm(d.state);
     FaceWindow& face = d.Face();
-    face.Timer().stop();  // letters end by the next key only
+    face.StopTicks();  // letters end by the next key only
     auto indicator = [&face] { return face.grab().toImage().pixelColor(face::kAlphaIndicatorAt + QPoint(3, 4)); };
     const QColor off = indicator();
 
@@ -205,7 +205,7 @@ void FaceKeyboardTest::pcLettersTypeInLetterEntry()
 {
     test::Designer d(dir.path());
     AddTextForm(d.state);
-    d.Face().Timer().stop();
+    d.Face().StopTicks();
     d.Type("1");
     d.Type("ab");  // letter entry off: letters do nothing
     QCOMPARE(d.Data(0), std::string(""));

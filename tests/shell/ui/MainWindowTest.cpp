@@ -36,7 +36,7 @@ struct Designer {
     explicit Designer(const QString& folder)
     {
         window = std::make_unique<MainWindow>(state, test::Local(folder), &prompter);
-        window->face()->Timer().stop();
+        window->face()->StopTicks();
         // New, Open and Edit open the modal Edit sheet; count it and cancel it.
         QObject::connect(&sheetCloser, &QTimer::timeout, [this] {
             if (auto* sheet = qobject_cast<EditSheet*>(QApplication::activeModalWidget())) {
@@ -102,6 +102,7 @@ private slots:
     void downloadChecksTheApplicationFirst();
     void paintsPressedKeysAndTheHighlight();
     void artworkHasItsSizesAtEveryRatio();
+    void idleMainMenuRepaintsOnlyTheClockStrip();
     void windowsHaveTheIconAndThePictureHasTips();
 
 private:
@@ -442,6 +443,39 @@ void MainWindowTest::artworkHasItsSizesAtEveryRatio()
         }
     }
     QVERIFY(FaceArtwork(1.0).Picture(552).isNull());
+}
+
+void MainWindowTest::idleMainMenuRepaintsOnlyTheClockStrip()
+{
+    // Ten seconds of the face's 100 ms ticks, given by hand: the clock strip
+    // is repainted when its text changes (the colon's blink, twice a
+    // second), and nothing else is.
+    Designer d(dir.path());
+    FaceWindow* face = d.window->face();
+    QTRY_VERIFY(face->isVisible());
+    QApplication::processEvents();
+    struct PaintLog : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                regions.push_back(static_cast<QPaintEvent*>(event)->region());
+            return false;
+        }
+        std::vector<QRegion> regions;
+    } log;
+    const QDateTime start(QDate(2026, 3, 9), QTime(10, 58, 45));
+    d.window->simulator().Tick(start);  // the clock's first text
+    QApplication::processEvents();
+    face->installEventFilter(&log);
+    for (int tick = 0; tick < 100; ++tick) {
+        d.window->simulator().Tick(start.addMSecs(100 * tick));
+        QApplication::processEvents();
+    }
+    face->removeEventFilter(&log);
+    QCOMPARE(log.regions.size(), 20u);
+    for (const QRegion& region : log.regions)
+        QCOMPARE(region.boundingRect(), face::ClockLine());
+    QCOMPARE(d.State(), SimState::MainMenu);
 }
 
 void MainWindowTest::windowsHaveTheIconAndThePictureHasTips()
