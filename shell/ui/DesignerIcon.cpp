@@ -1,46 +1,28 @@
 #include "shell/ui/DesignerIcon.h"
 
 #include <QPainter>
-#include <QPixmap>
 
 namespace kestrin {
 
-namespace {
-
-// One picture on a 64-unit square, scaled to `size`.
-QPixmap IconPicture(int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
-    p.setPen(QPen(QColor(0x0d, 0x0f, 0x11), 1.5));
-    p.setBrush(QColor(0x39, 0x40, 0x47));
-    p.drawRoundedRect(QRectF(14, 2, 36, 60), 8, 8);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xb7, 0xc6, 0xa3));  // the display
-    p.drawRect(QRectF(18, 7, 28, 18));
-    p.setBrush(QColor(0x16, 0x1c, 0x12));
-    for (int line = 0; line < 3; ++line)
-        p.drawRect(QRectF(21, 10 + 5 * line, line == 1 ? 14 : 22, 2.5));
-    p.setBrush(QColor(0xf0, 0xc2, 0x2e));  // the side keys
-    p.drawRoundedRect(QRectF(18, 28, 9, 5), 1.5, 1.5);
-    p.drawRoundedRect(QRectF(37, 28, 9, 5), 1.5, 1.5);
-    p.setBrush(QColor(0xe4, 0xe7, 0xea));  // the keypad
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 3; ++column)
-            p.drawRoundedRect(QRectF(18 + 10 * column, 36 + 6 * row, 8, 4.5), 1, 1);
-    return pixmap;
-}
-
-} // namespace
-
-QIcon DesignerIcon()
+QIcon DesignerIcon(const QPixmap& face)
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(IconPicture(size));
+    if (face.isNull())
+        return icon;
+    // Scaled in its own pixels, whatever the screen's density; the tall
+    // picture stands in the middle of a square. The smaller sizes are
+    // scaled from the largest, a fraction of the face's pixels.
+    QImage largest = face.toImage().scaledToHeight(64, Qt::SmoothTransformation);
+    largest.setDevicePixelRatio(1);
+    for (int size : {64, 48, 32, 24, 16}) {
+        const QImage small = size == largest.height() ? largest : largest.scaledToHeight(size, Qt::SmoothTransformation);
+        QImage square(size, size, QImage::Format_ARGB32_Premultiplied);
+        square.fill(Qt::transparent);
+        QPainter p(&square);
+        p.drawImage((size - small.width()) / 2, 0, small);
+        p.end();
+        icon.addPixmap(QPixmap::fromImage(square));
+    }
     return icon;
 }
 

@@ -356,17 +356,44 @@ void PaintFaceScene(QPainter& painter, int pressedKey, QPoint pressedAt)
     }
 }
 
-QPixmap FaceArtwork::Cut(const QRect& area, int pressedKey, QPoint pressedAt) const
+QPixmap FaceArtwork::Canvas(QSize size) const
 {
-    QPixmap pixmap(area.size() * ratio_);
+    QPixmap pixmap(size * ratio_);
     pixmap.setDevicePixelRatio(ratio_);
+    return pixmap;
+}
+
+QRect FaceArtwork::DeviceRect(const QRect& area) const
+{
+    return QRect(QPoint(qRound(area.x() * ratio_), qRound(area.y() * ratio_)), area.size() * ratio_);
+}
+
+QPixmap FaceArtwork::CopyOf(const QPixmap& from, const QRect& area) const
+{
+    QPixmap copy = from.copy(DeviceRect(area));
+    copy.setDevicePixelRatio(ratio_);
+    return copy;
+}
+
+QPixmap FaceArtwork::PressedPicture(int key) const
+{
+    // What the whole scene with the key pressed shows where its picture
+    // lies: the body, the caps of its neighbours that reach into it, and
+    // the key's cap pressed, painted on just that area.
+    const FaceKey& k = FaceKeyOf(key);
+    const QRect area(k.pressAt, k.size);
+    QPixmap pixmap = Canvas(area.size());
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.translate(-area.topLeft());
+    p.translate(-QPointF(DeviceRect(area).topLeft()) / ratio_);
     p.setClipRect(area);
-    PaintFaceScene(p, pressedKey, pressedAt);
+    PaintBody(p);
+    for (const FaceKey& other : FaceKeys())
+        if (other.key != key && CapRect(other.key).adjusted(-2, -2, 2, 2).intersects(area))
+            PaintCap(p, other.key, false, CapRect(other.key));
+    PaintCap(p, key, true, CapRect(key).translated(k.pressAt - k.drawnAt));
     return pixmap;
 }
 
@@ -374,16 +401,23 @@ FaceArtwork::FaceArtwork(qreal devicePixelRatio) : ratio_(devicePixelRatio > 0 ?
 {
     auto at = [this](int number) -> QPixmap& { return pictures_[static_cast<std::size_t>(number - kFacePicture)]; };
 
-    at(kFacePicture) = Cut(QRect(0, 0, kWidth, kHeight), 0, {});
-    for (const FaceKey& k : FaceKeys()) {
-        at(kFirstReleased + k.key - 1) = Cut(QRect(k.drawnAt, k.size), 0, {});
-        at(kFirstPressed + k.key - 1) = Cut(QRect(k.pressAt, k.size), k.key, k.pressAt);
+    // The scene is painted once, with every key released. Pictures that
+    // show its own pixels (the keys released, the display strip, the ALPHA
+    // indicator off) are copies of it; a key's pressed picture is painted
+    // on its own area when first asked for.
+    QPixmap& face = at(kFacePicture);
+    face = Canvas(QSize(kWidth, kHeight));
+    face.fill(Qt::transparent);
+    {
+        QPainter p(&face);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        PaintFaceScene(p);
     }
-
-    // Display pieces: cut from the glass where they are laid, then marked.
-    const QRect strip(kClockAt, PictureSize(kStripPicture));
-    at(kStripPicture) = Cut(strip, 0, {});
-    at(kAlphaOffPicture) = Cut(QRect(kAlphaIndicatorAt, PictureSize(kAlphaOffPicture)), 0, {});
+    for (const FaceKey& k : FaceKeys())
+        at(kFirstReleased + k.key - 1) = CopyOf(face, QRect(k.drawnAt, k.size));
+    at(kStripPicture) = CopyOf(face, QRect(kClockAt, PictureSize(kStripPicture)));
+    at(kAlphaOffPicture) = CopyOf(face, QRect(kAlphaIndicatorAt, PictureSize(kAlphaOffPicture)));
 
     QPixmap alpha = at(kAlphaOffPicture).copy();
     {
@@ -398,8 +432,7 @@ FaceArtwork::FaceArtwork(qreal devicePixelRatio) : ratio_(devicePixelRatio > 0 ?
     }
     at(kAlphaOnPicture) = alpha;
 
-    QPixmap cursor(PictureSize(kCursorPicture) * ratio_);
-    cursor.setDevicePixelRatio(ratio_);
+    QPixmap cursor = Canvas(PictureSize(kCursorPicture));
     cursor.fill(QColor(0x5f, 0x6b, 0x50));
     {
         QPainter p(&cursor);
@@ -407,8 +440,7 @@ FaceArtwork::FaceArtwork(qreal devicePixelRatio) : ratio_(devicePixelRatio > 0 ?
     }
     at(kCursorPicture) = cursor;
 
-    QPixmap bar(PictureSize(kHighlightPicture) * ratio_);
-    bar.setDevicePixelRatio(ratio_);
+    QPixmap bar = Canvas(PictureSize(kHighlightPicture));
     bar.fill(QColor(0x25, 0x2d, 0x1f));
     at(kHighlightPicture) = bar;
 }
@@ -418,7 +450,10 @@ const QPixmap& FaceArtwork::Picture(int number) const
     static const QPixmap none;
     if (number < kFacePicture || number >= kFacePicture + kPictureCount)
         return none;
-    return pictures_[static_cast<std::size_t>(number - kFacePicture)];
+    QPixmap& picture = pictures_[static_cast<std::size_t>(number - kFacePicture)];
+    if (picture.isNull() && number >= kFirstPressed && number < kFirstPressed + kKeyCount)
+        picture = PressedPicture(number - kFirstPressed + 1);
+    return picture;
 }
 
 } // namespace kestrin

@@ -21,9 +21,11 @@ namespace kestrin {
 // and is drawn at the screen's device pixel ratio, so it stays sharp on a
 // high-density screen.
 //
-// Every picture is cut from one scene (body, display glass, key caps), so a
-// key picture laid over the face matches what lies around it, including the
-// overlapping arrow and ESC/BS pictures.
+// Every picture shows one scene (body, display glass, key caps), so a key
+// picture laid over the face matches what lies around it, including the
+// overlapping arrow and ESC/BS pictures. The scene is painted once; the
+// pictures of the face's own pixels are copies of it, and a pressed key is
+// painted on its own area the first time it is asked for.
 class FaceArtwork {
 public:
     explicit FaceArtwork(qreal devicePixelRatio = 1.0);
@@ -43,10 +45,13 @@ public:
     static QRegion BodyRegion();
 
 private:
-    QPixmap Cut(const QRect& area, int pressedKey, QPoint pressedAt) const;
+    QPixmap Canvas(QSize size) const;
+    QRect DeviceRect(const QRect& area) const;  // whole device pixels
+    QPixmap CopyOf(const QPixmap& from, const QRect& area) const;
+    QPixmap PressedPicture(int key) const;
 
     qreal ratio_;
-    std::array<QPixmap, face::kPictureCount> pictures_;
+    mutable std::array<QPixmap, face::kPictureCount> pictures_;
 };
 
 // The scene the pictures are cut from, in face pixels. `pressedKey` (0 for

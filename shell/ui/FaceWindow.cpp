@@ -42,6 +42,9 @@ FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* pa
     displayFont_.setPixelSize(10);
     displayFont_.setWeight(QFont::Normal);
 
+    // The pictures are made before the first paint, not during it.
+    artwork_ = std::make_unique<FaceArtwork>(devicePixelRatioF());
+
     simulator_.SetHost(this);
     timer_.setInterval(kTimerMs);
     connect(&timer_, &QTimer::timeout, this, &FaceWindow::Tick);
@@ -265,16 +268,24 @@ bool FaceWindow::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void FaceWindow::paintEvent(QPaintEvent*)
+void FaceWindow::paintEvent(QPaintEvent* event)
 {
     const FaceArtwork& art = Artwork();
+    const QRegion& region = event->region();
     QPainter p(this);
-    p.drawPixmap(0, 0, art.Picture(kFacePicture));
-    for (const FaceKey& k : FaceKeys())
-        p.drawPixmap(k.drawnAt, art.Picture(kFirstReleased + k.key - 1));
-    if (keyHeld_ && pressedKey_ != 0)
-        p.drawPixmap(FaceKeyOf(pressedKey_).pressAt, art.Picture(kFirstPressed + pressedKey_ - 1));
-    PaintDisplay(p);
+    // The face picture holds every key released (their pictures are its own
+    // pixels): only the parts that need it are copied.
+    const QPixmap& face = art.Picture(kFacePicture);
+    const qreal ratio = face.devicePixelRatio();
+    for (const QRect& r : region)
+        p.drawPixmap(r, face, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    if (keyHeld_ && pressedKey_ != 0) {
+        const FaceKey& k = FaceKeyOf(pressedKey_);
+        if (region.intersects(QRect(k.pressAt, k.size)))
+            p.drawPixmap(k.pressAt, art.Picture(kFirstPressed + pressedKey_ - 1));
+    }
+    if (region.intersects(WholeDisplay()))
+        PaintDisplay(p, region);
 }
 
 void FaceWindow::DrawLine(QPainter& p, QPoint at, const QString& text)
@@ -286,8 +297,10 @@ void FaceWindow::DrawLine(QPainter& p, QPoint at, const QString& text)
     }
 }
 
-void FaceWindow::PaintDisplay(QPainter& p)
+void FaceWindow::PaintDisplay(QPainter& p, const QRegion& region)
 {
+    // What a line's glyphs, bar and cursor may cover, a little beyond its cell.
+    auto reaches = [&region](QPoint at) { return region.intersects(QRect(at - QPoint(1, 3), QSize(131, 20))); };
     const FaceArtwork& art = *artwork_;
     const LcdScreen& screen = simulator_.Screen();
     const FormEntryState& entry = simulator_.Entry();
@@ -301,6 +314,8 @@ void FaceWindow::PaintDisplay(QPainter& p)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(displayFont_);
     for (int i = 0; i < LcdScreen::kLines; ++i) {
+        if (!reaches(TextLineAt(i, screen.largePitch)))
+            continue;
         QString text = codec_.ToQt(screen.Line(i));
         // A pending letter takes the cursor cell over whatever stands there.
         if (inForm && entry.letterPending && i == entry.cursorRow && entry.cursorCol >= 0 && entry.cursorCol < text.size())
@@ -321,7 +336,7 @@ void FaceWindow::PaintDisplay(QPainter& p)
         DrawLine(p, cell - QPoint(0, 1), codec_.ToQt(std::string_view(&entry.pendingLetter, 1)));
     }
 
-    if (simulator_.State() == SimState::MainMenu && !simulator_.ClockLine().empty()) {
+    if (simulator_.State() == SimState::MainMenu && !simulator_.ClockLine().empty() && reaches(kClockAt)) {
         p.drawPixmap(kClockAt, art.Picture(kStripPicture));
         DrawLine(p, kClockAt, codec_.ToQt(simulator_.ClockLine()));
     }

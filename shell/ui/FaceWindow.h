@@ -72,7 +72,8 @@ protected:
 private:
     void Tick();
     void RunTimerWhenNeeded();
-    void PaintDisplay(QPainter& painter);
+    // The display where `region` needs it.
+    void PaintDisplay(QPainter& painter, const QRegion& region);
     void DrawLine(QPainter& painter, QPoint at, const QString& text);
     QRect KeyRect(int key) const;
 

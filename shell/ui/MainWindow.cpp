@@ -30,10 +30,6 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
 {
     setObjectName(QStringLiteral("Kestrin"));
     setWindowTitle(QStringLiteral("Formwright"));
-    // The icon of every window of the designer: its dialogs, message boxes
-    // and file dialogs take the application's.
-    QApplication::setWindowIcon(DesignerIcon());
-    setWindowIcon(QApplication::windowIcon());
     setFixedSize(kSize);
     // The hints on the keys help most before the window was ever clicked.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -48,6 +44,10 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
 
     face_ = new FaceWindow(simulator_, state_.codec, this);
     face_->show();
+    // The icon of every window of the designer: its dialogs, message boxes
+    // and file dialogs take the application's.
+    QApplication::setWindowIcon(DesignerIcon(face_->Artwork().Picture(face::kFacePicture)));
+    setWindowIcon(QApplication::windowIcon());
     // Keys typed while the window is active go to the terminal's keys.
     setFocusProxy(face_);
     face_->setFocus();

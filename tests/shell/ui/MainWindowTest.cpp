@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -102,6 +104,7 @@ private slots:
     void downloadChecksTheApplicationFirst();
     void paintsPressedKeysAndTheHighlight();
     void artworkHasItsSizesAtEveryRatio();
+    void picturesShowTheWholeScene();
     void idleMainMenuRepaintsOnlyTheClockStrip();
     void windowsHaveTheIconAndThePictureHasTips();
 
@@ -443,6 +446,53 @@ void MainWindowTest::artworkHasItsSizesAtEveryRatio()
         }
     }
     QVERIFY(FaceArtwork(1.0).Picture(552).isNull());
+}
+
+void MainWindowTest::picturesShowTheWholeScene()
+{
+    // The pictures are copied from one painting of the face or painted on
+    // their own area; each must show what the whole scene shows there, or a
+    // key laid over the face would leave a seam.
+    auto scene = [](qreal ratio, int pressedKey) {
+        QImage image(QSize(face::kWidth, face::kHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        PaintFaceScene(p, pressedKey, pressedKey ? FaceKeyOf(pressedKey).pressAt : QPoint());
+        return image;
+    };
+    auto differs = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size())
+            return 255;
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        return most;
+    };
+    for (qreal ratio : {1.0, 2.0}) {
+        const FaceArtwork art(ratio);
+        const QImage released = scene(ratio, 0);
+        auto cut = [ratio](const QImage& from, QPoint at, QSize size) {
+            return from.copy(QRect(at * ratio, size * ratio)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        auto picture = [&art](int n) { return art.Picture(n).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+        QCOMPARE(differs(picture(face::kFacePicture), released), 0);
+        QCOMPARE(differs(picture(face::kStripPicture), cut(released, face::kClockAt, face::PictureSize(face::kStripPicture))), 0);
+        for (const FaceKey& k : FaceKeys()) {
+            const int up = face::kFirstReleased + k.key - 1;
+            const int down = face::kFirstPressed + k.key - 1;
+            QVERIFY2(differs(picture(up), cut(released, k.drawnAt, k.size)) == 0, qPrintable(QStringLiteral("picture %1").arg(up)));
+            const int off = differs(picture(down), cut(scene(ratio, k.key), k.pressAt, k.size));
+            // Gradients round a shade differently when painted shifted.
+            QVERIFY2(off <= 3, qPrintable(QStringLiteral("picture %1 differs by %2").arg(down).arg(off)));
+        }
+    }
 }
 
 void MainWindowTest::idleMainMenuRepaintsOnlyTheClockStrip()
