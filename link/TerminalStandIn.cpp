@@ -40,8 +40,8 @@ void Damage(char& c)
 // 100 ms around each cradle byte.
 class TerminalStandIn::Reader {
 public:
-    Reader(Port& port, Clock& clock, bool cradleAnswers, const Log& log)
-        : port_(port), clock_(clock), cradleAnswers_(cradleAnswers), log_(log), lastArrival_(clock.NowMs())
+    Reader(Port& port, Clock& clock, bool cradleAnswers, const Log& log, const std::atomic<bool>& stop)
+        : port_(port), clock_(clock), cradleAnswers_(cradleAnswers), log_(log), stop_(stop), lastArrival_(clock.NowMs())
     {
     }
 
@@ -56,7 +56,8 @@ public:
     bool Pending(int timeoutMs)
     {
         const std::int64_t start = clock_.NowMs();
-        while (queue_.empty()) {
+        // A stop (a signal, which also cuts the wait short) ends the wait.
+        while (queue_.empty() && !stop_) {
             const std::int64_t left = timeoutMs - (clock_.NowMs() - start);
             if (left < 0)
                 break;
@@ -120,6 +121,7 @@ private:
     Clock& clock_;
     bool cradleAnswers_;
     const Log& log_;
+    const std::atomic<bool>& stop_;
     std::deque<char> queue_;
     std::int64_t lastArrival_;
     bool speedDigit_ = false;
@@ -196,7 +198,7 @@ void TerminalStandIn::AfterFrame(int frame)
 
 void TerminalStandIn::Serve(const std::atomic<bool>& stop)
 {
-    Reader reader(port_, clock_, !options_.faults.noCradle, log_);
+    Reader reader(port_, clock_, !options_.faults.noCradle, log_, stop);
     std::string line;
     std::int64_t lastByte = clock_.NowMs();
     while (!stop && !finished_) {

@@ -65,16 +65,28 @@ struct Tool {
     std::string err;
 };
 
+// kestrin-tool with `args`, started at once: a case that mostly waits for
+// the line runs while the test goes on with others.
+class ToolRun {
+public:
+    explicit ToolRun(const QStringList& args) { process_.start(QStringLiteral(KESTRIN_TOOL), args); }
+    Tool Finish()
+    {
+        Tool t;
+        if (process_.waitForFinished(60000)) {
+            t.exitCode = process_.exitCode();
+            t.err = process_.readAllStandardError().toStdString();
+        }
+        return t;
+    }
+
+private:
+    QProcess process_;
+};
+
 Tool RunTool(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(KESTRIN_TOOL), args);
-    Tool t;
-    if (p.waitForFinished(60000)) {
-        t.exitCode = p.exitCode();
-        t.err = p.readAllStandardError().toStdString();
-    }
-    return t;
+    return ToolRun(args).Finish();
 }
 
 std::string FileBytes(const QString& path)
@@ -212,6 +224,18 @@ TEST(LinkEndToEnd, ToolCommands)
     const QString image = dir.filePath(QStringLiteral("p.bin"));
     const QString stored = dir.filePath(QStringLiteral("stored.bin"));
     const QStringList common = {QStringLiteral("--program-folder"), folder};
+
+    // The terminal falls silent after record 2: the three records that
+    // arrived stay in the file, and the user is told so. Eleven silent
+    // windows pass before the time-out; the other cases run meanwhile.
+    const QString sixRecords = dir.filePath(QStringLiteral("six.txt"));
+    const QString kept = dir.filePath(QStringLiteral("kept.txt"));
+    WriteBytes(sixRecords, "r0\nr1\nr2\nr3\nr4\nr5\n");
+    StandIn silent({QStringLiteral("--records"), sixRecords, QStringLiteral("--silent-after"), QStringLiteral("2")});
+    ToolRun silentReceive(QStringList{QStringLiteral("receive"), kept, QStringLiteral("--port"),
+                                      QString::fromStdString(silent.Path())} +
+                          common);
+
     ASSERT_EQ(RunTool(QStringList{QStringLiteral("new"), project} + common).exitCode, 0);
     ASSERT_EQ(RunTool(QStringList{QStringLiteral("image"), project, image} + common).exitCode, 0);
     EXPECT_EQ(FileBytes(image).size(), 20000u);
@@ -244,26 +268,17 @@ TEST(LinkEndToEnd, ToolCommands)
         EXPECT_EQ(t.exitCode, 0) << t.err;
         EXPECT_EQ(FileBytes(data), "a\r\nb\r\n");
     }
-    {
-        // The terminal falls silent after record 2: the three records that
-        // arrived stay in the file, and the user is told so.
-        const QString records = dir.filePath(QStringLiteral("six.txt"));
-        const QString data = dir.filePath(QStringLiteral("kept.txt"));
-        WriteBytes(records, "r0\nr1\nr2\nr3\nr4\nr5\n");
-        StandIn standIn({QStringLiteral("--records"), records, QStringLiteral("--silent-after"), QStringLiteral("2")});
-        const Tool t = RunTool(QStringList{QStringLiteral("receive"), data, QStringLiteral("--port"),
-                                           QString::fromStdString(standIn.Path())} +
-                               common);
-        EXPECT_EQ(t.exitCode, 1);
-        EXPECT_EQ(t.err, "Error: Time out!\nUpload Data: The 3 records received before the transfer stopped were "
-                         "kept in the data file.\nView the received data?\n");
-        EXPECT_EQ(FileBytes(data), "r0\r\nr1\r\nr2\r\n");
-    }
     const Tool missing = RunTool(QStringList{QStringLiteral("receive"), dir.filePath(QStringLiteral("x.txt")),
                                              QStringLiteral("--port"), dir.filePath(QStringLiteral("no-device"))} +
                                  common);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("Error: Cannot open the COM port!"), std::string::npos) << missing.err;
+
+    const Tool t = silentReceive.Finish();
+    EXPECT_EQ(t.exitCode, 1);
+    EXPECT_EQ(t.err, "Error: Time out!\nUpload Data: The 3 records received before the transfer stopped were "
+                     "kept in the data file.\nView the received data?\n");
+    EXPECT_EQ(FileBytes(kept), "r0\r\nr1\r\nr2\r\n");
 }
 
 // A project file and its image, as kestrin-tool makes them, in `dir`.
@@ -305,6 +320,18 @@ TEST(LinkEndToEnd, ALateOrLongReplyNeverPassesForTheNextFrame)
          {QStringLiteral("--long-reply"), QStringLiteral("2"), QStringLiteral("--corrupt"), QStringLiteral("3")},
          "reply to block 2 over 10 bytes"},
     };
+    // A lookup line sent again after a late reply is stored twice (a line
+    // carries no number); the refused line after it still arrives. It waits
+    // out its late reply while the download cases run.
+    const QString items = dir.filePath(QStringLiteral("items.txt"));
+    const QString lines = dir.filePath(QStringLiteral("lines.txt"));
+    WriteBytes(items, "A\r\nB\r\n");
+    StandIn lookupStandIn({QStringLiteral("--once"), QStringLiteral("--lookup"), lines, QStringLiteral("--late"),
+                           QStringLiteral("0"), QStringLiteral("--corrupt"), QStringLiteral("2")});
+    ToolRun lookup(QStringList{QStringLiteral("lookup"), items, QStringLiteral("--port"),
+                               QString::fromStdString(lookupStandIn.Path())} +
+                   p.common);
+
     for (const Case& c : cases) {
         const QString stored = dir.filePath(QStringLiteral("stored.bin"));
         QFile::remove(stored);
@@ -316,16 +343,9 @@ TEST(LinkEndToEnd, ALateOrLongReplyNeverPassesForTheNextFrame)
         EXPECT_TRUE(FileBytes(stored) == p.image) << c.name << ": the terminal holds every block";
     }
 
-    // A lookup line sent again after a late reply is stored twice (a line
-    // carries no number); the refused line after it still arrives.
-    const QString items = dir.filePath(QStringLiteral("items.txt"));
-    const QString lines = dir.filePath(QStringLiteral("lines.txt"));
-    WriteBytes(items, "A\r\nB\r\n");
-    StandIn standIn({QStringLiteral("--once"), QStringLiteral("--lookup"), lines, QStringLiteral("--late"),
-                     QStringLiteral("0"), QStringLiteral("--corrupt"), QStringLiteral("2")});
-    const Tool t = p.Run(QStringLiteral("lookup"), items, standIn.Path());
+    const Tool t = lookup.Finish();
     EXPECT_EQ(t.exitCode, 0) << t.err;
-    standIn.Finish();
+    lookupStandIn.Finish();
     EXPECT_EQ(FileBytes(lines), "A\r\nA\r\nB\r\n");
 }
 
