@@ -1,6 +1,8 @@
 // kestrin: the designer.
 
 #include "shell/AppState.h"
+#include "shell/ui/FaceWindow.h"
+#include "shell/ui/FirstFrame.h"
 #include "shell/ui/MainWindow.h"
 
 #include <QApplication>
@@ -12,5 +14,6 @@ int main(int argc, char* argv[])
 
     kestrin::AppState state;
     kestrin::MainWindow window(state, kestrin::DefaultProgramFolder());
+    kestrin::ExitAfterFirstFrameIfAsked(window.face());
     return app.exec();
 }
