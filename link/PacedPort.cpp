@@ -9,6 +9,12 @@
 
 namespace kestrin {
 
+namespace {
+
+constexpr auto kWakeEarly = std::chrono::microseconds(150);
+
+} // namespace
+
 PacedPort::PacedPort(Port& inner, int baudRate)
     : inner_(inner), byteTime_(std::chrono::nanoseconds(10'000'000'000LL / std::max(baudRate, 1)))
 {
@@ -23,7 +29,13 @@ bool PacedPort::Send(std::string_view bytes)
 {
     const Time due = std::max(lineFree_, std::chrono::steady_clock::now()) +
                      byteTime_ * static_cast<long long>(bytes.size());
-    std::this_thread::sleep_until(due);
+    // A sleep wakes some tens of microseconds late, a good part of a short
+    // reply's time on the line, and a wire is never late: the sleep ends a
+    // little early and the rest is waited out awake, giving the processor
+    // to whatever else is ready meanwhile.
+    std::this_thread::sleep_until(due - kWakeEarly);
+    while (std::chrono::steady_clock::now() < due)
+        std::this_thread::yield();
     lateUs_.push_back(static_cast<long>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - due).count()));
     lineFree_ = due;

@@ -10,10 +10,10 @@ namespace kestrin {
 
 // A port that takes as long as a real line would: every byte, sent or
 // received, holds the (half-duplex) line for 10 bits at `baudRate`.
-// Received bytes take the line from when they are read; a send waits,
-// asleep, until its last byte would have crossed the line after them, and
-// then goes out in one piece, so the other end has it complete exactly
-// when a wire would have delivered it.
+// Received bytes take the line from when they are read; a send waits
+// (asleep, but for its last moments) until its last byte would have
+// crossed the line after them, and then goes out in one piece, so the other
+// end has it complete when a wire would have delivered it.
 class PacedPort final : public Port {
 public:
     PacedPort(Port& inner, int baudRate);

@@ -3,6 +3,7 @@
 
 #include "editors/TerminalTextDefaults.h"
 #include "link/LinkProtocol.h"
+#include "link/PtyPort.h"
 #include "link/SerialPort.h"
 #include "link/TerminalImage.h"
 #include "link/TransferCommands.h"
@@ -138,6 +139,48 @@ public:
     void Close() override {}
     int shown = 0;
 };
+
+// Reads until a CR: what a reply or record reader does, however the bytes
+// happen to arrive.
+std::string LineFrom(Port& port)
+{
+    std::string line;
+    for (int i = 0; i < 50 && (line.empty() || line.back() != kCr); ++i)
+        line += port.ReceiveUntil(kCr, kReadPiece, 100);
+    return line;
+}
+
+TEST(LinkEndToEnd, PortsReadUpToTheCrAndKeepWhatFollows)
+{
+    // Both ends of a line read what has arrived, but never past a CR: the
+    // bytes behind it (the next reply, a record sent at once after an ACK)
+    // stay for the next read, on the serial port and on the stand-in's pty.
+    const auto pty = PtyPort::OpenNew();
+    ASSERT_TRUE(pty);
+    const auto serial = SerialPort::Open(pty->SlavePath());
+    ASSERT_TRUE(serial);
+    ASSERT_TRUE(serial->Apply(LineSettings{115200, true, true}));
+
+    ASSERT_TRUE(pty->Send("ACK\r\x01ITEM;7\x02\x03\rOVER\r"));
+    EXPECT_EQ(LineFrom(*serial), "ACK\r");
+    EXPECT_EQ(LineFrom(*serial), "\x01ITEM;7\x02\x03\r");
+    EXPECT_EQ(LineFrom(*serial), "OVER\r");
+    EXPECT_EQ(serial->Receive(16, 50), "");
+
+    ASSERT_TRUE(serial->Send("NAK\rACK\rREAD"));
+    EXPECT_EQ(LineFrom(*pty), "NAK\r");
+    EXPECT_EQ(LineFrom(*pty), "ACK\r");
+    std::string rest;
+    for (int i = 0; i < 50 && rest.size() < 4; ++i)
+        rest += pty->Receive(16, 100);
+    EXPECT_EQ(rest, "READ");
+
+    // A purge drops what was read ahead behind a CR too.
+    ASSERT_TRUE(serial->Send("ACK\rlate\r"));
+    EXPECT_EQ(LineFrom(*pty), "ACK\r");
+    pty->PurgeInput();
+    EXPECT_EQ(pty->Receive(16, 50), "");
+}
 
 TEST(LinkEndToEnd, TheStoredImageIsTheBuiltImage)
 {
