@@ -1,6 +1,7 @@
 #include "link/PacedPort.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #if defined(__linux__)
@@ -39,14 +40,21 @@ bool PacedPort::Send(std::string_view bytes)
     lateUs_.push_back(static_cast<long>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - due).count()));
     lineFree_ = due;
-    return inner_.Send(bytes);
+    const bool sent = inner_.Send(bytes);
+    bytes_ += bytes.size();
+    lastSent_ = std::chrono::steady_clock::now();
+    return sent;
 }
 
 std::string PacedPort::Arrived(std::string bytes)
 {
-    if (!bytes.empty())
-        lineFree_ = std::max(lineFree_, std::chrono::steady_clock::now()) +
-                    byteTime_ * static_cast<long long>(bytes.size());
+    if (bytes.empty())
+        return bytes;
+    const Time now = std::chrono::steady_clock::now();
+    if (bytes_ == 0)
+        firstRead_ = now;
+    bytes_ += bytes.size();
+    lineFree_ = std::max(lineFree_, now) + byteTime_ * static_cast<long long>(bytes.size());
     return bytes;
 }
 
@@ -60,16 +68,21 @@ std::string PacedPort::ReceiveUntil(char end, std::size_t max, int timeoutMs)
     return Arrived(inner_.ReceiveUntil(end, max, timeoutMs));
 }
 
-std::string PacedPort::Lateness() const
+std::string PacedPort::Report() const
 {
+    char line[160];
+    const double seconds = bytes_ > 0 ? std::chrono::duration<double>(lastSent_ - firstRead_).count() : 0;
+    const double wire = std::chrono::duration<double>(byteTime_ * static_cast<long long>(bytes_)).count();
+    std::snprintf(line, sizeof line, "%zu bytes both ways in %.4f s, %.4f times the wire time; ", bytes_, seconds,
+                  wire > 0 ? seconds / wire : 0.0);
     if (lateUs_.empty())
-        return "0 sends";
+        return line + std::string("0 sends");
     std::vector<long> sorted = lateUs_;
     std::sort(sorted.begin(), sorted.end());
     long total = 0;
     for (long us : sorted)
         total += us;
-    return std::to_string(sorted.size()) + " sends, late by median " + std::to_string(sorted[sorted.size() / 2]) +
+    return line + std::to_string(sorted.size()) + " sends, late by median " + std::to_string(sorted[sorted.size() / 2]) +
            " us, at most " + std::to_string(sorted.back()) + " us, in all " + std::to_string(total) + " us";
 }
 

@@ -24,10 +24,11 @@ public:
     std::string ReceiveUntil(char end, std::size_t max, int timeoutMs) override;
     void PurgeInput() override { inner_.PurgeInput(); }
 
-    // How late the sends went out against their time on the line (the
-    // sleep's overshoot): "N sends, late by median M us, at most X us, in
-    // all T us".
-    std::string Lateness() const;
+    // What the line carried, from the first byte read to the last one
+    // sent: "N bytes both ways in S s, R times the wire time; " (10 bits a
+    // byte), then how late the sends went out against their time on the
+    // line: "M sends, late by median L us, at most X us, in all T us".
+    std::string Report() const;
 
 private:
     using Time = std::chrono::steady_clock::time_point;
@@ -38,6 +39,9 @@ private:
     std::chrono::nanoseconds byteTime_;
     Time lineFree_{};
     std::vector<long> lateUs_;
+    std::size_t bytes_ = 0;  // both ways
+    Time firstRead_{};
+    Time lastSent_{};
 };
 
 } // namespace kestrin

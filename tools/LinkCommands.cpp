@@ -407,7 +407,7 @@ int RunStandIn(const QStringList& input)
                             });
     standIn.Serve(standInStop);
     if (paced)
-        std::printf("paced at %d bit/s: %s\n", baud, paced->Lateness().c_str());
+        std::printf("paced at %d bit/s: %s\n", baud, paced->Report().c_str());
     beforeClosing();
     if (!link.isEmpty())
         RemoveFile(linkPath);
