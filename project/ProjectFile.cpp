@@ -337,8 +337,11 @@ ProjectReadResult ReadProjectBytes(std::string_view bytes, Project& project, Tex
 ProjectReadResult ReadProjectFile(const std::string& path, Project& project, TextCatalogue& catalogue,
                                   Prompter& prompter)
 {
-    if (!FileReadable(path))
-        return {};
+    if (!FileReadable(path)) {
+        ProjectReadResult cannot;
+        cannot.reason = WhyNotReadable(path);
+        return cannot;
+    }
     // A little more than the current layout is enough to tell a longer file.
     const std::string bytes = ReadFileBytes(path, kProjectFileSize + 1);
     ProjectReadResult result = ReadProjectBytes(bytes, project, catalogue);

@@ -1,11 +1,9 @@
 #include "shell/AppState.h"
 
 #include "project/ProjectDefaults.h"
+#include "shell/ProgramFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace kestrin {
 
@@ -13,7 +11,7 @@ void AppState::Start(const std::string& folder)
 {
     programFolder = folder;
     ReadSettings(programFolder, preferences);
-    catalogue.StartLanguage(programFolder, preferences.languageName);
+    catalogue.StartLanguage(LanguageFolders(programFolder, InstalledDataFolder()), preferences.languageName);
     codec.SelectForLanguage(preferences.languageName);
     textDefaults.Build(catalogue);
     ResetProject();
@@ -33,13 +31,9 @@ void AppState::ResetProject()
 
 std::string DefaultProgramFolder()
 {
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    const QFileInfo info(exeDir);
-    if (!exeDir.isEmpty() && info.isDir() && info.isWritable())
-        return QDir::cleanPath(exeDir).toLocal8Bit().toStdString();
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    return QDir::cleanPath(data).toLocal8Bit().toStdString();
+    const std::string folder = ChooseProgramFolder(CurrentProgramPlace());
+    QDir().mkpath(QString::fromLocal8Bit(folder.c_str()));
+    return folder;
 }
 
 } // namespace kestrin

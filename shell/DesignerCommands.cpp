@@ -59,10 +59,11 @@ DesignerCommands::DesignerCommands(AppState& state, Prompter& prompter, Simulato
 {
 }
 
-void DesignerCommands::StartUp(const std::string& programFolder)
+void DesignerCommands::StartUp(const std::string& programFolder, bool fileNamed)
 {
     state_.Start(programFolder);
-    if (state_.preferences.autoPreload == 0)
+    // A file named on the command line is what the user asked for.
+    if (fileNamed || state_.preferences.autoPreload == 0)
         return;
     state_.currentFilePath = state_.preferences.lastFile;
     // A file that is gone or not a project leaves the new project without a
@@ -172,10 +173,10 @@ void DesignerCommands::RememberCurrentFile()
     WriteSettings(state_.programFolder, state_.preferences);
 }
 
-void DesignerCommands::TellCannotOpen()
+void DesignerCommands::TellCannotOpen(const std::string& path, const std::string& reason)
 {
-    prompter_.Message(state_.catalogue.Caption(kErrorCaption), state_.catalogue.Message(kCannotOpenFile),
-                      Prompter::Icon::Warning);
+    prompter_.Message(state_.catalogue.Caption(kErrorCaption),
+                      FileMessage(state_.catalogue.Message(kCannotOpenFile), path, reason), Prompter::Icon::Warning);
 }
 
 bool DesignerCommands::SaveProject()
@@ -235,14 +236,26 @@ bool DesignerCommands::OpenProjectDialog()
     const std::string chosen = prompter_.OpenFile(request);
     if (chosen.empty())
         return false;
-    state_.currentFilePath = chosen;
+    return ReadChosenFile(chosen);
+}
+
+bool DesignerCommands::ReadChosenFile(const std::string& path)
+{
+    state_.currentFilePath = path;
     const ProjectReadResult result = ReadCurrentFile();
     if (!result.ok()) {
         state_.currentFilePath.clear();
         if (result.status == ProjectReadResult::Status::CannotOpen)
-            TellCannotOpen();
+            TellCannotOpen(path, result.reason);
     }
     return result.ok();
+}
+
+bool DesignerCommands::OpenStartFile(const std::string& path)
+{
+    const bool read = ReadChosenFile(path);
+    simulator_.ShowMainMenu(true);
+    return read;
 }
 
 ProjectReadResult DesignerCommands::ReadCurrentFile()
@@ -274,7 +287,7 @@ void DesignerCommands::OpenRecentFile(int index)
         // The project in memory is still the previous one, and so is its file.
         state_.currentFilePath = previous;
         if (result.status == ProjectReadResult::Status::CannotOpen)
-            TellCannotOpen();
+            TellCannotOpen(path, result.reason);
     }
     simulator_.ShowMainMenu(true);
 }

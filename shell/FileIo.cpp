@@ -39,6 +39,17 @@ bool FileReadable(const std::string& path)
     return info.isFile() && info.isReadable();
 }
 
+std::string WhyNotReadable(const std::string& path)
+{
+    const QFileInfo info(ToQt(path));
+    if (info.isDir())
+        return "it is a folder";
+    QFile file(ToQt(path));
+    if (file.open(QIODevice::ReadOnly))
+        return {};
+    return file.errorString().toLocal8Bit().toStdString();
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
 {
     QSaveFile file(ToQt(path));

@@ -19,6 +19,10 @@ std::string ReadFileBytes(const std::string& path, qint64 maxBytes);
 // Whether `path` names an existing regular file that can be opened for reading.
 bool FileReadable(const std::string& path);
 
+// Why `path` cannot be read as a file, in the system's words ("No such file
+// or directory"); empty when it can.
+std::string WhyNotReadable(const std::string& path);
+
 // Writes `bytes` to `path` through a temporary file that replaces the old
 // one only once everything was written: a failure leaves the old file whole
 // and puts the system's reason in `error`.

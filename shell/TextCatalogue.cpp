@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kestrin {
 
@@ -69,16 +71,28 @@ void TextCatalogue::SetSlot(int id, std::string_view text)
 
 int TextCatalogue::FindLanguages(const std::string& folder)
 {
+    return FindLanguages(std::vector<std::string>{folder});
+}
+
+int TextCatalogue::FindLanguages(const std::vector<std::string>& folders)
+{
     languages_.clear();
     languageCount_ = -1;
-    const QDir dir(QString::fromLocal8Bit(folder.c_str()));
-    const QStringList names = dir.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
-    if (names.isEmpty())
-        return languageCount_;
-    for (const QString& fileName : names) {
+    // By file name; a file of an earlier folder hides one of the same name in
+    // a later folder (the user's copy over the installed one).
+    QMap<QString, QString> files;
+    for (const std::string& folder : folders) {
+        if (folder.empty())
+            continue;
+        const QDir dir(QString::fromLocal8Bit(folder.c_str()));
+        for (const QString& fileName : dir.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name))
+            if (!files.contains(fileName))
+                files.insert(fileName, dir.filePath(fileName));
+    }
+    for (const QString& path : std::as_const(files)) {
         if (static_cast<int>(languages_.size()) >= kMaxLanguages)
             break;
-        QFile file(dir.filePath(fileName));
+        QFile file(path);
         QByteArray head;
         if (file.open(QIODevice::ReadOnly))
             head = file.read(100);
@@ -88,7 +102,7 @@ int TextCatalogue::FindLanguages(const std::string& folder)
             ++end;
         if (end == 0)
             break;
-        languages_.push_back({dir.filePath(fileName).toLocal8Bit().toStdString(),
+        languages_.push_back({path.toLocal8Bit().toStdString(),
                               std::string(head.constData(),
                                           static_cast<std::size_t>(std::min<qsizetype>(end, kLanguageNameMax)))});
     }
@@ -119,7 +133,12 @@ bool TextCatalogue::LoadLanguage(std::string& languageName)
 
 bool TextCatalogue::StartLanguage(const std::string& folder, std::string& languageName)
 {
-    languageActive_ = FindLanguages(folder) > 0 && LoadLanguage(languageName);
+    return StartLanguage(std::vector<std::string>{folder}, languageName);
+}
+
+bool TextCatalogue::StartLanguage(const std::vector<std::string>& folders, std::string& languageName)
+{
+    languageActive_ = FindLanguages(folders) > 0 && LoadLanguage(languageName);
     return languageActive_;
 }
 

@@ -152,6 +152,8 @@ void Simulator::Tick(const QDateTime& now)
         clock.recordCounter = recordCounter_;
         clock.czech = IsCzechLanguage(app_.preferences.languageName);
         clockLine_ = clock.Text();
+        clock.blink = 0;
+        steadyClockLine_ = clock.Text();
         Invalidate(face::ClockLine());
     }
     MultiTapTick();

@@ -37,6 +37,7 @@ ProgressDlg::ProgressDlg(const QString& caption, const QString& label, QWidget* 
     setWindowTitle(caption);
     setModal(false);
     panel_->SetText(kLabel, label);
+    bar_->setAccessibleName(label);
     bar_->setRange(0, 100);
     bar_->setValue(0);
     bar_->setMinimumWidth(240);

@@ -1,5 +1,8 @@
 #include "shell/ui/DesignerIcon.h"
 
+#include "shell/IconDrawing.h"
+
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 
@@ -7,40 +10,61 @@ namespace kestrin {
 
 namespace {
 
-// One picture on a 64-unit square, scaled to `size`.
-QPixmap IconPicture(int size)
+QColor Colour(std::uint32_t rgb)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
-    p.setPen(QPen(QColor(0x0d, 0x0f, 0x11), 1.5));
-    p.setBrush(QColor(0x39, 0x40, 0x47));
-    p.drawRoundedRect(QRectF(14, 2, 36, 60), 8, 8);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xb7, 0xc6, 0xa3));  // the display
-    p.drawRect(QRectF(18, 7, 28, 18));
-    p.setBrush(QColor(0x16, 0x1c, 0x12));
-    for (int line = 0; line < 3; ++line)
-        p.drawRect(QRectF(21, 10 + 5 * line, line == 1 ? 14 : 22, 2.5));
-    p.setBrush(QColor(0xf0, 0xc2, 0x2e));  // the side keys
-    p.drawRoundedRect(QRectF(18, 28, 9, 5), 1.5, 1.5);
-    p.drawRoundedRect(QRectF(37, 28, 9, 5), 1.5, 1.5);
-    p.setBrush(QColor(0xe4, 0xe7, 0xea));  // the keypad
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 3; ++column)
-            p.drawRoundedRect(QRectF(18 + 10 * column, 36 + 6 * row, 8, 4.5), 1, 1);
-    return pixmap;
+    return QColor::fromRgb(rgb & 0xffffff);
+}
+
+QPolygonF Triangle(const icon::Element& e)
+{
+    const QRectF box(e.x, e.y, e.w, e.h);
+    const QPointF c = box.center();
+    switch (e.pointing) {
+    case 0: return QPolygonF({QPointF(c.x(), box.top()), box.bottomRight(), box.bottomLeft()});
+    case 1: return QPolygonF({QPointF(box.right(), c.y()), box.bottomLeft(), box.topLeft()});
+    case 2: return QPolygonF({QPointF(c.x(), box.bottom()), box.topLeft(), box.topRight()});
+    default: return QPolygonF({QPointF(box.left(), c.y()), box.topRight(), box.bottomRight()});
+    }
 }
 
 } // namespace
 
+void PaintIcon(QPainter& p, int size)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / double(icon::kGrid), size / double(icon::kGrid));
+    for (const icon::Element& e : icon::kElements) {
+        const QRectF box(e.x, e.y, e.w, e.h);
+        if (e.fillDown != e.fill) {
+            QLinearGradient gradient(box.topLeft(), box.bottomLeft());
+            gradient.setColorAt(0, Colour(e.fill));
+            gradient.setColorAt(1, Colour(e.fillDown));
+            p.setBrush(gradient);
+        } else {
+            p.setBrush(Colour(e.fill));
+        }
+        p.setPen(e.strokeWidth > 0 ? QPen(Colour(e.stroke), e.strokeWidth) : QPen(Qt::NoPen));
+        switch (e.shape) {
+        case icon::Shape::Rect: p.drawRoundedRect(box, e.radius, e.radius); break;
+        case icon::Shape::Ellipse: p.drawEllipse(box); break;
+        case icon::Shape::Triangle: p.drawPolygon(Triangle(e)); break;
+        }
+    }
+    p.restore();
+}
+
 QIcon DesignerIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(IconPicture(size));
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        PaintIcon(p, size);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
     return icon;
 }
 

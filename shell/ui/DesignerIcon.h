@@ -2,10 +2,15 @@
 
 #include <QIcon>
 
+class QPainter;
+
 namespace kestrin {
 
-// The designer's window icon: the terminal in a few strokes (body, display,
-// keys), drawn at the usual icon sizes.
+// The suite's icon painted from its drawing (shell/IconDrawing.h), the same
+// one the installed SVG is written from, on a `size` square.
+void PaintIcon(QPainter& painter, int size);
+
+// The windows' icon at the usual icon sizes.
 QIcon DesignerIcon();
 
 } // namespace kestrin

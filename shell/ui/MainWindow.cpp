@@ -20,7 +20,8 @@
 
 namespace kestrin {
 
-MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompter* prompter)
+MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompter* prompter,
+                       const std::string& startFile)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       state_(state),
       ownPrompter_(prompter ? nullptr : std::make_unique<QtPrompter>(state.codec, this)),
@@ -43,7 +44,7 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
     AddAccelerators();
 
     // Settings, language, terminal texts, a new project, the last file.
-    commands_.StartUp(programFolder);
+    commands_.StartUp(programFolder, !startFile.empty());
     PlaceWindow(true);
 
     face_ = new FaceWindow(simulator_, state_.codec, this);
@@ -54,6 +55,8 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
     connect(face_, &FaceWindow::commandPosted, this, &MainWindow::OnCommand);
     connect(face_, &FaceWindow::popupRequested, this, [this](const QPoint& at) { popupMenu_->popup(at); });
     BuildPopupMenu();
+    if (!startFile.empty())
+        commands_.OpenStartFile(startFile);
 }
 
 MainWindow::~MainWindow()
@@ -94,7 +97,12 @@ void MainWindow::FillPopupMenu()
         }
         QAction* action = popupMenu_->addAction(item.label);
         action->setData(item.command);
-        connect(action, &QAction::triggered, this, [this, id = item.command] { OnCommand(id); });
+        // After the menu has closed and whoever chose the item has its
+        // answer: an assistive tool that presses the item waits for that,
+        // and most commands open a modal dialog.
+        connect(action, &QAction::triggered, this, [this, id = item.command] {
+            QMetaObject::invokeMethod(this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
+        });
     }
 }
 
