@@ -243,13 +243,15 @@ QString FaceAccessible::text(QAccessible::Text t) const
 
 int FaceAccessible::childCount() const
 {
-    return 1 + face::kKeyCount;
+    return kMenuIndex + (face()->PopupMenu() ? 1 : 0);
 }
 
 QAccessibleInterface* FaceAccessible::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
+    if (index == kMenuIndex)
+        return QAccessible::queryAccessibleInterface(face()->PopupMenu());
     QAccessible::Id& id = ids_[static_cast<std::size_t>(index)];
     if (id == 0) {
         QAccessibleInterface* made = index == kDisplayIndex
@@ -262,7 +264,9 @@ QAccessibleInterface* FaceAccessible::child(int index) const
 
 int FaceAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    for (int i = 0; i < childCount(); ++i)
+    if (child && face()->PopupMenu() && child->object() == face()->PopupMenu())
+        return kMenuIndex;
+    for (int i = 0; i < kMenuIndex; ++i)
         if (ids_[static_cast<std::size_t>(i)] != 0 &&
             QAccessible::accessibleInterface(ids_[static_cast<std::size_t>(i)]) == child)
             return i;

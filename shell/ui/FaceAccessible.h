@@ -10,12 +10,14 @@ namespace kestrin {
 class FaceWindow;
 
 // The terminal picture for assistive tools (AT-SPI on Linux): its display as
-// text holding the 8 lines, and its 23 keys as buttons that a tool can
-// press. The picture itself can open the popup menu (its "show menu"
-// action, as the right button or the Power key does).
+// text holding the 8 lines, its 23 keys as buttons that a tool can press,
+// and the popup menu of commands, whose items a tool can press whether the
+// menu shows or not. The picture also opens the menu (its "show menu"
+// action, as the right button, the Menu key or the Power key does).
 class FaceAccessible : public QAccessibleWidget {
 public:
     static constexpr int kDisplayIndex = 0;  // the keys follow, key k at index k
+    static constexpr int kMenuIndex = 24;    // the popup menu, last
 
     explicit FaceAccessible(FaceWindow* face);
     ~FaceAccessible() override;
@@ -37,7 +39,7 @@ public:
     static void Install();
 
 private:
-    mutable std::array<QAccessible::Id, 24> ids_{};  // 0: not made yet
+    mutable std::array<QAccessible::Id, kMenuIndex> ids_{};  // 0: not made yet
 };
 
 // What the display says: its 8 lines without their trailing blanks, joined

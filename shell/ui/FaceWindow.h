@@ -3,7 +3,9 @@
 #include "shell/ui/FaceArtwork.h"
 #include "simulator/SimulatorHost.h"
 
+#include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,6 +40,10 @@ public:
     // The terminal key a PC key presses, or 0: digits, minus, point, both
     // Enter keys, Backspace, Escape, the arrows, and Insert for ALPHA.
     static int TerminalKeyOf(int pcKey, Qt::KeyboardModifiers modifiers);
+
+    // The command menu it opens; assistive tools see it as its child.
+    void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+    QMenu* PopupMenu() const { return popupMenu_; }
 
     Simulator& simulator() const { return simulator_; }
     const TextCodec& codec() const { return codec_; }
@@ -96,6 +102,7 @@ private:
     QPoint dragStartMouse_;   // global
     QPoint dragStartWindow_;  // the window's position then
 
+    QPointer<QMenu> popupMenu_;
     bool accessibleUpdatePending_ = false;
     QString announcedText_;  // the display's text as assistive tools last heard it
 };

@@ -40,7 +40,6 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
     setAttribute(Qt::WA_AlwaysShowToolTips);
     // The window has the terminal's rounded outline.
     setMask(FaceArtwork::BodyRegion());
-    popupMenu_ = new QMenu(this);
     AddAccelerators();
 
     // Settings, language, terminal texts, a new project, the last file.
@@ -48,6 +47,10 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
     PlaceWindow(true);
 
     face_ = new FaceWindow(simulator_, state_.codec, this);
+    // The menu belongs to the picture that opens it, so assistive tools find
+    // its commands under the picture, shown or not.
+    popupMenu_ = new QMenu(face_);
+    face_->SetPopupMenu(popupMenu_);
     face_->show();
     // Keys typed while the window is active go to the terminal's keys.
     setFocusProxy(face_);
@@ -101,6 +104,7 @@ void MainWindow::FillPopupMenu()
         // answer: an assistive tool that presses the item waits for that,
         // and most commands open a modal dialog.
         connect(action, &QAction::triggered, this, [this, id = item.command] {
+            popupMenu_->hide();  // a tool's press leaves it open
             QMetaObject::invokeMethod(this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
         });
     }

@@ -12,6 +12,7 @@ Every step waits for a state with a time-out; nothing sleeps a fixed time.
 
 import os
 import shutil
+import warnings
 import subprocess
 import sys
 import tempfile
@@ -21,6 +22,10 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
+
+# Atspi marks its per-interface calls deprecated in favour of the same calls
+# on the object; both work on the Debian versions this runs on.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 TIMEOUT = float(os.environ.get("KESTRIN_ATSPI_TIMEOUT", "60"))
 
@@ -119,17 +124,15 @@ def find_app(pid):
 
 
 def text_of(node):
-    text = node.get_text_iface()
-    return text.get_text(0, text.get_character_count())
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
 
 def press(node):
-    actions = node.get_action_iface()
-    for i in range(actions.get_n_actions()):
-        if actions.get_action_name(i) in ("Press", "press", "click"):
-            actions.do_action(i)
+    for i in range(Atspi.Action.get_n_actions(node)):
+        if Atspi.Action.get_action_name(node, i).lower() in ("press", "click"):
+            Atspi.Action.do_action(node, i)
             return
-    actions.do_action(0)
+    Atspi.Action.do_action(node, 0)
 
 
 class Designer:
@@ -162,6 +165,15 @@ class Designer:
     def press_keys(self, *names):
         for name in names:
             press(self.key(name))
+
+    def menu_item(self, label):
+        """An item of the popup menu by its label (without & and shortcut)."""
+        def probe():
+            for node in walk(self.terminal):
+                if role_of(node) == "menu item" and name_of(node).replace("&", "").startswith(label):
+                    return node
+            return None
+        return wait_for("the menu's %s command" % label, probe)
 
     def lines(self):
         return text_of(self.display).split("\n")
@@ -224,17 +236,19 @@ def main():
 
         # Typing through the keys: 4 and 2 show after the prompt.
         designer.press_keys("4 GHI", "2 ABC")
-        designer.wait_line("the typed quantity", lambda l: any(x.startswith("Qty:") and x.endswith("42") for x in l))
+        designer.wait_line("the typed quantity", lambda l: any(x.startswith("Qty:42") for x in l))
 
-        # The popup menu from the Power key, and its Edit command.
-        designer.press_keys("Power")
-        menu = designer.top_window(lambda w: find(w, role="menu item", showing=True) is not None, "the popup menu")
-        edit = wait_for("the Edit command", lambda: next(
-            (n for n in walk(menu) if role_of(n) == "menu item" and name_of(n).replace("&", "").startswith("Edit")),
-            None))
-        commands = [name_of(n) for n in walk(menu) if role_of(n) == "menu item"]
+        # The popup menu, under the picture: the Power key shows it, and its
+        # Edit command runs from the tree.
+        menu = wait_for("the popup menu", lambda: find(designer.terminal, role="popup menu"))
+        commands = [name_of(n) for n in children(menu) if role_of(n) == "menu item"]
         print("menu commands:", commands)
-        press(edit)
+        for command in ("New", "Open", "Save", "Edit", "Preferences", "Download Application", "Receive Data",
+                        "About", "Exit"):
+            designer.menu_item(command)
+        designer.press_keys("Power")
+        wait_for("the menu to show", lambda: menu.get_state_set().contains(Atspi.StateType.SHOWING))
+        press(designer.menu_item("Edit"))
 
         # The Edit sheet: line 2 of form 1 by its controls' names.
         sheet = designer.top_window(lambda w: find(w, name="Line 2 prompt") is not None, "the Edit sheet")
@@ -244,8 +258,8 @@ def main():
             raise Failure("the Form page's length edits of line 2 are not named")
         if find(sheet, role="combo box", description="Line 2 data type") is None:
             raise Failure("line 2's data type list does not say what it is")
-        prompt.get_editable_text_iface().set_text_contents("COUNT:")
-        maximum.get_editable_text_iface().set_text_contents("3")
+        Atspi.EditableText.set_text_contents(prompt, "COUNT:")
+        Atspi.EditableText.set_text_contents(maximum, "3")
         wait_for("the prompt typed", lambda: text_of(prompt) == "COUNT:")
         press(find(sheet, name="OK", role="push button"))
         wait_for("the Edit sheet to close", lambda: find(designer.app, name="Line 2 prompt") is None)
@@ -260,12 +274,7 @@ def main():
         print("changed form:", lines)
 
         # Exit from the menu: the changed project asks first; No discards.
-        designer.press_keys("Power")
-        menu = designer.top_window(lambda w: find(w, role="menu item", showing=True) is not None, "the popup menu")
-        exit_item = wait_for("the Exit command", lambda: next(
-            (n for n in walk(menu) if role_of(n) == "menu item" and name_of(n).replace("&", "").startswith("Exit")),
-            None))
-        press(exit_item)
+        press(designer.menu_item("Exit"))
         question = designer.top_window(lambda w: find(w, name="No", role="push button") is not None,
                                        "the question \"Save current program ?\"")
         press(find(question, name="No", role="push button"))

@@ -69,7 +69,7 @@ void AccessibilityTest::faceShowsItsDisplayAndKeys()
     QAccessibleInterface* face = FaceInterface(d);
     QVERIFY(face);
     QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Terminal"));
-    QCOMPARE(face->childCount(), 24);
+    QCOMPARE(face->childCount(), 25);  // the display, the keys, the menu
 
     QAccessibleInterface* display = face->child(FaceAccessible::kDisplayIndex);
     QCOMPARE(display->role(), QAccessible::StaticText);
@@ -135,10 +135,11 @@ void AccessibilityTest::popupMenuCommandsAreInTheTree()
     QAccessibleInterface* face = FaceInterface(d);
     QVERIFY(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
     QMenu* menu = d.window->popupMenu();
-    face->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
-    QTRY_VERIFY(menu->isVisible());
-
-    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(menu);
+    // The menu's commands are under the picture, shown or not.
+    QAccessibleInterface* tree = face->child(FaceAccessible::kMenuIndex);
+    QVERIFY(tree);
+    QCOMPARE(tree->object(), menu);
+    QCOMPARE(face->indexOfChild(tree), FaceAccessible::kMenuIndex);
     QStringList names;
     QAccessibleInterface* edit = nullptr;
     for (int i = 0; i < tree->childCount(); ++i) {
@@ -155,7 +156,12 @@ void AccessibilityTest::popupMenuCommandsAreInTheTree()
                              [command](const QString& n) { return n.startsWith(QLatin1String(command)); }),
                  qPrintable(command + QStringLiteral(" in ") + names.join(QLatin1String(" | "))));
 
-    // Its press action runs the command: the Edit sheet opens.
+    // The picture's "show menu" action opens it, as the Power key does.
+    face->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(menu->isVisible());
+
+    // An item's press action closes it and runs the command once the tool
+    // has its answer: the Edit sheet opens.
     QVERIFY(edit);
     bool sheetShown = false;
     OnNextDialog<EditSheet>([&sheetShown](EditSheet* sheet) {
@@ -163,7 +169,9 @@ void AccessibilityTest::popupMenuCommandsAreInTheTree()
         sheet->reject();
     });
     edit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!sheetShown);
     QTRY_VERIFY(sheetShown);
+    QVERIFY(!menu->isVisible());
 }
 
 void AccessibilityTest::everyPageOfTheEditSheetNamesItsControls()
