@@ -1,6 +1,7 @@
 #include "check/ProjectCheck.h"
 
 #include "editors/CharacterCodeNames.h"
+#include "editors/LookupRules.h"
 #include "simulator/ProjectPreparation.h"
 
 #include <deque>
@@ -10,7 +11,6 @@ namespace kestrin {
 namespace {
 
 constexpr int kLastType = TypeAlphameric;
-constexpr int kRecordLimit = 255;  // the terminal's longest lookup record
 
 std::string N(int n)
 {
@@ -62,11 +62,6 @@ bool HasLines(const FormRecord& f)
         if (TypeOf(f, j) != TypeNil)
             return true;
     return false;
-}
-
-bool LookupDefined(const LookupRecord& l)
-{
-    return l.recordLength != 0 && l.fieldCount != 0;
 }
 
 std::string Quoted(std::string_view text)
@@ -315,16 +310,14 @@ private:
             Add(lookup + " has an unknown number of fields (" + N(l.fieldCount) + ")");
             return;
         }
-        if (l.keyField >= l.fieldCount)
+        if (KeyFieldOutside(l))
             Add(lookup + " has field " + N(l.keyField + 1) + " as its key, but only " + N(l.fieldCount) +
                 (l.fieldCount == 1 ? " field" : " fields"));
         if (l.delimiter != 0) {
-            int length = l.fieldCount - 1;
-            for (int k = 0; k < l.fieldCount; ++k)
-                length += l.fieldLength[k];
-            if (length > kRecordLimit)
+            const int length = DelimitedRecordLength(l);
+            if (length > kLookupRecordLimit)
                 Add(lookup + " has delimited records of up to " + N(length) + " bytes; a record holds at most " +
-                    N(kRecordLimit));
+                    N(kLookupRecordLimit));
             if (l.delimiter == 13)
                 Add(lookup + " has Enter as its delimiter, which ends every line of a lookup file");
             return;

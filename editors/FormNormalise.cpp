@@ -1,5 +1,7 @@
 #include "editors/FormNormalise.h"
 
+#include "editors/LookupRules.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -58,10 +60,14 @@ void NormaliseFormLines(FormRecord (&forms)[kFormCount])
     }
 }
 
+int UtilityCountOf(const Project& project)
+{
+    return LookupDefined(project.lookups[0]) ? 8 : 7;
+}
+
 int LayoutFormLines(Project& project)
 {
-    const LookupRecord& first = project.lookups[0];
-    const int utilityCount = first.recordLength != 0 && first.fieldCount != 0 ? 8 : 7;
+    const int utilityCount = UtilityCountOf(project);
 
     for (FormRecord& f : project.forms) {
         const bool large = f.font != 0;

@@ -101,7 +101,7 @@ std::string CutPrompt(std::string_view typed, int limit)
     return std::string(typed.substr(0, std::min<std::size_t>(typed.size(), static_cast<std::size_t>(limit))));
 }
 
-LengthEntry ReadLength(std::string_view typed, int dataType)
+LengthEntry ReadNumber(std::string_view typed, int max)
 {
     LengthEntry entry;
     const bool isNumber = !typed.empty() && std::all_of(typed.begin(), typed.end(), [](char c) {
@@ -110,20 +110,26 @@ LengthEntry ReadLength(std::string_view typed, int dataType)
     if (!isNumber) {
         if (!typed.empty())
             entry.shown = "0";
-    } else {
-        // Leading zeros and very long digit runs must not overflow.
-        int value = 0;
-        for (char c : typed) {
-            value = value * 10 + (c - '0');
-            if (value > kMaxFieldLength)
-                break;
-        }
-        if (value > kMaxFieldLength) {
-            value = kMaxFieldLength;
-            entry.shown = "80";
-        }
-        entry.value = static_cast<Byte>(value);
+        return entry;
     }
+    // Leading zeros and very long digit runs must not overflow.
+    int value = 0;
+    for (char c : typed) {
+        value = value * 10 + (c - '0');
+        if (value > max)
+            break;
+    }
+    if (value > max) {
+        value = max;
+        entry.shown = std::to_string(max);
+    }
+    entry.value = static_cast<Byte>(value);
+    return entry;
+}
+
+LengthEntry ReadLength(std::string_view typed, int dataType)
+{
+    LengthEntry entry = ReadNumber(typed, kMaxFieldLength);
     if (dataType == TypeBoolean)
         entry.value = 1;
     return entry;

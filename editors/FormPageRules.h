@@ -59,6 +59,10 @@ struct LengthEntry {
     bool operator==(const LengthEntry&) const = default;
 };
 LengthEntry ReadLength(std::string_view typed, int dataType);
+// A typed number of at most `max` (up to 255): an empty text is 0 and stays
+// empty, any other text that is not a number is 0 shown as "0", and a
+// number above `max` is `max`, shown so.
+LengthEntry ReadNumber(std::string_view typed, int max);
 
 // Whether a change of a line's type from `oldType` to `newType` clears the
 // line's extended properties.

@@ -1,5 +1,6 @@
 #include "editors/PromptWorkTable.h"
 
+#include "editors/LookupRules.h"
 #include "project/ProjectFile.h"
 #include "shell/BuiltinTexts.h"
 #include "shell/FileIo.h"
@@ -225,11 +226,7 @@ PromptWorkTable::ImportResult PromptWorkTable::ImportFromFile(Prompter& prompter
 
 void PromptWorkTable::NumberCalculatorItem(const Project& project, TerminalTextDefaults& defaults)
 {
-    bool lookupDefined = false;
-    for (const auto& lookup : project.lookups)
-        if (lookup.recordLength != 0 && lookup.fieldCount != 0)
-            lookupDefined = true;
-    const char digit = lookupDefined ? '9' : '8';
+    const char digit = CalculatorDigit(project);
     defaults.SetCalculatorDigit(digit);
     auto& row = rows_[kMiscContinuousCategory][3];
     row[0] = digit;

@@ -73,7 +73,9 @@ void ResetForm(FormRecord& f, int number)
     }
 }
 
-void ResetMenu(MenuRecord& m)
+} // namespace
+
+void ResetMenuDefaults(MenuRecord& m)
 {
     m.font = 0;
     m.captionOn = 0;
@@ -89,7 +91,7 @@ void ResetMenu(MenuRecord& m)
     m.menuSpare = 0;
 }
 
-void ResetLookup(LookupRecord& l)
+void ResetLookupDefaults(LookupRecord& l)
 {
     l.recordLength = 0;
     l.fieldCount = 0;
@@ -102,6 +104,8 @@ void ResetLookup(LookupRecord& l)
     l.badFormatAction = 0;
     l.readOnce = 0;
 }
+
+namespace {
 
 void ResetSystem(SystemSettings& s)
 {
@@ -168,9 +172,9 @@ void ResetRecordDefaults(Project& project, const TerminalTextDefaults& defaults)
     for (int n = 0; n < kFormCount; ++n)
         ResetForm(project.forms[n], n + 1);
     for (auto& menu : project.menus)
-        ResetMenu(menu);
+        ResetMenuDefaults(menu);
     for (auto& lookup : project.lookups)
-        ResetLookup(lookup);
+        ResetLookupDefaults(lookup);
     project.wedge.keyboardType = 0;
     project.wedge.wedgeFlags = 0;
     project.wedge.interCharDelay = 0;

@@ -16,4 +16,9 @@ void ResetBarcodeDefaults(Project& project);
 void ResetRecordDefaults(Project& project, const TerminalTextDefaults& defaults);
 void ResetPromptDefaults(Project& project, const TerminalTextDefaults& defaults);
 
+// One empty menu, one undefined lookup file, as a new project has them; the
+// Menu and Lookup pages' Reset gives their working copies the same.
+void ResetMenuDefaults(MenuRecord& menu);
+void ResetLookupDefaults(LookupRecord& lookup);
+
 } // namespace kestrin

@@ -1,7 +1,10 @@
 #include "tools/ProjectSummary.h"
 
+#include "editors/LookupRules.h"
 #include "shell/TextCatalogue.h"
 #include "shell/TextCodec.h"
+
+#include <QStringList>
 
 namespace kestrin::tool {
 
@@ -101,6 +104,8 @@ QString ProjectSummary(const Project& project, const ProjectReadResult& read, Te
     const SystemSettings& sys = project.system;
     out += QStringLiteral("starts from: %1\n").arg(sys.startFrom == 0 ? QStringLiteral("form 1") : QStringLiteral("menu 1"));
     out += QStringLiteral("field delimiters: %1, %2\n").arg(DelimiterName(sys.delimiter1), DelimiterName(sys.delimiter2));
+    out += QStringLiteral("data files: %1\n")
+               .arg(sys.separateFiles ? QStringLiteral("one per form") : QStringLiteral("one for all forms"));
 
     int forms = 0;
     for (int n = 0; n < kFormCount; ++n) {
@@ -147,6 +152,15 @@ QString ProjectSummary(const Project& project, const ProjectReadResult& read, Te
         if (m.captionOn)
             out += QStringLiteral(", caption ") + Quoted(TextOf(m.caption), codec);
         out += QLatin1Char('\n');
+        QStringList saves;
+        if (m.saveCaption)
+            saves << QStringLiteral("caption");
+        if (m.saveSelectedItem)
+            saves << QStringLiteral("selected item");
+        if (!saves.isEmpty())
+            out += QStringLiteral("    saves %1%2\n")
+                       .arg(saves.join(QStringLiteral(" and ")),
+                            m.passDown ? QStringLiteral(", passed down") : QString());
         for (int i = 0; i < kItemCount; ++i) {
             const std::string_view name = TextOf(m.itemName[i]);
             bool named = false;
@@ -169,12 +183,28 @@ QString ProjectSummary(const Project& project, const ProjectReadResult& read, Te
             continue;
         if (lookups++ == 0)
             out += QStringLiteral("lookups:\n");
-        out += QStringLiteral("  lookup %1: record length %2, %3 fields, key field %4, delimiter %5\n")
+        out += QStringLiteral("  lookup %1: record length %2, %3 fields, key field %4, delimiter %5%6\n")
                    .arg(n + 1)
                    .arg(l.recordLength)
                    .arg(l.fieldCount)
                    .arg(l.keyField + 1)
-                   .arg(l.delimiter == 0 ? QStringLiteral("none (fixed fields)") : DelimiterName(l.delimiter));
+                   .arg(l.delimiter == 0 ? QStringLiteral("none (fixed fields)") : DelimiterName(l.delimiter),
+                        LookupDefined(l) ? QString() : QStringLiteral(", not defined"));
+        for (int k = 0; k < FieldsOf(l); ++k) {
+            out += QStringLiteral("    field %1: ").arg(k + 1);
+            if (l.delimiter == 0)
+                out += QStringLiteral("offset %1, length %2").arg(l.fieldOffset[k]).arg(l.fieldLength[k]);
+            else
+                out += QStringLiteral("up to %1 characters").arg(l.fieldLength[k]);
+            out += k == l.keyField ? QStringLiteral(" (key)\n") : QStringLiteral("\n");
+        }
+        out += QStringLiteral("    no match: %1; wrong format: %2; %3%4\n")
+                   .arg(l.noMatchAction <= 5 ? ListText(1451 + l.noMatchAction, catalogue, codec)
+                                             : QString::number(l.noMatchAction),
+                        l.badFormatAction <= 2 ? ListText(1441 + l.badFormatAction, catalogue, codec)
+                                               : QString::number(l.badFormatAction),
+                        l.uploadable ? QStringLiteral("can be uploaded") : QStringLiteral("not uploaded"),
+                        l.readOnce ? QStringLiteral(", read once") : QString());
     }
     if (lookups == 0)
         out += QStringLiteral("lookups: none\n");

@@ -2,6 +2,8 @@
 
 #include "editors/EditSheetCaption.h"
 #include "editors/ui/FormPage.h"
+#include "editors/ui/LookupPage.h"
+#include "editors/ui/MenuPage.h"
 #include "shell/AppState.h"
 #include "shell/TextCodec.h"
 
@@ -16,14 +18,17 @@ namespace kestrin {
 
 namespace {
 
-EditSheetPage* MakeFormPage(EditSheetContext& context, QWidget* parent)
+template <typename Page>
+EditSheetPage* MakePage(EditSheetContext& context, QWidget* parent)
 {
-    return new FormPage(context, parent);
+    return new Page(context, parent);
 }
 
-// Menu, Lookup, Barcode, Settings and Startup follow as they are built.
-constexpr std::array<EditSheetPageEntry, 1> kPages = {{
-    {"Form", 51, &MakeFormPage},
+// Barcode, Settings and Startup follow as they are built.
+constexpr std::array<EditSheetPageEntry, 3> kPages = {{
+    {"Form", 51, &MakePage<FormPage>},
+    {"Menu", 201, &MakePage<MenuPage>},
+    {"Lookup", 251, &MakePage<LookupPage>},
 }};
 
 QString CaptionText(const AppState& state, const TextCodec& codec)
@@ -106,9 +111,9 @@ void EditSheet::accept()
 }
 
 bool RunEditSheet(QWidget* parent, AppState& state, const TextCodec& codec,
-                  const std::function<void(int utilityCount)>& committed)
+                  const std::function<void(int utilityCount)>& committed, Prompter* prompter)
 {
-    EditSheetContext context{state, codec, std::nullopt};
+    EditSheetContext context{state, codec, std::nullopt, std::nullopt, prompter};
     EditSheet sheet(context, parent);
     if (sheet.exec() != QDialog::Accepted)
         return false;

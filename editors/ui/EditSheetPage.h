@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/PromptWorkTable.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -7,14 +9,23 @@
 namespace kestrin {
 
 struct AppState;
+class Prompter;
 class TextCodec;
 
 // What the pages of the Edit sheet work with while it is open.
 struct EditSheetContext {
     AppState& state;
     const TextCodec& codec;
-    // Set by the Form page's commit: rows of the simulated Utilities list.
+    // Rows of the simulated Utilities list, set by the Form page's commit and
+    // again by the Lookup page's, which commits lookup file 1 after it.
     std::optional<int> utilityCount;
+    // The Startup page's working copy of the terminal's prompt texts, made
+    // when that page is first shown. Pages that change what those texts say
+    // keep it in step before it is committed (the Lookup page numbers the
+    // calculator entry); without it they change only the defaults.
+    std::optional<PromptWorkTable> promptWork = std::nullopt;
+    // Answers the pages' messages; null: message boxes over the active window.
+    Prompter* prompter = nullptr;
 };
 
 // A page of the Edit sheet: it takes its working copy when it is created

@@ -2,6 +2,7 @@
 
 #include "editors/ui/BranchDialog.h"
 #include "editors/ui/ListFill.h"
+#include "editors/ui/PageEdits.h"
 #include "editors/ui/StampDialog.h"
 #include "shell/AppState.h"
 #include "shell/TextCodec.h"
@@ -12,11 +13,9 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <vector>
 
 namespace kestrin {
@@ -31,30 +30,6 @@ constexpr int kLookupFileList = 455;
 constexpr int kRecordList = 456;
 constexpr int kTimeStampButton = 210;
 constexpr int kBranchButton = 211;
-
-// The length edits take digits only from the keys, as the terminal's form
-// editor always did. Text that arrives otherwise (a paste, a drop) reaches
-// the edit and the page's length rule, which shows "0" for what is not a
-// number; a validator would refuse it before the rule could run.
-class DigitKeysOnly final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const QString text = key->text();
-            const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
-            const bool printable = !text.isEmpty() && text[0].isPrint();
-            auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-            if (!shortcut && printable && !std::all_of(text.begin(), text.end(), digit))
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // Per line i (0..7): the control numbers are these plus i.
 constexpr int kDataType = 401;
@@ -130,6 +105,8 @@ FormPage::FormPage(EditSheetContext& context, QWidget* parent)
         FillList(combo(kInputSource + i), InputSourceItems(), -1, catalogue, codec);
     }
 
+    // Lengths take digits only from the keys, as the terminal's form editor
+    // always did; pasted text still reaches the length rule.
     auto* digits = new DigitKeysOnly(this);
     const QFontMetrics metrics = fontMetrics();
     for (int i = 0; i < kLineCount; ++i) {

@@ -114,7 +114,7 @@ void MainWindow::OpenEditSheet()
     RunEditSheet(this, state_, state_.codec, [this](int utilityCount) {
         simulator_.SetUtilityCount(utilityCount);
         simulator_.SimKey(simkey::kShowMainMenu);
-    });
+    }, prompter_);
 }
 
 void MainWindow::PlaceWindow(bool atStartPosition)

@@ -99,7 +99,6 @@ void FormPageTest::captionNamesTheFile()
     f.state->currentFilePath = path.toStdString();
     f.Open();
     QCOMPARE(f.sheet->windowTitle(), caption);
-    QCOMPARE(f.sheet->tabs()->count(), 1);
     QCOMPARE(f.sheet->tabs()->tabText(0), QStringLiteral("Form"));
 }
 

@@ -1,3 +1,4 @@
+#include "editors/LookupWorkTable.h"
 #include "project/ProjectFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -70,15 +71,36 @@ TEST_F(KestrinToolTest, InfoSummarisesFormsMenusAndLookups)
     f.nextTarget = 12;
     SetText(p->menus[0].itemName[0], "Stock");
     p->menus[0].itemTarget[0] = 2;
+    p->menus[0].saveSelectedItem = 1;
+    p->menus[0].passDown = 1;
+    p->system.separateFiles = 1;
     p->lookups[0].recordLength = 30;
     p->lookups[0].fieldCount = 3;
+    // Lookup 2 as the Lookup page stores a delimited record.
+    LookupRecord& l = p->lookups[1];
+    l.delimiter = ';';
+    l.fieldCount = 2;
+    l.keyField = 1;
+    l.fieldLength[0] = 13;
+    l.fieldLength[1] = 20;
+    l.readOnce = 1;
+    l.noMatchAction = 3;
+    LayOutDelimitedRecord(l);
     p->system.startFrom = 1;
     WriteFile(dir, "s.KPR", ProjectFileBytes(*p));
     const ToolRun info = Tool(QStringList{"info", Path("s.KPR")} + Folder());
     ASSERT_EQ(info.exitCode, 0) << info.err;
-    for (const char* expected : {"starts from: menu 1", "form 2: small font, Esc main, Next menu  2, record save",
+    for (const char* expected : {"starts from: menu 1", "data files: one per form",
+                                 "form 2: small font, Esc main, Next menu  2, record save",
                                  "line 1: integer \"QTY\", length 1..5", "line 2: counter",
-                                 "item 1: \"Stock\" -> form  2", "lookup 1: record length 30, 3 fields"})
+                                 "item 1: \"Stock\" -> form  2", "    saves selected item, passed down\n",
+                                 "lookup 1: record length 30, 3 fields, key field 1, delimiter none (fixed fields)\n"
+                                 "    field 1: offset 1, length 0 (key)\n",
+                                 "lookup 2: record length 34, 2 fields, key field 2, delimiter ';' (59)\n"
+                                 "    field 1: up to 13 characters\n"
+                                 "    field 2: up to 20 characters (key)\n"
+                                 "    no match: Show warning message & Insert; wrong format: Stop the download process; "
+                                 "can be uploaded, read once\n"})
         EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
 }
 

@@ -20,24 +20,6 @@ using namespace kestrin;
 
 namespace {
 
-// Runs `act` once on the modal dialog that opens next. The key events of a
-// shortcut let the event loop run before the dialog is up, so this waits
-// for it.
-template <typename Dialog, typename Act>
-void OnNextDialog(Act act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(dialog);
-    });
-    poll->start(10);
-}
-
 // Form 1: an integer of 2..5 digits, a name of up to 30 characters going on
 // over an extension line, a record counter; its records pass down to form
 // 2 with a date and time stamp. Form 2 shows the passed-down record over
@@ -59,7 +41,7 @@ void LayOutTwoForms(EditSheet* sheet)
     c.combo(454)->setCurrentIndex(2);  // then form 2
 
     // Stamped at the end of the record, two-digit year, no seconds.
-    OnNextDialog<StampDialog>([](StampDialog* stamp) {
+    test::OnNextDialog<StampDialog>([](StampDialog* stamp) {
         stamp->combo(401)->setCurrentIndex(2);
         stamp->combo(402)->setCurrentIndex(1);
         stamp->check(108)->click();
@@ -101,7 +83,7 @@ void DesignAndTryTest::designAFormPairAndWorkThroughIt()
     d.Sim().SetLocalClock([] { return QDateTime(QDate(2026, 3, 5), QTime(14, 30, 59)); });
 
     bool laidOut = false;
-    OnNextDialog<EditSheet>([&laidOut](EditSheet* sheet) {
+    test::OnNextDialog<EditSheet>([&laidOut](EditSheet* sheet) {
         LayOutTwoForms(sheet);
         laidOut = true;
     });
