@@ -51,6 +51,24 @@ int RowLimitOf(int category, bool large)
     return kPromptCategories[static_cast<std::size_t>(category)].fontDependent && !large ? 20 : 15;
 }
 
+int RowsShownOf(int category, bool large)
+{
+    const PromptCategory& c = kPromptCategories[static_cast<std::size_t>(category)];
+    return large ? c.shownLarge : c.shownSmall;
+}
+
+std::string CategoryDefaultRow(const TerminalTextDefaults& defaults, int category, int row, bool large)
+{
+    if (category == kSettingsCategory) {
+        if (row == 6)
+            return defaults.SystemMenuRow(1, large);
+        return RowOf(defaults.Rows(category, large), row <= 5 ? row + 1 : row);
+    }
+    if (category == kMiscContinuousCategory && row >= 3)
+        return defaults.SystemMenuRow(kMiscSystemRows[row - 3], large);
+    return RowOf(defaults.Rows(category, large), row);
+}
+
 void StartupWorkTable::Load(const Project& project)
 {
     const SystemSettings& s = project.system;
@@ -73,14 +91,10 @@ std::string StartupWorkTable::CharacterText(Byte code)
 
 std::string StartupWorkTable::Reference(int row, const Project& project) const
 {
-    if (category == kSettingsCategory) {
-        if (row == 6)
-            return std::string(TextOf(project.system.sysMenuRow[1]));
-        return RowOf(defaults_.Rows(category, large), row <= 5 ? row + 1 : row);
-    }
-    if (category == kMiscContinuousCategory && row >= 3)
-        return defaults_.SystemMenuRow(kMiscSystemRows[row - 3], large);
-    return RowOf(defaults_.Rows(category, large), row);
+    // The buzzer row of "Settings" is the project's own.
+    if (category == kSettingsCategory && row == 6)
+        return std::string(TextOf(project.system.sysMenuRow[1]));
+    return CategoryDefaultRow(defaults_, category, row, large);
 }
 
 StartupWorkTable::CategoryView StartupWorkTable::ShowCategory(int shown, const Project& project)
@@ -89,8 +103,7 @@ StartupWorkTable::CategoryView StartupWorkTable::ShowCategory(int shown, const P
     rowLimit = RowLimitOf(category, large);
     if (category == kMiscContinuousCategory)
         prompts_.NumberCalculatorItem(project, defaults_);
-    const PromptCategory& c = kPromptCategories[static_cast<std::size_t>(category)];
-    const int rows = large ? c.shownLarge : c.shownSmall;
+    const int rows = RowsShownOf(category, large);
     CategoryView view;
     for (int r = 0; r < PromptWorkTable::kRows; ++r) {
         RowView& v = view[static_cast<std::size_t>(r)];

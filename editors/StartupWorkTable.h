@@ -26,6 +26,10 @@ std::string CategoryListText(TextCatalogue& catalogue, int category, bool large)
 // A category's rows take 20 characters when it follows the font and the
 // small font is on, else 15.
 int RowLimitOf(int category, bool large);
+// How many rows of a category the page shows in a font.
+int RowsShownOf(int category, bool large);
+// The default text of a shown row of a category in a font.
+std::string CategoryDefaultRow(const TerminalTextDefaults& defaults, int category, int row, bool large);
 
 // The Startup page's working values: where the application starts, the
 // record delimiters, the large-font choice and the shown prompt category,

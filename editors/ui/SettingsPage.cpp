@@ -83,8 +83,8 @@ constexpr std::array<ControlSpec, 38> kControls = {{
     {410, K::Combo, "", 12, 1},
     {kSecurity, K::Button, "Security ...", 13, 0},
     {kWedge, K::Button, "Wedge Settings ...", 13, 1},
-    {kFunctionKeys, K::Button, "Function Key ...", 13, 2, 1, 2},
-    {kReset, K::Button, "Reset", 14, 0},
+    {kFunctionKeys, K::Button, "Function Key ...", 14, 0},
+    {kReset, K::Button, "Reset", 14, 1},
     {0, K::Label, "", 15, 0},
 }};
 
@@ -205,8 +205,11 @@ void SettingsPage::NameControls()
     NameControl(edit(kUploadPhone), name(901) + QStringLiteral(" phone number"), panel_->label(kUploadPhoneIcon));
     NameControl(edit(kDownloadPhone), name(902) + QStringLiteral(" phone number"),
                 panel_->label(kDownloadPhoneIcon));
-    NameControl(edit(kBacklightIdle), name(908) + QLatin1Char(' ') + name(909), panel_->label(908));
-    NameControl(edit(kPromptStay), name(kStayOnLcd) + QLatin1Char(' ') + name(913));
+    const auto both = [&name](int first, int second) {
+        return (name(first) + QLatin1Char(' ') + name(second)).trimmed();
+    };
+    NameControl(edit(kBacklightIdle), both(908, 909), panel_->label(908));
+    NameControl(edit(kPromptStay), both(kStayOnLcd, 913));
 }
 
 void SettingsPage::Display()

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,13 +96,16 @@ StartupPage::StartupPage(EditSheetContext& context, QWidget* parent)
     // The terminal's rows in a fixed-pitch font, so the blanks that fill
     // them show and the reference lines up with the row under edit.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const int rowWidth = QFontMetrics(fixed).horizontalAdvance(QString(24, QLatin1Char('W')));
+    const int rowWidth = QFontMetrics(fixed).horizontalAdvance(QString(22, QLatin1Char('W'))) + 16;
     for (int r = 0; r < PromptWorkTable::kRows; ++r) {
         label(kReference + r)->setFont(fixed);
         label(kReference + r)->setTextFormat(Qt::PlainText);
         edit(kRow + r)->setFont(fixed);
-        edit(kRow + r)->setMinimumWidth(rowWidth);
+        edit(kRow + r)->setFixedWidth(rowWidth);
     }
+    panel_->grid()->setColumnStretch(3, 1);
+    if (auto* inner = qobject_cast<QGridLayout*>(panel_->group(kDelimiterGroup)->layout()))
+        inner->setColumnStretch(3, 1);
     auto* digits = new DigitKeysOnly(this);
     const int codeWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16;
     for (int which = 0; which < 2; ++which) {

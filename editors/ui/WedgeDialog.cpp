@@ -84,8 +84,8 @@ WedgeDialog::WedgeDialog(const WedgeSettings& wedgeWork, TextCatalogue& catalogu
     }
     const auto name = [this](int labelId) { return NameFromLabel(panel()->Text(labelId)); };
     NameControl(combo(kKeyboardType), name(901), label(901));
-    NameControl(edit(kDelay), name(902) + QLatin1Char(' ') + name(903), label(902));
-    NameControl(edit(kTimeout), name(904) + QLatin1Char(' ') + name(905), label(904));
+    NameControl(edit(kDelay), (name(902) + QLatin1Char(' ') + name(903)).trimmed(), label(902));
+    NameControl(edit(kTimeout), (name(904) + QLatin1Char(' ') + name(905)).trimmed(), label(904));
     // Radios named "Normal" twice say which group they belong to.
     for (int first : {kDigits, kLockType, kCapsLock}) {
         const QString group = panel()->Text(first == kDigits ? kDigitsGroup
