@@ -669,7 +669,10 @@ void SettingsStartupPagesTest::importTakesALargeFontProjectOrRefusesAnother()
     // Cancelling the file dialog changes nothing either.
     c.button(201)->click();
     QCOMPARE(c.combo(410)->currentIndex(), kUtilities);
-    QCOMPARE(f.prompter.fileRequests.back().filters.front().pattern, std::string("*.KPR"));
+    const auto& filters = f.prompter.fileRequests.back().filters;
+    QCOMPARE(filters.size(), std::size_t(2));
+    QCOMPARE(filters[0].pattern, std::string("*.KPR"));
+    QCOMPARE(filters[1].pattern, std::string("*.ATX"));
 
     f.prompter.files = {good};
     c.button(201)->click();
