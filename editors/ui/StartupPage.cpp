@@ -178,9 +178,11 @@ void StartupPage::NameControls()
         NameControl(edit(kText[which]), name(905) + delimiter + name(904));
     }
     // A row is named by its number; its reference text, which changes with
-    // the category, is its buddy and its description.
+    // the category, is its description. The reference is no buddy: a buddy
+    // label would take an ampersand of the terminal's text ("Date&Time")
+    // for a shortcut and hide it.
     for (int r = 0; r < PromptWorkTable::kRows; ++r)
-        NameControl(edit(kRow + r), QStringLiteral("Row %1").arg(r + 1), label(kReference + r));
+        NameControl(edit(kRow + r), QStringLiteral("Row %1").arg(r + 1));
 }
 
 void StartupPage::ShowDelimiters()
@@ -229,7 +231,6 @@ void StartupPage::ShowCategory(int category)
         }
         reference->setEnabled(row.enabled);
         e->setEnabled(row.enabled);
-        // A row is named after the text it stands for on the terminal.
         e->setAccessibleDescription(row.enabled ? reference->text().trimmed() : QString());
     }
 }

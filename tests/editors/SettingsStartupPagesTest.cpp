@@ -719,9 +719,12 @@ void SettingsStartupPagesTest::rowsAndReferences()
     QVERIFY(!c.edit(316)->isEnabled());
     QCOMPARE(c.label(505)->text(), QString(15, QLatin1Char(' ')));
 
-    // Utilities: its ampersands show as they are.
+    // Utilities: its ampersands show as they are, in either font (no label
+    // takes one for a shortcut).
     c.combo(410)->setCurrentIndex(kUtilities);
     QCOMPARE(c.label(505)->text(), QStringLiteral("5. Set Date & Time  "));
+    for (int r = 0; r < 8; ++r)
+        QVERIFY(!c.label(501 + r)->buddy());
     Retype(c.edit(311), QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"));
     QCOMPARE(c.edit(311)->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
 
