@@ -1,5 +1,7 @@
 #include "editors/SettingsWorkTable.h"
 
+#include "project/ProjectDefaults.h"
+
 #include <cstring>
 
 namespace kestrin {
@@ -10,12 +12,6 @@ template <typename T>
 void Take(T& to, const T& from)
 {
     std::memcpy(&to, &from, sizeof(T));
-}
-
-template <typename T>
-void Clear(T& field)
-{
-    std::memset(&field, 0, sizeof(T));
 }
 
 } // namespace
@@ -78,32 +74,9 @@ void SettingsWorkTable::ChoosePressAnyKey()
 
 void SettingsWorkTable::Reset()
 {
-    SystemSettings& s = settings;
-    s.uploadPort = 1;
-    s.downloadPort = 1;
-    Clear(s.uploadPhone);
-    Clear(s.downloadPhone);
-    s.modemSpeed = 0;
-    s.baudRate = 0;
-    s.backlight = 0;
-    s.backlightIdle = 2;
-    s.dataDeletion = 0;
-    s.entryOption = 1;
-    s.promptStay = 6;
-    s.keyClick = 2;
-    s.goodReadBeep = 1;
-    s.warningBeep = 2;
-    Clear(s.securityFlags);
-    Clear(s.password);
-    Clear(s.fnKeyMap);
-    Clear(s.securityFlags2);
-    stayOnLcd = true;
-
-    wedge.keyboardType = 0;
-    wedge.wedgeFlags = 0;
-    wedge.interCharDelay = 0;
-    wedge.wedgeTimeout = 0;
-    wedge.addCrLf = 1;
+    ResetTerminalSettings(settings);
+    ResetWedgeDefaults(wedge);
+    stayOnLcd = settings.promptStay > 0;
 }
 
 void SettingsWorkTable::AcceptWedge(const WedgeSettings& accepted, Project& project, bool& projectDirty)

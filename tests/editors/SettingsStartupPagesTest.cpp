@@ -1,6 +1,8 @@
 // The Settings and Startup pages of the Edit sheet and the Settings page's
 // dialogs, driven by control number.
 
+#include "EditSheetFixture.h"
+
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/FunctionKeyDialog.h"
 #include "editors/ui/MenuPage.h"
@@ -42,43 +44,11 @@ constexpr int kDeleteData = 2;
 constexpr int kSettingsCategory = 6;
 constexpr int kUploadPortCategory = 7;
 
-struct Fixture {
-    Fixture()
-    {
-        state->textDefaults.Build(state->catalogue);
-        state->ResetProject();
-    }
-    void Open()
-    {
-        sheet.reset();
-        context = std::make_unique<EditSheetContext>(EditSheetContext{*state, codec, std::nullopt});
-        context->prompter = &prompter;
-        sheet = std::make_unique<EditSheet>(*context);
-    }
-    int Tab(const char* title) const
-    {
-        for (int i = 0; i < sheet->tabs()->count(); ++i)
-            if (sheet->tabs()->tabText(i) == QLatin1String(title))
-                return i;
-        return -1;
-    }
-    template <typename Page>
-    Page* Show(const char* title)
-    {
-        const int index = Tab(title);
-        sheet->tabs()->setCurrentIndex(index);
-        return qobject_cast<Page*>(sheet->page(index));
-    }
-    SettingsPage* Settings() { return Show<SettingsPage>("Settings"); }
-    StartupPage* Startup() { return Show<StartupPage>("Startup"); }
+struct Fixture : test::EditSheetFixture {
+    SettingsPage* Settings() { return Show<SettingsPage>(QStringLiteral("Settings")); }
+    StartupPage* Startup() { return Show<StartupPage>(QStringLiteral("Startup")); }
     const SystemSettings& system() const { return state->project.system; }
     std::vector<std::string> Messages() const { return prompter.Texts(); }
-
-    std::unique_ptr<AppState> state = std::make_unique<AppState>();
-    TextCodec codec;
-    ScriptedPrompter prompter;
-    std::unique_ptr<EditSheetContext> context;
-    std::unique_ptr<EditSheet> sheet;
 };
 
 // Replaces the text of an edit as a user does: all selected, then the keys.
@@ -465,7 +435,7 @@ void SettingsStartupPagesTest::functionKeysAndTheOwnedFields()
     f.state->project.system.fnKeysOn = 1;
     f.Open();
     // The Menu page's separate-files box, changed in the same opening.
-    MenuPage* menus = f.Show<MenuPage>("Menu");
+    MenuPage* menus = f.Show<MenuPage>(QStringLiteral("Menu"));
     menus->panel()->check(105)->click();
     SettingsPage* page = f.Settings();
     page->button(201)->click();  // Reset keeps the function keys' switch
@@ -515,10 +485,10 @@ void SettingsStartupPagesTest::everyControlIsNamedAndRelabelled()
     t.SetSlot(683, "Taste 1 :");
     t.SetLanguageActive(true);
     f.Open();
-    QVERIFY(f.Tab("Einstellungen") > 0);
-    QVERIFY(f.Tab("Start") > f.Tab("Einstellungen"));
-    f.sheet->tabs()->setCurrentIndex(f.Tab("Einstellungen"));
-    auto* settings = qobject_cast<SettingsPage*>(f.sheet->page(f.Tab("Einstellungen")));
+    QVERIFY(f.Tab(QStringLiteral("Einstellungen")) > 0);
+    QVERIFY(f.Tab(QStringLiteral("Start")) > f.Tab(QStringLiteral("Einstellungen")));
+    f.sheet->tabs()->setCurrentIndex(f.Tab(QStringLiteral("Einstellungen")));
+    auto* settings = qobject_cast<SettingsPage*>(f.sheet->page(f.Tab(QStringLiteral("Einstellungen"))));
     QVERIFY(settings);
     ControlPanel& c = *settings->panel();
     QCOMPARE(c.Text(901), QStringLiteral("1. Senden"));
@@ -543,8 +513,8 @@ void SettingsStartupPagesTest::everyControlIsNamedAndRelabelled()
         CheckNamed(*d->panel(), FunctionKeyDialog::Controls());
     }));
 
-    f.sheet->tabs()->setCurrentIndex(f.Tab("Start"));
-    auto* startup = qobject_cast<StartupPage*>(f.sheet->page(f.Tab("Start")));
+    f.sheet->tabs()->setCurrentIndex(f.Tab(QStringLiteral("Start")));
+    auto* startup = qobject_cast<StartupPage*>(f.sheet->page(f.Tab(QStringLiteral("Start"))));
     QVERIFY(startup);
     QCOMPARE(startup->panel()->Text(901), QStringLiteral("Beginn :"));
     QCOMPARE(startup->combo(451)->accessibleName(), QStringLiteral("Beginn"));
