@@ -6,6 +6,11 @@
 
 #include <QProcess>
 
+#include <cstdio>
+#include <cstring>
+
+#include <sys/wait.h>
+
 using namespace kestrin;
 using namespace kestrin::test;
 
@@ -67,7 +72,20 @@ TEST_F(KestrinToolTest, InfoSummarisesFormsMenusAndLookups)
     SetText(f.prompt[0], "QTY");
     f.minLength[0] = 1;
     f.maxLength[0] = 5;
+    f.fixedLengthOn[0] = 1;
+    f.fixedLength[0] = 6;
+    f.alignment[0] = 3;
+    f.initialOn[0] = 1;
+    SetText(f.initialValue[0], "42");
+    f.suffixOn[0] = 1;
+    std::memcpy(f.suffixCode[0], "\x09\x0F", 2);
+    f.leadingOn[0] = 1;
+    std::memcpy(f.leadingCode[0], "ABCDEF", 6);  // full, so without a NUL
     f.dataType[1] = TypeCounter;
+    SetText(f.leadingCode[1], "XYZ");
+    f.dataType[2] = TypeLookup;
+    f.initialOn[2] = 1;
+    f.prefixOn[2] = 1;
     f.nextTarget = 12;
     SetText(p->menus[0].itemName[0], "Stock");
     p->menus[0].itemTarget[0] = 2;
@@ -92,7 +110,10 @@ TEST_F(KestrinToolTest, InfoSummarisesFormsMenusAndLookups)
     ASSERT_EQ(info.exitCode, 0) << info.err;
     for (const char* expected : {"starts from: menu 1", "data files: one per form",
                                  "form 2: small font, Esc main, Next menu  2, record save",
-                                 "line 1: integer \"QTY\", length 1..5", "line 2: counter",
+                                 "line 1: integer \"QTY\", length 1..5\n"
+                                 "      fixed length 6 Right aligned (filled with 0), initial value \"42\", "
+                                 "suffix codes HT F1, leading code \"ABCDEF\"\n",
+                                 "line 2: counter\n", "line 3: lookup\n      saves field data, prefix codes none\n",
                                  "item 1: \"Stock\" -> form  2", "    saves selected item, passed down\n",
                                  "lookup 1: record length 30, 3 fields, key field 1, delimiter none (fixed fields)\n"
                                  "    field 1: offset 1, length 0 (key)\n",
@@ -150,6 +171,62 @@ TEST_F(KestrinToolTest, ConvertTurnsAnOlderFileIntoTheCurrentLayout)
     const ToolRun info = Tool(QStringList{"info", Path("new.KPR")} + Folder());
     EXPECT_NE(info.out.find("layout: current (Vexa-1.00)"), std::string::npos);
     EXPECT_NE(info.out.find("line 1: boolean"), std::string::npos);
+}
+
+TEST_F(KestrinToolTest, InfoTellsTheRealSizeOfALongerFile)
+{
+    const std::string good = ProjectFileBytes(*NewProject(texts.defaults));
+    std::string older(10510, '\0');
+    older.replace(0, 8, "Kiv-4.00");
+    WriteFile(dir, "long.KPR", good + std::string(1000, 'x'));
+    WriteFile(dir, "old.KPR", older + "tail");
+    WriteFile(dir, "exact.KPR", good);
+    struct Case {
+        const char* name;
+        const char* size;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"long.KPR", "(19942 bytes)", "long.KPR has 1000 bytes more than its layout; they are ignored"},
+        {"old.KPR", "(10514 bytes)", "old.KPR has 4 bytes more than its layout; they are ignored"},
+        {"exact.KPR", "(18942 bytes)", nullptr},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Tool(QStringList{"info", Path(c.name)} + Folder());
+        EXPECT_EQ(r.exitCode, 0) << c.name;
+        EXPECT_NE(r.out.find(c.size), std::string::npos) << r.out;
+        if (c.warning)
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err, "") << c.name;
+    }
+}
+
+TEST_F(KestrinToolTest, FileNamesThatAreNotUtf8)
+{
+    // The arguments go to the tool as bytes, past QProcess, which would
+    // encode them as UTF-8.
+    const std::string folder = dir.path().toStdString();
+    const std::string in = folder + "/caf\xE9.KPR";
+    const std::string out = folder + "/\xC4pfel.KPR";
+    WriteFile(dir, "caf\xE9.KPR", ProjectFileBytes(*NewProject(texts.defaults)));
+    const auto run = [&](const std::string& args) {
+        std::string output;
+        FILE* pipe = ::popen((std::string(KESTRIN_TOOL) + " " + args + " --program-folder '" + folder + "' 2>&1").c_str(), "r");
+        char buffer[4096];
+        for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, n);
+        const int status = pipe ? ::pclose(pipe) : -1;
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, output);
+    };
+    const auto info = run("info '" + in + "'");
+    EXPECT_EQ(info.first, 0) << info.second;
+    EXPECT_NE(info.second.find("file: " + in + " (18942 bytes)"), std::string::npos) << "named by its bytes";
+    const auto convert = run("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(convert.first, 0) << convert.second;
+    EXPECT_EQ(ReadAll(out), ReadAll(in));
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());  // QTemporaryDir cannot name them
 }
 
 TEST_F(KestrinToolTest, RefusedInputExitsOneWithTheMessageAndWritesNothing)
