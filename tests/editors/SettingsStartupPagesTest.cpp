@@ -15,6 +15,7 @@
 #include "shell/ScriptedPrompter.h"
 #include "shell/TextCodec.h"
 #include "shell/ui/ControlPanel.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -70,16 +70,13 @@ void Paste(QLineEdit* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 }
 
-// Runs `act` on the modal dialog `Dialog` that `open` brings up, and
-// returns whether it came.
+// Runs `act` on the modal dialog `Dialog` that `open` brings up (and closes
+// it if `act` did not), and returns whether it came.
 template <typename Dialog>
 bool WithDialog(const std::function<void()>& open, const std::function<void(Dialog*)>& act)
 {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    test::OnNextDialog<Dialog>([&seen, act](Dialog* dialog) {
         seen = true;
         act(dialog);
         if (dialog->isVisible())
