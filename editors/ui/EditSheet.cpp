@@ -1,6 +1,7 @@
 #include "editors/ui/EditSheet.h"
 
 #include "editors/EditSheetCaption.h"
+#include "editors/ui/BarcodePage.h"
 #include "editors/ui/FormPage.h"
 #include "editors/ui/LookupPage.h"
 #include "editors/ui/MenuPage.h"
@@ -24,11 +25,12 @@ EditSheetPage* MakePage(EditSheetContext& context, QWidget* parent)
     return new Page(context, parent);
 }
 
-// Barcode, Settings and Startup follow as they are built.
-constexpr std::array<EditSheetPageEntry, 3> kPages = {{
+// Settings and Startup follow as they are built.
+constexpr std::array<EditSheetPageEntry, 4> kPages = {{
     {"Form", 51, &MakePage<FormPage>},
     {"Menu", 201, &MakePage<MenuPage>},
     {"Lookup", 251, &MakePage<LookupPage>},
+    {"Barcode", 301, &MakePage<BarcodePage>},
 }};
 
 QString CaptionText(const AppState& state, const TextCodec& codec)
