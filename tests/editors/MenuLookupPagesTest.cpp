@@ -101,7 +101,7 @@ void MenuLookupPagesTest::pagesAreMadeWhenFirstShown()
     SetText(f.state->project.menus[0].itemName[0], "ABCDEFGHIJKLMNOPQRST");
     f.state->project.lookups[0].recordLength = 10;  // no fields: the calculator stays at 8
     f.Open();
-    QCOMPARE(f.sheet->tabs()->count(), 3);
+    QCOMPARE(f.sheet->tabs()->count(), static_cast<int>(EditSheetPages().size()));
     QCOMPARE(f.sheet->tabs()->tabText(kMenuTab), QStringLiteral("Menu"));
     QCOMPARE(f.sheet->tabs()->tabText(kLookupTab), QStringLiteral("Lookup"));
     QVERIFY(!f.sheet->page(kMenuTab));
