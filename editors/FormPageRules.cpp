@@ -101,15 +101,17 @@ std::string CutPrompt(std::string_view typed, int limit)
     return std::string(typed.substr(0, std::min<std::size_t>(typed.size(), static_cast<std::size_t>(limit))));
 }
 
-LengthEntry ReadNumber(std::string_view typed, int max)
+LengthEntry ReadNumber(std::string_view typed, int max, Byte notNumber)
 {
     LengthEntry entry;
     const bool isNumber = !typed.empty() && std::all_of(typed.begin(), typed.end(), [](char c) {
         return c >= '0' && c <= '9';
     });
     if (!isNumber) {
-        if (!typed.empty())
-            entry.shown = "0";
+        if (!typed.empty()) {
+            entry.value = notNumber;
+            entry.shown = std::to_string(notNumber);
+        }
         return entry;
     }
     // Leading zeros and very long digit runs must not overflow.

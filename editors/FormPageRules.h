@@ -58,9 +58,9 @@ struct LengthEntry {
 };
 LengthEntry ReadLength(std::string_view typed, int dataType);
 // A typed number of at most `max` (up to 255): an empty text is 0 and stays
-// empty, any other text that is not a number is 0 shown as "0", and a
-// number above `max` is `max`, shown so.
-LengthEntry ReadNumber(std::string_view typed, int max);
+// empty, any other text that is not a number is shown as `notNumber` and
+// stores it, and a number above `max` is `max`, shown so.
+LengthEntry ReadNumber(std::string_view typed, int max, Byte notNumber = 0);
 
 // Whether a change of a line's type from `oldType` to `newType` clears the
 // line's extended properties.

@@ -118,7 +118,7 @@ std::size_t UsedLength(const Byte* bytes, std::size_t count)
 
 // The text up to its NUL; bytes behind the NUL follow it (after a U+0000)
 // when any is not zero; a field without a NUL ends in a U+0000.
-QString TextValue(const Byte* at, int width, const TextCodec& codec)
+QString TextValue(const Byte* at, int width, const TextCodec& codec, bool fills = false)
 {
     const char* chars = reinterpret_cast<const char*>(at);
     const std::size_t w = static_cast<std::size_t>(width);
@@ -126,7 +126,7 @@ QString TextValue(const Byte* at, int width, const TextCodec& codec)
     while (end < w && at[end] != 0)
         ++end;
     if (end == w)
-        return codec.ToQt({chars, w}) + QChar(0);
+        return fills ? codec.ToQt({chars, w}) : codec.ToQt({chars, w}) + QChar(0);
     return codec.ToQt({chars, std::max(end, UsedLength(at, w))});
 }
 
@@ -176,7 +176,7 @@ QJsonValue FieldValue(const Field& f, const Byte* at, const TextCodec& codec)
         return tokens.join(QLatin1Char(' '));
     }
     case Kind::Text:
-        return TextValue(at, f.width, codec);
+        return TextValue(at, f.width, codec, f.fills);
     case Kind::TextRows: {
         QJsonArray rows;
         for (int r = 0; r < f.rows; ++r)
@@ -294,7 +294,7 @@ std::string ChoiceList(const json::Names& names)
     return list;
 }
 
-std::string ReadText(const QString& given, int width, Byte* at, const TextCodec& codec)
+std::string ReadText(const QString& given, int width, Byte* at, const TextCodec& codec, bool fills = false)
 {
     std::string bytes = codec.FromQt(given);
     if (codec.ToQt(bytes) != given) {
@@ -308,10 +308,11 @@ std::string ReadText(const QString& given, int width, Byte* at, const TextCodec&
     }
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t end = std::min(bytes.find('\0'), bytes.size());
+    const std::size_t holds = fills ? w : w - 1;
     if (end == w && bytes.size() == w + 1)
         bytes.pop_back();  // a full field without its NUL, as some files hold
-    else if (end > w - 1)
-        return "the text is " + std::to_string(end) + " characters long; the field holds " + std::to_string(w - 1);
+    else if (end > holds)
+        return "the text is " + std::to_string(end) + " characters long; the field holds " + std::to_string(holds);
     else if (bytes.size() > w)
         return "the text and the bytes behind it take " + std::to_string(bytes.size()) + " bytes; the field has " +
                std::to_string(w);
@@ -403,7 +404,7 @@ std::string ReadField(const Field& f, const QJsonValue& v, Byte* at, const TextC
     case Kind::Text:
         if (!v.isString())
             return JsonText(v) + " is not a text";
-        return ReadText(v.toString(), f.width, at, codec);
+        return ReadText(v.toString(), f.width, at, codec, f.fills);
     case Kind::TextRows: {
         if (!v.isArray())
             return JsonText(v) + " is not an array of texts";

@@ -125,6 +125,13 @@ Field Text(std::string key, int offset, int width)
 {
     return {std::move(key), offset, Kind::Text, width};
 }
+// A text that needs no NUL when it fills its field (a 6-character leading code).
+Field FullText(std::string key, int offset, int width)
+{
+    Field f = Text(std::move(key), offset, width);
+    f.fills = true;
+    return f;
+}
 Field Codes(std::string key, int offset, int width)
 {
     return {std::move(key), offset, Kind::Codes, width};
@@ -263,7 +270,7 @@ ObjectLayout LineLayout()
         Number("partialStart", offsetof(FormRecord, partialStart)),
         Number("partialLength", offsetof(FormRecord, partialLength)),
         Flag("leadingOn", offsetof(FormRecord, leadingOn)),
-        Text("leadingCode", offsetof(FormRecord, leadingCode), 6),
+        FullText("leadingCode", offsetof(FormRecord, leadingCode), 6),
         Choice("autoEnter", offsetof(FormRecord, autoEnter), kAutoEnter),
         Code("inputMark", offsetof(FormRecord, inputMark)),
         Hex("lineSpare", offsetof(FormRecord, lineSpare), 50),

@@ -33,6 +33,7 @@ struct Field {
     const Names* names = nullptr;
     int rows = 1;
     bool always = false;  // written even when it equals the new project's value
+    bool fills = false;   // Text: its characters may fill all `width` bytes, without a NUL
 };
 
 struct ArrayLayout;

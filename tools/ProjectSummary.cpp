@@ -1,5 +1,7 @@
 #include "tools/ProjectSummary.h"
 
+#include "editors/CharacterCodeNames.h"
+#include "editors/FieldProperties.h"
 #include "editors/LookupRules.h"
 #include "shell/TextCatalogue.h"
 #include "shell/TextCodec.h"
@@ -43,6 +45,58 @@ QString LookupFieldName(int value, TextCatalogue& catalogue, const TextCodec& co
 QString FontName(int font, TextCatalogue& catalogue, const TextCodec& codec)
 {
     return ListText(font == 0 ? 1215 : 1216, catalogue, codec);
+}
+
+// A list text by the stored value, or the value itself outside the list.
+QString ValueText(int value, int firstId, int count, TextCatalogue& catalogue, const TextCodec& codec)
+{
+    if (value >= 0 && value < count)
+        return ListText(firstId + value, catalogue, codec);
+    return QString::number(value);
+}
+
+QString CodesText(const char (&codes)[kCodeListBytes], const TextCodec& codec)
+{
+    const std::string names = CharacterCodeNameText(codes, kCodeListBytes);
+    return names.empty() ? QStringLiteral(" none") : codec.ToQt(names);
+}
+
+// The properties of the "Properties" dialogs that a line of type 1..8 or
+// 14 uses, as far as they are switched on.
+QStringList LineProperties(const FormRecord& f, int j, TextCatalogue& catalogue, const TextCodec& codec)
+{
+    QStringList out;
+    const Byte t = f.dataType[j];
+    if (!((t >= TypeText && t <= TypeFixed) || t == TypeAlphameric))
+        return out;
+    const bool lookup = t == TypeLookup;
+    if (lookup && f.initialOn[j] != 0)
+        out << QStringLiteral("saves field data");
+    if (f.fixedLengthOn[j] != 0)
+        out << QStringLiteral("fixed length %1 %2")
+                   .arg(f.fixedLength[j])
+                   .arg(ValueText(f.alignment[j], 1371, 4, catalogue, codec));
+    if (!lookup && t != TypeFixed && f.initialOn[j] != 0)
+        out << QStringLiteral("initial value ") + Quoted(TextOf(f.initialValue[j]), codec);
+    if (f.prefixOn[j] != 0)
+        out << QStringLiteral("prefix codes") + CodesText(f.prefixCode[j], codec);
+    if (f.suffixOn[j] != 0)
+        out << QStringLiteral("suffix codes") + CodesText(f.suffixCode[j], codec);
+    if (lookup)
+        return out;
+    if (t != TypeFixed && f.inputMark[j] != 0)
+        out << QStringLiteral("input mark ") + Quoted(std::string(1, static_cast<char>(f.inputMark[j])), codec);
+    if (t == TypeReal && f.decimals[j] != 0)
+        out << QStringLiteral("%1 decimals").arg(f.decimals[j]);
+    if (f.partialOn[j] != 0)
+        out << QStringLiteral("partial barcode from %1, up to %2").arg(f.partialStart[j]).arg(f.partialLength[j]);
+    if (f.leadingOn[j] != 0)
+        out << QStringLiteral("leading code ") + Quoted(LeadingCodeOf(f, j), codec);
+    if (f.checkDigit[j] != 0)
+        out << QStringLiteral("check digit ") + ValueText(f.checkDigit[j] - 1, 1381, 8, catalogue, codec);
+    if (f.autoEnter[j] != 1)  // Scan+ENTER is what a new project has
+        out << QStringLiteral("auto ENTER ") + ValueText(f.autoEnter[j], 1401, 3, catalogue, codec);
+    return out;
 }
 
 bool FormUsed(const FormRecord& f)
@@ -135,6 +189,9 @@ QString ProjectSummary(const Project& project, const ProjectReadResult& read, Te
             if (f.lookupField[j] != 0)
                 line += QStringLiteral(", ") + LookupFieldName(f.lookupField[j], catalogue, codec);
             out += line + QLatin1Char('\n');
+            const QStringList properties = LineProperties(f, j, catalogue, codec);
+            if (!properties.isEmpty())
+                out += QStringLiteral("      ") + properties.join(QStringLiteral(", ")) + QLatin1Char('\n');
         }
     }
     if (forms == 0)

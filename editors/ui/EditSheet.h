@@ -56,8 +56,8 @@ private:
 // Runs the Edit sheet modally over `parent`. On OK, after the pages have
 // committed, calls `committed` with the number of rows of the simulated
 // Utilities list; the caller then resets the simulator to its main menu
-// (command 51). `prompter` answers the pages' messages. Returns whether the
-// sheet was closed with OK.
+// (command 51). `prompter` shows the messages of the sheet's dialogs (null:
+// message boxes of their own). Returns whether the sheet was closed with OK.
 bool RunEditSheet(QWidget* parent, AppState& state, const TextCodec& codec,
                   const std::function<void(int utilityCount)>& committed, Prompter* prompter = nullptr);
 

@@ -1,6 +1,7 @@
 #include "editors/ui/FormPage.h"
 
 #include "editors/ui/BranchDialog.h"
+#include "editors/ui/FieldPropertiesDialog.h"
 #include "editors/ui/ListFill.h"
 #include "editors/ui/PageEdits.h"
 #include "editors/ui/StampDialog.h"
@@ -270,9 +271,10 @@ void FormPage::OnDataTypeChanged(int line, int position)
 
 void FormPage::OpenLineProperties(int line)
 {
-    // The field properties dialogs come with the character grid; until then
-    // the button only marks the line they will edit.
     work_.currentLine = line;
+    FieldPropertiesDialog dialog(work_.Current(), work_.currentForm, line,
+                                 {context_.state.catalogue, context_.codec, context_.prompter}, this);
+    dialog.exec();
 }
 
 void FormPage::OpenTimeStamp()

@@ -98,6 +98,8 @@ TEST(TerminalImage, FormsArePrepared)
     }
     f.maxLength[0] = 90;
     f.minLength[0] = 85;
+    std::memcpy(f.leadingCode[0], "ABCDEF", 6);  // six characters fill it, without a NUL
+    SetText(f.leadingCode[3], "XYZ");
     FormRecord& large = p.forms[1];
     large.font = 1;
     large.dataType[0] = TypeText;
@@ -118,6 +120,9 @@ TEST(TerminalImage, FormsArePrepared)
     EXPECT_EQ(large.lastInputLine, 1);
     EXPECT_EQ(none.lastInputLine, 0);
     EXPECT_EQ(0, std::memcmp(image.data() + kImageFormsAt, p.forms, sizeof p.forms));
+    const std::size_t leading = kImageFormsAt + offsetof(FormRecord, leadingCode);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()) + leading, 6 * 4),
+              std::string("ABCDEF\0\0\0\0\0\0\0\0\0\0\0\0XYZ\0\0\0", 6 * 4));
 }
 
 TEST(TerminalImage, WedgeFlagsAreRecoded)

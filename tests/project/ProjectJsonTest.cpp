@@ -130,6 +130,8 @@ TEST_F(ProjectJsonTest, DocumentNamesFieldsByMeaningAndLeavesOutWhatANewProjectH
     f.nextTarget = 12;
     SetText(f.prompt[2], "ABCDEF");
     SetText(f.prompt[2], "AB");
+    std::memcpy(f.leadingCode[0], "ABCDEF", 6);  // six characters fill it, without a NUL
+    SetText(f.leadingCode[1], "XYZ");
     p->menus[0].itemTarget[1] = 2;
     p->system.delimiter2 = 9;
     p->barcode[2] |= 0x20;  // MSI on
@@ -140,7 +142,10 @@ TEST_F(ProjectJsonTest, DocumentNamesFieldsByMeaningAndLeavesOutWhatANewProjectH
     EXPECT_EQ(form.keys(), (QStringList{"lines", "nextTarget"}));
     EXPECT_EQ(form["nextTarget"].toString(), "menu 2");
     const QJsonObject line = form["lines"].toArray().at(0).toObject();
-    EXPECT_EQ(line.keys(), (QStringList{"dataType", "lookupField", "maxLength", "prefixCode", "prompt"}));
+    EXPECT_EQ(line.keys(),
+              (QStringList{"dataType", "leadingCode", "lookupField", "maxLength", "prefixCode", "prompt"}));
+    EXPECT_EQ(line["leadingCode"].toString(), "ABCDEF");
+    EXPECT_EQ(form["lines"].toArray().at(1).toObject()["leadingCode"].toString(), "XYZ");
     EXPECT_EQ(line["dataType"].toString(), "integer");
     EXPECT_EQ(line["prompt"].toString(), QString::fromUtf8("Qty\u00E9"));
     EXPECT_EQ(line["maxLength"].toInt(), 5);
@@ -159,7 +164,8 @@ TEST_F(ProjectJsonTest, AFieldLeftOutTakesTheNewProjectValue)
 {
     auto content = std::make_unique<ProjectFileContent>();
     ASSERT_EQ(Import("\xEF\xBB\xBF" R"({"forms": [{}, {"escTarget": "MENU 1",
-                          "lines": [{}, {"dataType": "text", "prompt": "Item", "prefixCode": "Enter SP"}]}],
+                          "lines": [{}, {"dataType": "text", "prompt": "Item", "prefixCode": "Enter SP",
+                                         "leadingCode": "ABCDEF"}]}],
                          "system": {"startFrom": "menu 1", "delimiter1": "none"},
                          "barcode": {"enabled": {"Code 39": false}}})",
                      *content),
@@ -169,6 +175,7 @@ TEST_F(ProjectJsonTest, AFieldLeftOutTakesTheNewProjectValue)
     expected->forms[1].dataType[1] = TypeText;
     SetText(expected->forms[1].prompt[1], "Item");
     std::memcpy(expected->forms[1].prefixCode[1], "\x0D ", 2);
+    std::memcpy(expected->forms[1].leadingCode[1], "ABCDEF", 6);
     expected->system.startFrom = 1;
     expected->system.delimiter1 = 0;
     expected->barcode[0] &= 0x7F;
@@ -186,6 +193,8 @@ TEST_F(ProjectJsonTest, AWrongValueIsRefusedWithItsFieldAndPath)
          R"(forms[1].lines[2].dataType (form 2 line 3): unknown value "integr"; it takes "nil", "text", "integer")"},
         {R"({"forms": [{"lines": [{"prompt": "123456789012345678901"}]}]})",
          "forms[0].lines[0].prompt (form 1 line 1): the text is 21 characters long; the field holds 20"},
+        {R"({"forms": [{"lines": [{"leadingCode": "ABCDEFG"}]}]})",
+         "forms[0].lines[0].leadingCode (form 1 line 1): the text is 7 characters long; the field holds 6"},
         {R"({"forms": [{"lines": [{"maxLength": 300}]}]})",
          "forms[0].lines[0].maxLength (form 1 line 1): 300 is not a whole number from 0 to 255"},
         {R"({"forms": [{"lines": [{"minLength": 2.5}]}]})",

@@ -6,6 +6,8 @@
 
 #include <QProcess>
 
+#include <cstring>
+
 using namespace kestrin;
 using namespace kestrin::test;
 
@@ -67,7 +69,20 @@ TEST_F(KestrinToolTest, InfoSummarisesFormsMenusAndLookups)
     SetText(f.prompt[0], "QTY");
     f.minLength[0] = 1;
     f.maxLength[0] = 5;
+    f.fixedLengthOn[0] = 1;
+    f.fixedLength[0] = 6;
+    f.alignment[0] = 3;
+    f.initialOn[0] = 1;
+    SetText(f.initialValue[0], "42");
+    f.suffixOn[0] = 1;
+    std::memcpy(f.suffixCode[0], "\x09\x0F", 2);
+    f.leadingOn[0] = 1;
+    std::memcpy(f.leadingCode[0], "ABCDEF", 6);  // full, so without a NUL
     f.dataType[1] = TypeCounter;
+    SetText(f.leadingCode[1], "XYZ");
+    f.dataType[2] = TypeLookup;
+    f.initialOn[2] = 1;
+    f.prefixOn[2] = 1;
     f.nextTarget = 12;
     SetText(p->menus[0].itemName[0], "Stock");
     p->menus[0].itemTarget[0] = 2;
@@ -92,7 +107,10 @@ TEST_F(KestrinToolTest, InfoSummarisesFormsMenusAndLookups)
     ASSERT_EQ(info.exitCode, 0) << info.err;
     for (const char* expected : {"starts from: menu 1", "data files: one per form",
                                  "form 2: small font, Esc main, Next menu  2, record save",
-                                 "line 1: integer \"QTY\", length 1..5", "line 2: counter",
+                                 "line 1: integer \"QTY\", length 1..5\n"
+                                 "      fixed length 6 Right aligned (filled with 0), initial value \"42\", "
+                                 "suffix codes HT F1, leading code \"ABCDEF\"\n",
+                                 "line 2: counter\n", "line 3: lookup\n      saves field data, prefix codes none\n",
                                  "item 1: \"Stock\" -> form  2", "    saves selected item, passed down\n",
                                  "lookup 1: record length 30, 3 fields, key field 1, delimiter none (fixed fields)\n"
                                  "    field 1: offset 1, length 0 (key)\n",

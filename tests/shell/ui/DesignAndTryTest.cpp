@@ -3,7 +3,10 @@
 
 #include "DesignerFixture.h"
 
+#include "editors/ui/CharacterGridDialog.h"
+#include "editors/ui/CharacterGridWidget.h"
 #include "editors/ui/EditSheet.h"
+#include "editors/ui/FieldPropertiesDialog.h"
 #include "editors/ui/FormPage.h"
 #include "editors/ui/StampDialog.h"
 #include "shell/ui/ControlPanel.h"
@@ -12,11 +15,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 using namespace kestrin;
+using kestrin::test::OnNextDialog;
 
 namespace {
 
@@ -70,6 +75,7 @@ class DesignAndTryTest : public QObject {
 
 private slots:
     void designAFormPairAndWorkThroughIt();
+    void lineProperties();
 
 private:
     QTemporaryDir dir;
@@ -160,6 +166,126 @@ void DesignAndTryTest::designAFormPairAndWorkThroughIt()
     QCOMPARE(d.Line(0), std::string("Qty:"));
     QCOMPARE(d.Line(3), std::string("No.0002"));
     QVERIFY(d.prompter.shown.empty());
+}
+
+namespace {
+
+// One integer line with a fixed length of 6 (right aligned, filled with 0),
+// the initial value 42 and the suffix HT F1 picked from the grid, first with
+// the mouse, then with the keys; its records pass down to form 2.
+void LayOutLineProperties(EditSheet* sheet)
+{
+    ControlPanel& c = *sheet->formPage()->panel();
+    c.combo(401)->setCurrentIndex(TypeInteger);
+    c.edit(301)->setText(QStringLiteral("Qty:"));
+    c.edit(321)->setText(QStringLiteral("5"));
+    c.combo(456)->setCurrentIndex(3);  // pass down
+    c.combo(454)->setCurrentIndex(2);  // to form 2
+
+    OnNextDialog<FieldPropertiesDialog>([](FieldPropertiesDialog* d) {
+        d->check(101)->click();
+        d->edit(301)->setText(QStringLiteral("6"));
+        d->combo(401)->setCurrentIndex(3);
+        d->check(102)->click();
+        QTest::keyClicks(d->edit(302), QStringLiteral("4x2"));
+        d->check(104)->click();
+        OnNextDialog<CharacterGridDialog>([](CharacterGridDialog* grid) {
+            QWidget* g = grid->grid();
+            QTest::mouseClick(g, Qt::LeftButton, {}, grid->grid()->CellRect(9).center());
+            QTest::keyClick(g, Qt::Key_Left);  // the first column holds
+            for (int k = 0; k < 6; ++k)
+                QTest::keyClick(g, Qt::Key_Down);  // from HT (09) down to F1 (0F)
+            QTest::keyClick(g, Qt::Key_Return);
+            QCOMPARE(grid->ResultText(), QStringLiteral(" HT F1"));
+            grid->okButton()->click();
+        });
+        QTest::mouseClick(d->edit(304), Qt::LeftButton);
+        QCOMPARE(d->edit(304)->text(), QStringLiteral(" HT F1"));
+        d->okButton()->click();
+    });
+    c.button(201)->click();
+
+    c.combo(451)->setCurrentIndex(1);
+    c.combo(401)->setCurrentIndex(TypePassDown);
+    c.edit(301)->setText(QStringLiteral("PD:"));
+    sheet->okButton()->click();
+}
+
+// Opens "more..." of line 1 again, changes everything and cancels: the
+// grid's Cancel, then the properties dialog's.
+void ChangeLinePropertiesAndCancel(EditSheet* sheet)
+{
+    ControlPanel& c = *sheet->formPage()->panel();
+    OnNextDialog<FieldPropertiesDialog>([](FieldPropertiesDialog* d) {
+        d->edit(301)->setText(QStringLiteral("200"));
+        d->edit(302)->setText(QStringLiteral("7"));
+        d->check(106)->click();
+        d->edit(306)->setText(QStringLiteral("999"));
+        OnNextDialog<CharacterGridDialog>([](CharacterGridDialog* grid) {
+            grid->button(201)->click();
+            QTest::mouseClick(grid->grid(), Qt::LeftButton, {}, grid->grid()->CellRect(27).center());
+            grid->cancelButton()->click();
+        });
+        QTest::mouseClick(d->edit(304), Qt::LeftButton);
+        QCOMPARE(d->edit(304)->text(), QStringLiteral(" HT F1"));
+        d->cancelButton()->click();
+    });
+    c.button(201)->click();
+    sheet->okButton()->click();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void DesignAndTryTest::lineProperties()
+{
+    QVERIFY(dir.isValid());
+    test::Designer d(dir.path());
+    QVERIFY(d.active);
+
+    OnNextDialog<EditSheet>(LayOutLineProperties);
+    d.Key(Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(d.State(), SimState::MainMenu);
+
+    // The form opens on its initial value; Enter takes it as the record.
+    d.Type("1");
+    QCOMPARE(d.Line(0), std::string("Qty:42"));
+    d.Key(Qt::Key_Return);
+    QCOMPARE(d.Sim().CurrentTarget(), 2);
+    QCOMPARE(d.Sim().PassDownBuffer(), std::string("000042\t\x0F"));
+
+    const QString path = dir.filePath(QStringLiteral("props.KPR"));
+    d.prompter.files = {test::Local(path)};
+    d.window->activateWindow();  // the shortcuts wait for the window to be active again
+    QVERIFY(QTest::qWaitForWindowActive(d.window.get()));
+    d.Key(Qt::Key_S, Qt::ControlModifier);
+    const QByteArray saved = ReadFile(path);
+    QCOMPARE(saved.size(), 18942);
+
+    QProcess tool;
+    tool.start(QStringLiteral(KESTRIN_TOOL), {QStringLiteral("info"), path});
+    QVERIFY(tool.waitForFinished(30000));
+    const QString info = QString::fromLatin1(tool.readAllStandardOutput());
+    QVERIFY2(info.contains(QStringLiteral("line 1: integer \"Qty:\", length 0..5\n"
+                                          "      fixed length 6 Right aligned (filled with 0), "
+                                          "initial value \"42\", suffix codes HT F1\n")),
+             qPrintable(info));
+
+    // Cancel in the grid and in the properties dialog: the file stays as it was.
+    OnNextDialog<EditSheet>(ChangeLinePropertiesAndCancel);
+    d.Key(Qt::Key_E, Qt::ControlModifier);
+    d.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.window.get()));
+    QVERIFY(d.state.projectDirty);
+    d.Key(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!d.state.projectDirty);
+    QCOMPARE(ReadFile(path), saved);
+    QVERIFY(d.prompter.shown.size() == 1);  // the Save As dialog, and no message
 }
 
 QTEST_MAIN(DesignAndTryTest)

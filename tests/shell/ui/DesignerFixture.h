@@ -1,15 +1,14 @@
 #pragma once
 
 #include "GuiFixture.h"
+#include "tests/support/ModalDialog.h"
 
 #include "shell/ScriptedPrompter.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "simulator/FaceLayout.h"
 
-#include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -51,23 +50,5 @@ struct Designer {
     std::unique_ptr<MainWindow> window;
     bool active = false;
 };
-
-// Runs `act` once on the modal dialog that opens next. The key events of a
-// shortcut let the event loop run before the dialog is up, so this waits
-// for it.
-template <typename Dialog, typename Act>
-void OnNextDialog(Act act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(dialog);
-    });
-    poll->start(10);
-}
 
 } // namespace kestrin::test
