@@ -1,6 +1,7 @@
 #include "editors/ui/BarcodePage.h"
 
 #include "editors/SymbologyDialogs.h"
+#include "editors/ui/CodeIdDialog.h"
 #include "editors/ui/ListFill.h"
 #include "editors/ui/PageEdits.h"
 #include "editors/ui/SymbologyDialog.h"
@@ -185,6 +186,8 @@ void BarcodePage::OpenParameters(int buttonId)
 
 void BarcodePage::OpenCodeIds()
 {
+    CodeIdDialog dialog(context_.state, context_.codec, context_.prompter, this);
+    dialog.exec();
 }
 
 void BarcodePage::Commit()

@@ -2,12 +2,16 @@
 // control number through the real widgets.
 
 #include "editors/ui/BarcodePage.h"
+#include "editors/ui/CharacterGridDialog.h"
+#include "editors/ui/CharacterGridWidget.h"
+#include "editors/ui/CodeIdDialog.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/SymbologyDialog.h"
 #include "shell/AppState.h"
 #include "shell/ScriptedPrompter.h"
 #include "shell/TextCodec.h"
 #include "shell/ui/ControlPanel.h"
+#include "tests/support/ModalDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +26,6 @@
 
 #include <array>
 #include <cstring>
-#include <functional>
 #include <memory>
 
 using namespace kestrin;
@@ -61,23 +64,19 @@ struct Fixture {
     }
     // Clicks the page's button `button` and runs `act` on the dialog it
     // opens, which `act` must close.
-    void InDialog(int button, const std::function<void(SymbologyDialog*)>& act)
+    template <typename Dialog = SymbologyDialog, typename Act>
+    void InDialog(int button, Act act)
     {
         bool ran = false;
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, act, &ran] {
-            auto* dialog = qobject_cast<SymbologyDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll->stop();
-            poll->deleteLater();
+        test::OnNextDialog<Dialog>([act, &ran](Dialog* dialog) {
             ran = true;
             act(dialog);
         });
-        poll->start(5);
         Page()->button(button)->click();
         QVERIFY(ran);
     }
+    template <typename Act>
+    void InCodeIds(Act act) { InDialog<CodeIdDialog>(218, act); }
 
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
     TextCodec codec;
@@ -120,6 +119,9 @@ private slots:
     void parameterOkSurvivesTheSheetsCancel();
     void keptBitsSurviveAFullRound();
     void pageAndDialogsRelabelFromTheLanguage();
+    void codeIdSetsClearAndOk();
+    void codeIdDisabledKeepsTheCodes();
+    void codeIdBoxesPickFromTheGrid();
 };
 
 void BarcodePageTest::pageShowsTheProjectAndNamesEveryControl()
@@ -486,6 +488,10 @@ void BarcodePageTest::pageAndDialogsRelabelFromTheLanguage()
     t.SetSlot(421, "Hoechstens :");
     t.SetSlot(423, "Feste Laenge 1:");
     t.SetSlot(1218, "Gut");
+    t.SetSlot(1711, "Kennungen");
+    t.SetSlot(1712, "Kennung senden");
+    t.SetSlot(1723, "EAN 8");
+    t.SetSlot(1733, "Leeren");
     t.SetLanguageActive(true);
     f.Open();
     QCOMPARE(f.sheet->tabs()->tabText(kBarcodeTab), QStringLiteral("Strichcode"));
@@ -507,6 +513,125 @@ void BarcodePageTest::pageAndDialogsRelabelFromTheLanguage()
         QCOMPARE(d->label(501)->text(), QStringLiteral("Feste Laenge 1:"));
         d->cancelButton()->click();
     });
+    f.InCodeIds([](CodeIdDialog* d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("Kennungen"));
+        QCOMPARE(d->panel()->Text(101), QStringLiteral("Kennung senden"));
+        QCOMPARE(d->panel()->Text(911), QStringLiteral("EAN 8"));
+        QCOMPARE(d->edit(311)->accessibleName(), QStringLiteral("EAN 8"));
+        QCOMPARE(d->panel()->Text(206), QStringLiteral("Leeren"));
+        d->cancelButton()->click();
+    });
+}
+
+namespace {
+
+std::string CodeIds(const Project& p)
+{
+    return std::string(&p.system.codeIds[0][0], sizeof p.system.codeIds);
+}
+
+} // namespace
+
+void BarcodePageTest::codeIdSetsClearAndOk()
+{
+    Fixture f;
+    f.Open();
+    f.InCodeIds([](CodeIdDialog* d) {
+        QCOMPARE(d->panel()->Text(901), QStringLiteral("Code 39"));
+        QCOMPARE(d->panel()->Text(915), QStringLiteral("Plessey"));
+        QCOMPARE(d->edit(311)->accessibleName(), QStringLiteral("EAN8"));
+        QVERIFY(!d->check(101)->isChecked());
+        d->check(101)->click();
+        QVERIFY(d->edit(301)->isEnabled());
+        d->button(204)->click();
+        QCOMPARE(d->edit(311)->text(), QStringLiteral(" F F"));  // EAN8 of set 4
+        QCOMPARE(d->edit(301)->text(), QStringLiteral(" M"));
+        d->button(206)->click();
+        for (int id = 301; id <= 315; ++id)
+            QCOMPARE(d->edit(id)->text(), QString());
+        d->button(202)->click();
+        QCOMPARE(d->edit(312)->text(), QStringLiteral(" A"));
+        d->okButton()->click();
+    });
+    f.sheet->cancelButton()->click();  // the dialog's OK stays
+    QCOMPARE(f.state->project.system.codeIdOn, Byte{1});
+    QCOMPARE(CodeIds(f.state->project), std::string("C\0C\0C\0H\0I\0G\0N\0L\0K\0E\0B\0A\0A\0V\0W\0", 30));
+    QVERIFY(f.state->projectDirty);
+
+    // Set 4 and Clear, then OK: 30 zero bytes. Cancel writes nothing.
+    f.state->projectDirty = false;
+    f.Open();
+    f.InCodeIds([](CodeIdDialog* d) {
+        d->button(204)->click();
+        d->cancelButton()->click();
+    });
+    QCOMPARE(CodeIds(f.state->project).substr(20, 2), std::string("B\0", 2));
+    QVERIFY(!f.state->projectDirty);
+    f.InCodeIds([](CodeIdDialog* d) {
+        d->button(204)->click();
+        d->okButton()->click();
+    });
+    QCOMPARE(CodeIds(f.state->project).substr(20, 2), std::string("FF"));
+    f.InCodeIds([](CodeIdDialog* d) {
+        d->button(206)->click();
+        d->okButton()->click();
+    });
+    QCOMPARE(CodeIds(f.state->project), std::string(30, '\0'));
+}
+
+void BarcodePageTest::codeIdDisabledKeepsTheCodes()
+{
+    Fixture f;
+    f.state->project.system.codeIdOn = 1;
+    std::memcpy(f.state->project.system.codeIds, "A\0BC\x0f\0", 6);
+    const std::string before = CodeIds(f.state->project);
+    f.Open();
+    f.InCodeIds([](CodeIdDialog* d) {
+        QVERIFY(d->check(101)->isChecked());
+        QCOMPARE(d->edit(302)->text(), QStringLiteral(" B C"));
+        QCOMPARE(d->edit(303)->text(), QStringLiteral(" F1"));
+        d->check(101)->click();
+        for (int id = 301; id <= 315; ++id)
+            QVERIFY(!d->edit(id)->isEnabled());
+        for (int id = 201; id <= 206; ++id)
+            QVERIFY(!d->button(id)->isEnabled());
+        QVERIFY(!d->label(907)->isEnabled());
+        QCOMPARE(d->edit(302)->text(), QStringLiteral(" B C"));
+        d->okButton()->click();
+    });
+    QCOMPARE(f.state->project.system.codeIdOn, Byte{0});
+    QVERIFY(CodeIds(f.state->project) == before);
+}
+
+void BarcodePageTest::codeIdBoxesPickFromTheGrid()
+{
+    Fixture f;
+    f.state->project.system.codeIdOn = 1;
+    f.Open();
+    f.InCodeIds([&f](CodeIdDialog* d) {
+        // A click in the Code 128 box opens the grid on its codes; a third
+        // code does not fit.
+        test::OnNextDialog<CharacterGridDialog>([d](CharacterGridDialog* grid) {
+            QVERIFY(d->target(8)->Picking());
+            for (int code : {']', 'C', '1'})
+                QTest::mouseClick(grid->grid(), Qt::LeftButton, {},
+                                  grid->grid()->CellRect(static_cast<Byte>(code)).center());
+            grid->okButton()->click();
+        });
+        QTest::mouseClick(d->edit(309), Qt::LeftButton);
+        QCOMPARE(d->edit(309)->text(), QStringLiteral(" ] C"));
+        QCOMPARE(f.prompter.shown.size(), std::size_t{1});
+        QCOMPARE(f.prompter.shown[0].text, std::string("Too many characters !!!"));
+        // Cancel in the grid keeps what the box had.
+        test::OnNextDialog<CharacterGridDialog>([](CharacterGridDialog* grid) {
+            grid->button(201)->click();  // Clear
+            grid->cancelButton()->click();
+        });
+        QTest::mouseClick(d->edit(309), Qt::LeftButton);
+        QCOMPARE(d->edit(309)->text(), QStringLiteral(" ] C"));
+        d->okButton()->click();
+    });
+    QCOMPARE(CodeIds(f.state->project).substr(16, 2), std::string("]C"));
 }
 
 QTEST_MAIN(BarcodePageTest)
