@@ -90,6 +90,8 @@ SymbologyDialog::SymbologyDialog(const SymbologyDialogSpec& spec, AppState& stat
                 e->installEventFilter(new DigitKeysOnly(e));
             connect(e, &QLineEdit::textChanged, this, [this, id] { OnLengthChanged(id); });
         }
+        edit(L::kUpperBox)->setToolTip(QStringLiteral("1 to 127"));
+        edit(L::kLowerBox)->setToolTip(QStringLiteral("1 up to the first length: OK brings a larger one down to it"));
         ShowLengthLabels();
     }
 }
