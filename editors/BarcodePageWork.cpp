@@ -17,11 +17,6 @@ bool BitSet(const Byte* barcode, int byte, Byte mask)
     return (barcode[byte] & mask) != 0;
 }
 
-void SetBit(Byte* barcode, int byte, Byte mask, bool on)
-{
-    barcode[byte] = static_cast<Byte>(on ? barcode[byte] | mask : barcode[byte] & ~mask);
-}
-
 } // namespace
 
 std::vector<ListItem> ScanModeItems() { return Run(1461, 9); }
@@ -101,9 +96,9 @@ void BarcodePageWork::Commit(Project& project) const
     SetField(b[kRedundancyByte], kRedundancyMask, redundancy_);
     b[kTimeoutByte] = static_cast<Byte>(timeout_);
     for (std::size_t k = 0; k < kSymbologyEnables.size(); ++k)
-        SetBit(b, kSymbologyEnables[k].byte, kSymbologyEnables[k].Mask(), boxes_[k]);
+        SetFlag(b[kSymbologyEnables[k].byte], kSymbologyEnables[k].Mask(), boxes_[k]);
     SetField(b[kEan128Byte], kEan128Mask, boxes_[kEan128Box] ? kEan128Enabled : kEan128Disabled);
-    SetBit(b, kNegativeBarcodeByte, kNegativeBarcodeMask, boxes_[kNegativeBox]);
+    SetFlag(b[kNegativeBarcodeByte], kNegativeBarcodeMask, boxes_[kNegativeBox]);
 }
 
 } // namespace kestrin

@@ -257,7 +257,7 @@ void SymbologyWork::Commit(Byte* barcode) const
     // radio stands for) keeps its bits.
     for (const SymbologyControl& c : spec_.controls) {
         if (c.kind == Kind::Check)
-            barcode[c.byte] = static_cast<Byte>(Checked(c.id) ? barcode[c.byte] | c.mask : barcode[c.byte] & ~c.mask);
+            SetFlag(barcode[c.byte], c.mask, Checked(c.id));
         else if (c.kind == Kind::Radio && Checked(c.id))
             barcode[c.byte] = static_cast<Byte>((barcode[c.byte] & ~c.mask) | c.on);
     }

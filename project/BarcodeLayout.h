@@ -66,7 +66,7 @@ inline constexpr std::array<const char*, kCodeIdCount> kCodeIdSymbologies = {
     "EAN8",      "EAN13",              "UPCA",              "MSI",           "Plessey",
 };
 
-// The bits of `mask` in `b`, shifted down, and back.
+// The bits of `mask` in `b`, shifted down, and back; and bits set or cleared.
 constexpr int FieldOf(Byte b, Byte mask)
 {
     int shift = 0;
@@ -80,6 +80,11 @@ constexpr void SetField(Byte& b, Byte mask, int value)
     while (mask != 0 && !(mask & (1u << shift)))
         ++shift;
     b = static_cast<Byte>((b & ~mask) | ((value << shift) & mask));
+}
+
+constexpr void SetFlag(Byte& b, Byte mask, bool on)
+{
+    b = static_cast<Byte>(on ? b | mask : b & ~mask);
 }
 
 } // namespace kestrin

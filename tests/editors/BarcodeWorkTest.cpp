@@ -180,8 +180,9 @@ TEST(BarcodeDialogs, SeventeenDialogsWithTheirSlots)
     for (const auto& l : lasts) {
         const SymbologyDialogSpec& d = *SymbologyDialogFor(l.button);
         EXPECT_EQ(d.captionSlot + static_cast<int>(d.controls.size()), l.lastSlot) << d.name;
-        if (d.lengths)
+        if (d.lengths) {
             EXPECT_EQ(d.lengths->relabelSlot, l.lastSlot + 1) << d.name;
+        }
     }
 }
 
@@ -227,9 +228,11 @@ TEST_F(BarcodeWorkTest, LengthsAreCorrectedAtOkInBothModes)
                 work.Commit(p->barcode);
                 EXPECT_EQ(p->barcode[byte], (maxMin ? 0x80 : 0) | c.storedUpper) << spec.name << c.upper << c.lower;
                 EXPECT_EQ(p->barcode[byte + 1], c.storedLower) << spec.name << c.upper << c.lower;
-                for (int b = 0; b < kBarcodeSize; ++b)
-                    if (b != byte && b != byte + 1)
+                for (int b = 0; b < kBarcodeSize; ++b) {
+                    if (b != byte && b != byte + 1) {
                         EXPECT_EQ(p->barcode[b], before[b]) << spec.name << " byte " << b;
+                    }
+                }
             }
         }
     }

@@ -29,12 +29,6 @@ constexpr int kBarcodeTab = 3;
 constexpr int kBarcode = 12;     // file offset of the reader's 23 bytes
 constexpr int kSystem = 18574;   // file offset of SystemSettings
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString Tool(const QStringList& args)
 {
     QProcess tool;
@@ -109,7 +103,7 @@ void DesignBarcodeTest::setUpTheReaderSaveAndCompare()
     const QString path = dir.filePath(QStringLiteral("reader.KPR"));
     d.prompter.files = {test::Local(path)};
     d.Key(Qt::Key_S, Qt::ControlModifier);
-    const QByteArray before = ReadFile(path);
+    const QByteArray before = test::ReadBytes(path);
     QCOMPARE(before.size(), 18942);
 
     bool ran = false;
@@ -124,7 +118,7 @@ void DesignBarcodeTest::setUpTheReaderSaveAndCompare()
     QVERIFY(QTest::qWaitForWindowActive(d.window.get()));
     d.Key(Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!d.state.projectDirty);
-    const QByteArray after = ReadFile(path);
+    const QByteArray after = test::ReadBytes(path);
 
     // The file differs only where those choices put their bits and bytes.
     QByteArray expected = before;
@@ -159,7 +153,7 @@ void DesignBarcodeTest::setUpTheReaderSaveAndCompare()
     // The image a download sends carries the same 23 bytes.
     const QString image = dir.filePath(QStringLiteral("reader.img"));
     Tool({QStringLiteral("image"), path, image});
-    const QByteArray sent = ReadFile(image);
+    const QByteArray sent = test::ReadBytes(image);
     QCOMPARE(sent.size(), 20000);
     QCOMPARE(sent.left(23), after.mid(kBarcode, 23));
 }
