@@ -11,8 +11,6 @@
 #include "shell/Prompter.h"
 #include "shell/TextCatalogue.h"
 
-#include <QFile>
-
 namespace kestrin {
 
 namespace {
@@ -47,16 +45,6 @@ using Icon = Prompter::Icon;
 void Show(LinkContext& c, int caption, int text, Icon icon)
 {
     c.prompter.Message(c.catalogue.Caption(caption), c.catalogue.Message(text), icon);
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
-    QFile file(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray all = file.readAll();
-    bytes.assign(all.constData(), static_cast<std::size_t>(all.size()));
-    return file.error() == QFileDevice::NoError;
 }
 
 // The lookup file the user chooses, read whole; false when cancelled or
@@ -171,7 +159,7 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
         c.prompter.Message(c.catalogue.Caption(kCaptionError),
                            FileMessage(c.catalogue.Message(kFileCreateFailed), path, file.ErrorString()), Icon::None);
     };
-    if (!file.Create(path)) {
+    if (!file.Open(path, c.appendRecords ? RecordFile::Mode::Append : RecordFile::Mode::Replace)) {
         tellFileFailed();
         return -2;
     }
@@ -206,6 +194,8 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
             Show(c, kCaptionError, kTimeOut, Icon::None);
         else if (result.end == ReceiveResult::End::StoreFailed)
             tellFileFailed();
+        else if (result.end == ReceiveResult::End::RefusedFrames)
+            c.prompter.Message(c.catalogue.Caption(kCaptionError), RefusedFramesMessage(), Icon::Warning);
         break;
     }
     }
@@ -216,15 +206,12 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
     if (result.end != ReceiveResult::End::Over) {
         // Records already acknowledged may be gone from the terminal: keep
         // them and say so.
-        if (result.count == 0)
-            file.Remove();
-        else if (c.prompter.AskYesNo(caption, KeptRecordsQuestion(result.count), Icon::None) == Prompter::Answer::Yes)
+        if (result.count > 0 && c.prompter.AskYesNo(caption, KeptRecordsQuestion(result.count), Icon::None) == Prompter::Answer::Yes)
             view(path);
-        return result.end == ReceiveResult::End::TimedOut ? -1 : -2;
+        return result.end == ReceiveResult::End::StoreFailed ? -2 : -1;
     }
     if (result.count == 0) {
         c.prompter.Message(caption, c.catalogue.Message(kNoDataReceived), Icon::None);
-        file.Remove();
         return 0;
     }
     if (c.prompter.AskYesNo(caption, ReceiveDoneQuestion(c.catalogue, result.count), Icon::None) ==
@@ -266,6 +253,12 @@ std::string LongLookupLineMessage(const LongLookupLine& line)
     return "The lookup file was not sent: line " + std::to_string(line.line) + " has " +
            std::to_string(line.length) + " characters, and a line may have at most " +
            std::to_string(kLookupLineMax) + ".";
+}
+
+std::string RefusedFramesMessage()
+{
+    return "The terminal sent " + std::to_string(kRefusedFramesEnding) +
+           " frames in a row that were damaged or out of order: the transfer was stopped.";
 }
 
 std::string KeptRecordsQuestion(int count)

@@ -1,11 +1,15 @@
 #include "shell/AppState.h"
 
 #include "project/ProjectDefaults.h"
+#include "shell/FileIo.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace kestrin {
 
@@ -33,13 +37,16 @@ void AppState::ResetProject()
 
 std::string DefaultProgramFolder()
 {
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    const QFileInfo info(exeDir);
-    if (!exeDir.isEmpty() && info.isDir() && info.isWritable())
-        return QDir::cleanPath(exeDir).toLocal8Bit().toStdString();
+    // The executable's path by its bytes where the system tells it.
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string exeDir = error ? EncodeFileName(QDir::cleanPath(QCoreApplication::applicationDirPath()))
+                                     : exe.parent_path().native();
+    if (!exeDir.empty() && IsFolder(exeDir) && ::access(exeDir.c_str(), W_OK) == 0)
+        return exeDir;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);
-    return QDir::cleanPath(data).toLocal8Bit().toStdString();
+    return EncodeFileName(QDir::cleanPath(data));
 }
 
 } // namespace kestrin

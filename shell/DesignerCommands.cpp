@@ -19,9 +19,14 @@ constexpr char kProgramCaption[] = "Veltrisk's Vexa Formwright";
 
 // Text numbers of the designer's messages.
 constexpr int kErrorCaption = 1121;
+constexpr int kWarningCaption = 1122;
 constexpr int kSaveQuestion = 1131;
 constexpr int kCannotOpenFile = 1161;
 constexpr int kCannotCreateFile = 1170;
+
+// The settings file keeps one path a line, ended by CR.
+constexpr char kNotKeptAsRecent[] =
+    "The name of this project file holds a line break (CR), so it is not kept among the recent files.";
 
 } // namespace
 
@@ -167,7 +172,10 @@ bool DesignerCommands::ApplicationCleared()
 
 void DesignerCommands::RememberCurrentFile()
 {
-    RememberRecentFile(state_.preferences, state_.currentFilePath);
+    if (!RememberRecentFile(state_.preferences, state_.currentFilePath)) {
+        prompter_.Message(state_.catalogue.Caption(kWarningCaption), kNotKeptAsRecent, Prompter::Icon::Warning);
+        return;
+    }
     host_.RecentFilesChanged();
     WriteSettings(state_.programFolder, state_.preferences);
 }

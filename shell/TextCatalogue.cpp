@@ -1,8 +1,8 @@
 #include "shell/TextCatalogue.h"
 
 #include "shell/BuiltinTexts.h"
+#include "shell/FileIo.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -71,26 +71,19 @@ int TextCatalogue::FindLanguages(const std::string& folder)
 {
     languages_.clear();
     languageCount_ = -1;
-    const QDir dir(QString::fromLocal8Bit(folder.c_str()));
-    const QStringList names = dir.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
-    if (names.isEmpty())
-        return languageCount_;
-    for (const QString& fileName : names) {
+    const std::vector<std::string> names = FilesInFolder(folder, ".lng");
+    for (const std::string& fileName : names) {
         if (static_cast<int>(languages_.size()) >= kMaxLanguages)
             break;
-        QFile file(dir.filePath(fileName));
-        QByteArray head;
-        if (file.open(QIODevice::ReadOnly))
-            head = file.read(100);
+        const std::string path = JoinPath(folder, fileName);
+        const std::string head = ReadFileBytes(path, 100);
         // The name is the first line; an LF-only file ends it at the LF.
-        qsizetype end = 0;
+        std::size_t end = 0;
         while (end < head.size() && head[end] != '\r' && head[end] != '\n' && head[end] != '\0')
             ++end;
         if (end == 0)
             break;
-        languages_.push_back({dir.filePath(fileName).toLocal8Bit().toStdString(),
-                              std::string(head.constData(),
-                                          static_cast<std::size_t>(std::min<qsizetype>(end, kLanguageNameMax)))});
+        languages_.push_back({path, head.substr(0, std::min<std::size_t>(end, kLanguageNameMax))});
     }
     languageCount_ = languages_.empty() ? -1 : static_cast<int>(languages_.size());
     return languageCount_;
@@ -103,8 +96,8 @@ bool TextCatalogue::LoadLanguage(std::string& languageName)
         entry.name = UpperCase(entry.name);
         if (entry.name != languageName)
             continue;
-        QFile file(QString::fromLocal8Bit(entry.path.c_str()));
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!OpenFile(file, entry.path, QIODevice::ReadOnly))
             continue;
         if (file.size() > kLanguageFileMax)
             return false;

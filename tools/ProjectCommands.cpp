@@ -64,6 +64,10 @@ int RunInfo(const QStringList& input)
     if (!OpenInto(state, args.first(), read))
         return kExitRefused;
     PrintOut(QStringLiteral("file: %1 (%2 bytes)\n").arg(args.first()).arg(read.fileSize));
+    if (read.fileSize > read.LayoutSize())
+        PrintErr(QStringLiteral("kestrin-tool info: warning: %1 has %2 bytes more than its layout; they are ignored\n")
+                     .arg(args.first())
+                     .arg(read.fileSize - read.LayoutSize()));
     PrintOut(ProjectSummary(state.project, read, state.catalogue, state.codec));
     return kExitOk;
 }

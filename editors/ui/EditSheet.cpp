@@ -6,6 +6,7 @@
 #include "editors/ui/LookupPage.h"
 #include "editors/ui/MenuPage.h"
 #include "shell/AppState.h"
+#include "shell/FileIo.h"
 #include "shell/TextCodec.h"
 
 #include <QDialogButtonBox>
@@ -37,7 +38,7 @@ QString CaptionText(const AppState& state, const TextCodec& codec)
 {
     const EditSheetCaption caption = EditSheetCaptionFor(state.catalogue, state.currentFilePath);
     const QString file = caption.fileIsPath
-        ? QString::fromLocal8Bit(caption.file.data(), static_cast<qsizetype>(caption.file.size()))
+        ? FileNameForDisplay(caption.file)
         : codec.ToQt(caption.file);
     return (codec.ToQt(caption.head) + file + codec.ToQt(caption.tail)).left(EditSheetCaption::kMaxLength);
 }

@@ -6,7 +6,10 @@
 
 #include <QProcess>
 
+#include <cstdio>
 #include <cstring>
+
+#include <sys/wait.h>
 
 using namespace kestrin;
 using namespace kestrin::test;
@@ -173,6 +176,62 @@ TEST_F(KestrinToolTest, ConvertTurnsAnOlderFileIntoTheCurrentLayout)
     const ToolRun info = Tool(QStringList{"info", Path("new.KPR")} + Folder());
     EXPECT_NE(info.out.find("layout: current (Vexa-1.00)"), std::string::npos);
     EXPECT_NE(info.out.find("line 1: boolean"), std::string::npos);
+}
+
+TEST_F(KestrinToolTest, InfoTellsTheRealSizeOfALongerFile)
+{
+    const std::string good = ProjectFileBytes(*NewProject(texts.defaults));
+    std::string older(10510, '\0');
+    older.replace(0, 8, "Kiv-4.00");
+    WriteFile(dir, "long.KPR", good + std::string(1000, 'x'));
+    WriteFile(dir, "old.KPR", older + "tail");
+    WriteFile(dir, "exact.KPR", good);
+    struct Case {
+        const char* name;
+        const char* size;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"long.KPR", "(19942 bytes)", "long.KPR has 1000 bytes more than its layout; they are ignored"},
+        {"old.KPR", "(10514 bytes)", "old.KPR has 4 bytes more than its layout; they are ignored"},
+        {"exact.KPR", "(18942 bytes)", nullptr},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Tool(QStringList{"info", Path(c.name)} + Folder());
+        EXPECT_EQ(r.exitCode, 0) << c.name;
+        EXPECT_NE(r.out.find(c.size), std::string::npos) << r.out;
+        if (c.warning)
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err, "") << c.name;
+    }
+}
+
+TEST_F(KestrinToolTest, FileNamesThatAreNotUtf8)
+{
+    // The arguments go to the tool as bytes, past QProcess, which would
+    // encode them as UTF-8.
+    const std::string folder = dir.path().toStdString();
+    const std::string in = folder + "/caf\xE9.KPR";
+    const std::string out = folder + "/\xC4pfel.KPR";
+    WriteFile(dir, "caf\xE9.KPR", ProjectFileBytes(*NewProject(texts.defaults)));
+    const auto run = [&](const std::string& args) {
+        std::string output;
+        FILE* pipe = ::popen((std::string(KESTRIN_TOOL) + " " + args + " --program-folder '" + folder + "' 2>&1").c_str(), "r");
+        char buffer[4096];
+        for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, n);
+        const int status = pipe ? ::pclose(pipe) : -1;
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, output);
+    };
+    const auto info = run("info '" + in + "'");
+    EXPECT_EQ(info.first, 0) << info.second;
+    EXPECT_NE(info.second.find("file: " + in + " (18942 bytes)"), std::string::npos) << "named by its bytes";
+    const auto convert = run("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(convert.first, 0) << convert.second;
+    EXPECT_EQ(ReadAll(out), ReadAll(in));
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());  // QTemporaryDir cannot name them
 }
 
 TEST_F(KestrinToolTest, RefusedInputExitsOneWithTheMessageAndWritesNothing)
