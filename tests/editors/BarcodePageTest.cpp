@@ -1,19 +1,16 @@
 // The Barcode page of the Edit sheet and its parameter dialogs, driven by
 // control number through the real widgets.
 
+#include "EditSheetFixture.h"
+
 #include "editors/ui/BarcodePage.h"
 #include "editors/ui/CharacterGridDialog.h"
 #include "editors/ui/CharacterGridWidget.h"
 #include "editors/ui/CodeIdDialog.h"
-#include "editors/ui/EditSheet.h"
 #include "editors/ui/SymbologyDialog.h"
-#include "shell/AppState.h"
-#include "shell/ScriptedPrompter.h"
-#include "shell/TextCodec.h"
 #include "shell/ui/ControlPanel.h"
 #include "tests/support/ModalDialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -21,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QtTest>
 
 #include <array>
@@ -32,24 +28,15 @@ using namespace kestrin;
 
 namespace {
 
-constexpr int kBarcodeTab = 3;
+constexpr int kBarcodeTab = 3;  // page 4
 using Bytes = std::array<Byte, 23>;
 
-struct Fixture {
+struct Fixture : test::EditSheetFixture {
     Fixture()
     {
-        state->textDefaults.Build(state->catalogue);
-        state->ResetProject();
         // A new project leaves the EAN128 state 0, which the page shows as
         // enabled and its OK stores as 1; start from a stored 1.
         state->project.barcode[22] = 0x43;
-    }
-    void Open()
-    {
-        sheet.reset();
-        context = std::make_unique<EditSheetContext>(EditSheetContext{*state, codec, std::nullopt});
-        context->prompter = &prompter;
-        sheet = std::make_unique<EditSheet>(*context);
     }
     BarcodePage* Page()
     {
@@ -77,12 +64,6 @@ struct Fixture {
     }
     template <typename Act>
     void InCodeIds(Act act) { InDialog<CodeIdDialog>(218, act); }
-
-    std::unique_ptr<AppState> state = std::make_unique<AppState>();
-    TextCodec codec;
-    ScriptedPrompter prompter;
-    std::unique_ptr<EditSheetContext> context;
-    std::unique_ptr<EditSheet> sheet;
 };
 
 // Which bytes differ, and how: `after` must equal `before` except for the
