@@ -157,6 +157,7 @@ TEST_F(KestrinToolTest, InfoShowsTheReaderAsTheBarcodePageDoes)
           "code IDs: on; Code 128 F1, EAN8 F F\n"})
         EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
     EXPECT_EQ(info.out.find("EAN128 state"), std::string::npos);  // a stored 2 needs no word
+}
 
 TEST_F(KestrinToolTest, InfoShowsTheTerminalSettingsButNeverThePassword)
 {
