@@ -33,6 +33,8 @@ public:
         line_.baudRate = speed;
         SetRts(false);
         Wait();
+        // Whatever came before (a late reply to an earlier transfer) is no answer.
+        port_.PurgeInput();
         Send(kProbeByte);
         Wait();
         const std::string answer = port_.Receive(1, kProbeAnswerMs);

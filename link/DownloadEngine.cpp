@@ -38,26 +38,65 @@ bool ForEachLookupLine(std::string_view file, LineFn&& line, PieceFn&& piece)
 
 } // namespace
 
+namespace {
+
+// One frame (or handshake) and its tries: each try drops whatever arrived
+// unasked, sends and reads the reply. It counts the tries that got no
+// complete reply, whose replies may still be on their way.
+class Exchange {
+public:
+    Exchange(Port& port, Clock& clock, std::string_view bytes) : port_(port), clock_(clock), bytes_(bytes) {}
+
+    // The reply to one more try; false when the bytes could not be sent.
+    bool Try(std::string& reply)
+    {
+        port_.PurgeInput();
+        if (!port_.Send(bytes_))
+            return false;
+        bool complete = false;
+        reply = ReadReply(port_, clock_, &complete);
+        if (!complete)
+            ++unanswered_;
+        return true;
+    }
+    // The exchange is done: the replies still owed are no answer to what follows.
+    void Done() { DropLateReplies(port_, clock_, unanswered_); }
+
+private:
+    Port& port_;
+    Clock& clock_;
+    std::string_view bytes_;
+    int unanswered_ = 0;
+};
+
+} // namespace
+
 bool Handshake(Port& port, Clock& clock)
 {
+    Exchange exchange(port, clock, kHandshake);
     for (int i = 0; i < kHandshakeTries; ++i) {
-        port.Send(kHandshake);
-        if (ReplyIs(ReadReply(port, clock), "ACK"))
+        std::string reply;
+        if (exchange.Try(reply) && ReplyIs(reply, "ACK")) {
+            exchange.Done();
             return true;
+        }
     }
     return false;
 }
 
 FrameResult SendFrame(Port& port, Clock& clock, std::string_view frame, const DownloadOptions& options)
 {
+    Exchange exchange(port, clock, frame);
     for (int i = 0; i < options.frameTries; ++i) {
-        if (!port.Send(frame))
+        std::string reply;
+        if (!exchange.Try(reply))
             continue;
-        const std::string reply = ReadReply(port, clock);
         if (options.fullStops && ReplyIs(reply, "FULL"))
             return FrameResult::Full;
-        if (ReplyIs(reply, "ACK"))
+        if (ReplyIs(reply, "ACK")) {
+            exchange.Done();
             return FrameResult::Ack;
+        }
     }
     return FrameResult::Failed;
 }

@@ -2,24 +2,40 @@
 
 namespace kestrin {
 
-std::string ReadReply(Port& port, Clock& clock)
+std::string ReadReply(Port& port, Clock& clock, bool* complete)
 {
     std::string reply;
     const std::int64_t start = clock.NowMs();
-    while (reply.size() < kReplyMax) {
+    if (complete)
+        *complete = false;
+    for (;;) {
         const std::int64_t elapsed = clock.NowMs() - start;
         if (elapsed > kReplyWindowMs)
             break;
         const std::string byte = port.Receive(1, static_cast<int>(kReplyWindowMs - elapsed + 1));
         if (byte.empty())
             continue;
-        reply += byte;
-        if (byte.back() == kCr)
-            break;
+        if (byte.back() == kCr) {
+            if (complete)
+                *complete = true;
+            return reply;
+        }
+        // Bytes past the tenth are read and dropped, so the tail of an
+        // over-long reply cannot pass for the next one.
+        if (reply.size() < kReplyMax)
+            reply += byte;
     }
-    if (!reply.empty() && reply.back() == kCr)
-        reply.pop_back();
     return reply;
+}
+
+void DropLateReplies(Port& port, Clock& clock, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        bool complete = false;
+        ReadReply(port, clock, &complete);
+        if (!complete)
+            return;
+    }
 }
 
 bool ReplyIs(std::string_view reply, std::string_view word)

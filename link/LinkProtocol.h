@@ -27,9 +27,16 @@ constexpr int kLookupFrameMax = 384;   // line, two check bytes, CR
 constexpr int kLookupLineMax = kLookupFrameMax - 3;
 
 // Reads one reply line of the terminal, a byte at a time so nothing behind
-// its CR is taken: until a CR, 10 bytes, or more than 3000 ms. The CR at the
-// end is removed.
-std::string ReadReply(Port& port, Clock& clock);
+// its CR is taken: until a CR or more than 3000 ms. The reply is what came
+// before the CR, at most its first 10 bytes; `complete` tells whether the
+// CR came.
+std::string ReadReply(Port& port, Clock& clock, bool* complete = nullptr);
+
+// After a frame was sent `count` more times than replies came, the terminal
+// may still answer the earlier copies, in turn, each within the reply
+// window: reads and drops up to `count` replies, so that none of them can
+// pass for the answer to the next frame; stops at a window without one.
+void DropLateReplies(Port& port, Clock& clock, int count);
 
 // A reply compared as a text: up to its first NUL.
 bool ReplyIs(std::string_view reply, std::string_view word);

@@ -11,6 +11,7 @@ namespace {
 constexpr int kSilentConnectsRetried = 3;
 constexpr int kWrongConnectsRetried = 5;
 constexpr int kSilencesAnswered = 10;
+constexpr int kRefusalsAnswered = kRefusedFramesEnding - 1;
 
 enum class CrPastKeep { Ignored, Ends };
 
@@ -40,6 +41,7 @@ bool ReadLine(Port& port, Clock& clock, int windowMs, std::size_t keep, CrPastKe
 ConnectResult Connect(Port& port, Clock& clock)
 {
     for (int failed = 0;; ++failed) {
+        port.PurgeInput();
         port.Send(kReadCommand);
         std::string reply;
         if (!ReadLine(port, clock, kReplyWindowMs, kReplyMax, CrPastKeep::Ignored, reply) && failed >= kSilentConnectsRetried)
@@ -56,6 +58,7 @@ ReceiveResult ReceiveRecords(Port& port, Clock& clock, RecordSink& sink, const s
     ReceiveResult result;
     int expected = 0;
     int silences = 0;
+    int refusals = 0;  // complete frames in a row that brought no new record
     std::string frame;
     for (;;) {
         if (!ReadLine(port, clock, kFrameWindowMs, kRecordFrameMax, CrPastKeep::Ends, frame)) {
@@ -72,27 +75,31 @@ ReceiveResult ReceiveRecords(Port& port, Clock& clock, RecordSink& sink, const s
             result.end = ReceiveResult::End::Over;
             return result;
         }
+        // A frame that lost its CR past the 255th byte never checks. A frame
+        // that fails its check says nothing about its sequence number.
+        const bool checks = RecordFrameChecks(frame);
         const int sequence = static_cast<unsigned char>(frame[0]);
-        if (sequence == expected) {
-            // A frame that lost its CR past the 255th byte never checks.
-            if (!RecordFrameChecks(frame)) {
-                port.Send(kNakLine);
-                continue;
-            }
+        if (checks && sequence == expected) {
             if (!sink.Store(std::string_view(frame).substr(1, frame.size() - 4))) {
                 result.end = ReceiveResult::End::StoreFailed;
                 return result;
             }
             ++result.count;
             expected = (expected + 1) % 10;
+            refusals = 0;
             stored(result.count);
             port.Send(kAckLine);
-        } else if (sequence == (expected + 9) % 10) {
-            // The terminal missed our ACK and sent the last frame again.
-            port.Send(kAckLine);
-        } else {
-            port.Send(kNakLine);
+            continue;
         }
+        if (refusals == kRefusalsAnswered) {
+            result.end = ReceiveResult::End::RefusedFrames;
+            return result;
+        }
+        ++refusals;
+        if (checks && result.count > 0 && sequence == (expected + 9) % 10)
+            port.Send(kAckLine);  // the terminal missed our ACK and sent the last record again
+        else
+            port.Send(kNakLine);
     }
 }
 

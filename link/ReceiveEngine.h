@@ -16,6 +16,9 @@ public:
     virtual bool Store(std::string_view data) = 0;
 };
 
+// Frames in a row without a new record that end a transfer.
+constexpr int kRefusedFramesEnding = 11;
+
 enum class ConnectResult { Connected, TimedOut, Refused };
 
 // "READ\r" until the terminal answers "ACK\r": a silent attempt is retried
@@ -23,13 +26,17 @@ enum class ConnectResult { Connected, TimedOut, Refused };
 ConnectResult Connect(Port& port, Clock& clock);
 
 struct ReceiveResult {
-    enum class End { Over, TimedOut, StoreFailed };
+    // RefusedFrames: ten frames in a row were refused or repeats, and an eleventh
+    // came; a line that no sound frame crosses.
+    enum class End { Over, TimedOut, StoreFailed, RefusedFrames };
     End end = End::Over;
     int count = 0;  // records stored
 };
 
 // Record frames until "OVER\r". `stored` is called with the new count after
-// each stored record, before it is acknowledged.
+// each stored record, before it is acknowledged. A frame is acknowledged
+// when it is the expected record, stored, or a true repeat of the record
+// stored last (its check bytes right); every other frame is refused.
 ReceiveResult ReceiveRecords(Port& port, Clock& clock, RecordSink& sink, const std::function<void(int)>& stored);
 
 } // namespace kestrin

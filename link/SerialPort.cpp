@@ -1,5 +1,7 @@
 #include "link/SerialPort.h"
 
+#include "shell/FileIo.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -14,7 +16,8 @@ constexpr int kSendLimitMs = 1000;
 std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::string* error)
 {
     std::unique_ptr<SerialPort> port(new SerialPort);
-    port->port_.setPortName(QString::fromLocal8Bit(device.data(), static_cast<qsizetype>(device.size())));
+    // QSerialPort names a device in UTF-8 only; device paths are ASCII.
+    port->port_.setPortName(DecodeFileName(device));
     if (!port->port_.open(QIODevice::ReadWrite)) {
         if (error)
             *error = port->port_.errorString().toLocal8Bit().toStdString();

@@ -33,9 +33,17 @@ void Damage(char& c)
 
 } // namespace
 
+// The bytes from the PC, with the cradle's own bytes taken out: the cradle
+// reads a byte while RTS is off, which a pseudo-terminal cannot show, so a
+// lone byte with quiet before and after it counts as one for the cradle.
+// The PC sends every frame and answer in one piece, and waits at least
+// 100 ms around each cradle byte.
 class TerminalStandIn::Reader {
 public:
-    explicit Reader(Port& port) : port_(port) {}
+    Reader(Port& port, Clock& clock, bool cradleAnswers, const Log& log)
+        : port_(port), clock_(clock), cradleAnswers_(cradleAnswers), log_(log), lastArrival_(clock.NowMs())
+    {
+    }
 
     bool Next(char& c, int timeoutMs)
     {
@@ -47,16 +55,75 @@ public:
     }
     bool Pending(int timeoutMs)
     {
-        if (queue_.empty()) {
-            const std::string bytes = port_.Receive(4096, timeoutMs);
-            queue_.insert(queue_.end(), bytes.begin(), bytes.end());
+        const std::int64_t start = clock_.NowMs();
+        while (queue_.empty()) {
+            const std::int64_t left = timeoutMs - (clock_.NowMs() - start);
+            if (left < 0)
+                break;
+            Take(port_.Receive(4096, static_cast<int>(left)));
+            if (left == 0)
+                break;
         }
         return !queue_.empty();
     }
 
 private:
+    static constexpr int kQuietBeforeMs = 50;
+    static constexpr int kQuietAfterMs = 20;
+
+    void Take(const std::string& bytes)
+    {
+        if (bytes.empty())
+            return;
+        const std::int64_t now = clock_.NowMs();
+        const bool quietBefore = queue_.empty() && now - lastArrival_ >= kQuietBeforeMs;
+        lastArrival_ = now;
+        if (quietBefore && bytes.size() == 1 && ForCradle(bytes[0])) {
+            const std::string more = port_.Receive(4096, kQuietAfterMs);
+            if (more.empty()) {
+                Cradle(bytes[0]);
+                return;
+            }
+            lastArrival_ = clock_.NowMs();
+            queue_.push_back(bytes[0]);
+            queue_.insert(queue_.end(), more.begin(), more.end());
+            return;
+        }
+        queue_.insert(queue_.end(), bytes.begin(), bytes.end());
+    }
+
+    bool ForCradle(char c) const
+    {
+        return c == kProbeByte || c == kSpeedCommand || (speedDigit_ && c >= '2' && c <= '6') ||
+               (speedEnd_ && c == 'Q');
+    }
+
+    void Cradle(char c)
+    {
+        if (c == kProbeByte) {
+            speedDigit_ = speedEnd_ = false;
+            if (cradleAnswers_)
+                port_.Send(std::string_view(&kProbeByte, 1));
+        } else if (c == kSpeedCommand) {
+            speedEnd_ = false;
+            speedDigit_ = true;
+        } else if (speedDigit_) {
+            speedDigit_ = false;
+            speedEnd_ = true;
+        } else {
+            speedEnd_ = false;
+            log_("cradle: speed changed");
+        }
+    }
+
     Port& port_;
+    Clock& clock_;
+    bool cradleAnswers_;
+    const Log& log_;
     std::deque<char> queue_;
+    std::int64_t lastArrival_;
+    bool speedDigit_ = false;
+    bool speedEnd_ = false;
 };
 
 TerminalStandIn::TerminalStandIn(Port& port, Clock& clock, StandInOptions options, Log log)
@@ -93,6 +160,23 @@ void TerminalStandIn::Reply(std::string_view bytes)
     port_.Send(bytes);
 }
 
+void TerminalStandIn::ReplyStored(int frame, std::string_view what)
+{
+    const std::string name = std::string(what) + " " + std::to_string(frame);
+    if (Hit(options_.faults.lose, frame)) {
+        log_("reply to " + name + " lost");
+    } else if (Hit(options_.faults.late, frame)) {
+        log_("reply to " + name + " sent late");
+        clock_.Sleep(kLateReplyMs);
+        Reply(kAckLine);
+    } else if (Hit(options_.faults.longReply, frame)) {
+        log_("reply to " + name + " over 10 bytes");
+        Reply(kLongReply);
+    } else {
+        Reply(kAckLine);
+    }
+}
+
 bool TerminalStandIn::Hit(std::map<int, int>& faults, int frame)
 {
     const auto it = faults.find(frame);
@@ -112,39 +196,17 @@ void TerminalStandIn::AfterFrame(int frame)
 
 void TerminalStandIn::Serve(const std::atomic<bool>& stop)
 {
-    Reader reader(port_);
+    Reader reader(port_, clock_, !options_.faults.noCradle, log_);
     std::string line;
-    bool speedCommand = false;
     std::int64_t lastByte = clock_.NowMs();
     while (!stop && !finished_) {
         char c;
         if (!reader.Next(c, kPollMs)) {
-            if (clock_.NowMs() - lastByte > kResyncMs) {
+            if (clock_.NowMs() - lastByte > kResyncMs)
                 line.clear();
-                speedCommand = false;
-            }
             continue;
         }
         lastByte = clock_.NowMs();
-        if (line.empty()) {
-            // The cradle's own bytes: the probe, and 7, a speed digit, "Q".
-            if (speedCommand) {
-                if (c == 'Q') {
-                    speedCommand = false;
-                    log_("cradle: speed changed");
-                }
-                continue;
-            }
-            if (c == kProbeByte) {
-                if (!options_.faults.noCradle)
-                    port_.Send(std::string_view(&kProbeByte, 1));
-                continue;
-            }
-            if (c == kSpeedCommand) {
-                speedCommand = true;
-                continue;
-            }
-        }
         line += c;
         if (c == kCr) {
             HandleLine(line, reader, stop);
@@ -282,10 +344,7 @@ bool TerminalStandIn::HandleBlock(std::string frame)
     }
     image_.replace(static_cast<std::size_t>(block) * kImageBlockSize, kImageBlockSize, frame, 0, kImageBlockSize);
     ++expectedBlock_;
-    if (Hit(options_.faults.lose, block))
-        log_("reply to block " + std::to_string(block) + " lost");
-    else
-        Reply(kAckLine);
+    ReplyStored(block, "block");
     AfterFrame(block);
     if (expectedBlock_ < kImageBlockCount)
         return true;
@@ -318,7 +377,7 @@ bool TerminalStandIn::HandleLookupLine(const std::string& frame)
         return true;
     }
     lookupLines_.push_back(frame.substr(0, frame.size() - 3));
-    Reply(kAckLine);
+    ReplyStored(index, "lookup line");
     AfterFrame(index);
     return true;
 }
@@ -361,6 +420,13 @@ void TerminalStandIn::UploadSession(Reader& reader, const std::atomic<bool>& sto
         std::string frame = RecordFrame(index % 10, records[i]);
         if (Hit(options_.faults.corrupt, index))
             Damage(frame[1]);  // the first data byte, or the low check byte of an empty record
+        if (Hit(options_.faults.badSequence, index)) {
+            // Noise on the sequence byte alone: the check bytes no longer match.
+            frame[0] = static_cast<char>((index + 9) % 10);
+            if (RecordFrameChecks(frame))
+                Damage(frame[1]);
+            log_("record " + std::to_string(index) + " sent with sequence byte " + std::to_string((index + 9) % 10));
+        }
         Reply(frame);
         std::string reply = answer();
         while (!reply.empty() && Hit(options_.faults.lose, index)) {

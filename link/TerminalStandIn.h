@@ -18,6 +18,9 @@ namespace kestrin {
 struct StandInFaults {
     std::map<int, int> lose;     // the reply to the frame is lost on the line
     std::map<int, int> corrupt;  // a byte of the frame is changed on the line
+    std::map<int, int> late;     // the reply to a block or line comes after the PC's window
+    std::map<int, int> longReply;  // the reply to a block or line is over 10 bytes, "ACK" at its end
+    std::map<int, int> badSequence;  // a record's sequence byte arrives as the previous number
     int fullAt = -1;             // answer "FULL" to this block or line
     bool silent = false;         // answer nothing at all
     int silentAfter = -1;        // go silent once this frame was answered
@@ -36,9 +39,16 @@ struct StandInOptions {
     StandInFaults faults;
 };
 
+// How late a late reply comes: past the PC's 3000 ms window, before its
+// second try's window ends.
+constexpr int kLateReplyMs = 3500;
+// The reply of the long-reply fault.
+constexpr char kLongReply[] = "0123456789ACK\r";
+
 // The terminal's side of every exchange: the cradle probe and speed
 // command, the application download, the lookup-file download and the
-// data upload.
+// data upload. The cradle answers at any time, between the terminal's
+// exchanges and during them, as the separate device it is.
 class TerminalStandIn {
 public:
     using Log = std::function<void(const std::string&)>;
@@ -62,6 +72,9 @@ private:
     bool HandleLookupLine(const std::string& frame);
     void FinishLookup();
     void Reply(std::string_view bytes);
+    // The reply to block or lookup line `frame` that stored it, with the
+    // late and long-reply faults.
+    void ReplyStored(int frame, std::string_view what);
     bool Hit(std::map<int, int>& faults, int frame);
     void AfterFrame(int frame);
 

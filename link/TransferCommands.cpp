@@ -11,8 +11,6 @@
 #include "shell/Prompter.h"
 #include "shell/TextCatalogue.h"
 
-#include <QFile>
-
 namespace kestrin {
 
 namespace {
@@ -49,16 +47,6 @@ void Show(LinkContext& c, int caption, int text, Icon icon)
     c.prompter.Message(c.catalogue.Caption(caption), c.catalogue.Message(text), icon);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
-    QFile file(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray all = file.readAll();
-    bytes.assign(all.constData(), static_cast<std::size_t>(all.size()));
-    return file.error() == QFileDevice::NoError;
-}
-
 // The lookup file the user chooses, read whole; false when cancelled or
 // refused (the message shown).
 bool ChooseLookupFile(LinkContext& c, std::string& bytes)
@@ -76,7 +64,9 @@ bool ChooseLookupFile(LinkContext& c, std::string& bytes)
         return false;
     c.session.lookupFileName = path;
     if (!ReadWholeFile(path, bytes)) {
-        Show(c, kCaptionError, kCannotOpenFile, Icon::Warning);
+        c.prompter.Message(c.catalogue.Caption(kCaptionError),
+                           FileMessage(c.catalogue.Message(kCannotOpenFile), path, CannotReadReason(path)),
+                           Icon::Warning);
         return false;
     }
     // A line that does not fit a frame would be cut or overrun on the
@@ -171,7 +161,7 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
         c.prompter.Message(c.catalogue.Caption(kCaptionError),
                            FileMessage(c.catalogue.Message(kFileCreateFailed), path, file.ErrorString()), Icon::None);
     };
-    if (!file.Create(path)) {
+    if (!file.Open(path, c.appendRecords ? RecordFile::Mode::Append : RecordFile::Mode::Replace)) {
         tellFileFailed();
         return -2;
     }
@@ -206,6 +196,8 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
             Show(c, kCaptionError, kTimeOut, Icon::None);
         else if (result.end == ReceiveResult::End::StoreFailed)
             tellFileFailed();
+        else if (result.end == ReceiveResult::End::RefusedFrames)
+            c.prompter.Message(c.catalogue.Caption(kCaptionError), RefusedFramesMessage(), Icon::Warning);
         break;
     }
     }
@@ -216,15 +208,12 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
     if (result.end != ReceiveResult::End::Over) {
         // Records already acknowledged may be gone from the terminal: keep
         // them and say so.
-        if (result.count == 0)
-            file.Remove();
-        else if (c.prompter.AskYesNo(caption, KeptRecordsQuestion(result.count), Icon::None) == Prompter::Answer::Yes)
+        if (result.count > 0 && c.prompter.AskYesNo(caption, KeptRecordsQuestion(result.count), Icon::None) == Prompter::Answer::Yes)
             view(path);
-        return result.end == ReceiveResult::End::TimedOut ? -1 : -2;
+        return result.end == ReceiveResult::End::StoreFailed ? -2 : -1;
     }
     if (result.count == 0) {
         c.prompter.Message(caption, c.catalogue.Message(kNoDataReceived), Icon::None);
-        file.Remove();
         return 0;
     }
     if (c.prompter.AskYesNo(caption, ReceiveDoneQuestion(c.catalogue, result.count), Icon::None) ==
@@ -266,6 +255,12 @@ std::string LongLookupLineMessage(const LongLookupLine& line)
     return "The lookup file was not sent: line " + std::to_string(line.line) + " has " +
            std::to_string(line.length) + " characters, and a line may have at most " +
            std::to_string(kLookupLineMax) + ".";
+}
+
+std::string RefusedFramesMessage()
+{
+    return "The terminal sent " + std::to_string(kRefusedFramesEnding) +
+           " frames in a row that were damaged or out of order: the transfer was stopped.";
 }
 
 std::string KeptRecordsQuestion(int count)

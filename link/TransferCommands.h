@@ -51,6 +51,7 @@ struct LinkContext {
     PortOpener openPort;
     LinkSession& session;
     DownloadOptions options{};
+    bool appendRecords = false;  // received records go after an existing file's lines
 };
 
 // Download Application (lookup false) or Download Lookup File, with every
@@ -60,8 +61,8 @@ bool RunDownload(LinkContext& context, Project& project, const Preferences& pref
                  DownloadProgress& progress);
 
 // Receive Data: the records stored (above 0); 0 when cancelled, nothing
-// was received or no connection was made; -1 after a time-out during the
-// transfer; -2 when the data file cannot be created or written; -3 when
+// was received or no connection was made; -1 after a time-out or too many
+// refused frames during the transfer; -2 when the data file cannot be created or written; -3 when
 // the port cannot be opened or set up. `view` opens the data file when the
 // user asks to see it.
 int RunReceive(LinkContext& context, const Preferences& preferences, bool cradle, ReceiveProgress& progress,
@@ -82,5 +83,6 @@ std::string ReceiveDoneQuestion(const TextCatalogue& catalogue, int count);
 // records kept after a transfer that stopped early.
 std::string LongLookupLineMessage(const LongLookupLine& line);
 std::string KeptRecordsQuestion(int count);
+std::string RefusedFramesMessage();
 
 } // namespace kestrin

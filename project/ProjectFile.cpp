@@ -4,6 +4,7 @@
 #include "shell/Prompter.h"
 #include "shell/TextCatalogue.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kestrin {
@@ -273,6 +274,11 @@ void ApplyLayout2Update(Project& project, TextCatalogue& catalogue)
     s.layoutVersion = 2;
 }
 
+std::size_t ProjectReadResult::LayoutSize() const
+{
+    return static_cast<std::size_t>(layout == Layout::Older ? kOlderFileSize : kProjectFileSize);
+}
+
 std::string EndsEarlyReason(std::size_t fileSize)
 {
     return "the file ends after " + std::to_string(fileSize) + " bytes; its blocks are incomplete";
@@ -337,14 +343,12 @@ ProjectReadResult ReadProjectBytes(std::string_view bytes, Project& project, Tex
 ProjectReadResult ReadProjectFile(const std::string& path, Project& project, TextCatalogue& catalogue,
                                   Prompter& prompter)
 {
-    if (!FileReadable(path)) {
-        ProjectReadResult cannot;
-        cannot.reason = WhyNotReadable(path);
-        return cannot;
-    }
+    if (!FileReadable(path))
+        return {};
     // A little more than the current layout is enough to tell a longer file.
     const std::string bytes = ReadFileBytes(path, kProjectFileSize + 1);
     ProjectReadResult result = ReadProjectBytes(bytes, project, catalogue);
+    result.fileSize = static_cast<std::size_t>(std::max<std::int64_t>(FileSize(path), 0));
     if (result.status == ProjectReadResult::Status::Mismatch ||
         result.status == ProjectReadResult::Status::Damaged)
         prompter.Message(catalogue.Caption(1121), FileMessage(catalogue.Message(1171), path, result.reason),

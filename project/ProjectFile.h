@@ -24,8 +24,11 @@ struct ProjectReadResult {
     Status status = Status::CannotOpen;
     Layout layout = Layout::Current;
     std::string olderTag;  // "Kiv-4.00" or "Kiv-3.10" for Layout::Older
-    std::size_t fileSize = 0;
-    std::string reason;  // why a refused file was refused
+    std::size_t fileSize = 0;  // the whole file's size, also past what was read
+    std::string reason;        // why a refused file was refused
+
+    // The size of the layout that was read; bytes beyond it are ignored.
+    std::size_t LayoutSize() const;
 
     bool ok() const { return status == Status::Read; }
     // The caller keeps the path (and remembers it as a recent file) only for

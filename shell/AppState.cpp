@@ -1,6 +1,7 @@
 #include "shell/AppState.h"
 
 #include "project/ProjectDefaults.h"
+#include "shell/FileIo.h"
 #include "shell/ProgramFolder.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ void AppState::ResetProject()
 std::string DefaultProgramFolder()
 {
     const std::string folder = ChooseProgramFolder(CurrentProgramPlace());
-    QDir().mkpath(QString::fromLocal8Bit(folder.c_str()));
+    QDir().mkpath(DecodeFileName(folder));
     return folder;
 }
 

@@ -1,9 +1,11 @@
 #include "shell/DesignerArguments.h"
 
-#include <QFileInfo>
+#include "shell/FileIo.h"
+
 #include <QUrl>
 
 #include <cstring>
+#include <filesystem>
 
 namespace kestrin {
 
@@ -35,17 +37,29 @@ DesignerArguments ParseDesignerArguments(const QStringList& args)
         return result;
     }
     if (files.size() == 1) {
-        QString path = files.front();
-        if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-            path = QUrl(path).toLocalFile();
-        if (path.isEmpty()) {
+        std::string path = EncodeFileName(files.front());
+        const QUrl url(files.front());
+        if (files.front().startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && url.isLocalFile())
+            path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+        if (path.empty()) {
             result.action = DesignerArguments::Action::Usage;
             result.problem = QStringLiteral("an empty file name");
             return result;
         }
-        result.file = QFileInfo(path).absoluteFilePath().toLocal8Bit().toStdString();
+        // Absolute, as the recent files keep it.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        result.file = error ? path : absolute.lexically_normal().native();
     }
     return result;
+}
+
+DesignerArguments ParseDesignerArguments(int argc, char* argv[])
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(DecodeFileName(argv[i]));
+    return ParseDesignerArguments(args);
 }
 
 DesignerArguments::Action EarlyDesignerAction(int argc, char* argv[])

@@ -15,9 +15,12 @@ struct DesignerArguments {
     QString problem;    // for Usage
 };
 
-// `args` without the program name. A "file:" URL becomes its local path;
-// "--" ends the options, so a file name may start with "-".
+// `args` without the program name, each as DecodeFileName gives it, so a
+// file name that is not UTF-8 keeps its bytes. A "file:" URL becomes its
+// local path; "--" ends the options, so a file name may start with "-".
 DesignerArguments ParseDesignerArguments(const QStringList& args);
+// The same over the command line left once Qt has taken its own options.
+DesignerArguments ParseDesignerArguments(int argc, char* argv[]);
 
 // Whether the raw command line asks only for help or the version: answered
 // before the windowing system is started, so they work without a display.

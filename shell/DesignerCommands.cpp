@@ -19,9 +19,14 @@ constexpr char kProgramCaption[] = "Veltrisk's Vexa Formwright";
 
 // Text numbers of the designer's messages.
 constexpr int kErrorCaption = 1121;
+constexpr int kWarningCaption = 1122;
 constexpr int kSaveQuestion = 1131;
 constexpr int kCannotOpenFile = 1161;
 constexpr int kCannotCreateFile = 1170;
+
+// The settings file keeps one path a line, ended by CR.
+constexpr char kNotKeptAsRecent[] =
+    "The name of this project file holds a line break (CR), so it is not kept among the recent files.";
 
 } // namespace
 
@@ -168,15 +173,19 @@ bool DesignerCommands::ApplicationCleared()
 
 void DesignerCommands::RememberCurrentFile()
 {
-    RememberRecentFile(state_.preferences, state_.currentFilePath);
+    if (!RememberRecentFile(state_.preferences, state_.currentFilePath)) {
+        prompter_.Message(state_.catalogue.Caption(kWarningCaption), kNotKeptAsRecent, Prompter::Icon::Warning);
+        return;
+    }
     host_.RecentFilesChanged();
     WriteSettings(state_.programFolder, state_.preferences);
 }
 
-void DesignerCommands::TellCannotOpen(const std::string& path, const std::string& reason)
+void DesignerCommands::TellCannotOpen(const std::string& path)
 {
     prompter_.Message(state_.catalogue.Caption(kErrorCaption),
-                      FileMessage(state_.catalogue.Message(kCannotOpenFile), path, reason), Prompter::Icon::Warning);
+                      FileMessage(state_.catalogue.Message(kCannotOpenFile), path, CannotReadReason(path)),
+                      Prompter::Icon::Warning);
 }
 
 bool DesignerCommands::SaveProject()
@@ -246,7 +255,7 @@ bool DesignerCommands::ReadChosenFile(const std::string& path)
     if (!result.ok()) {
         state_.currentFilePath.clear();
         if (result.status == ProjectReadResult::Status::CannotOpen)
-            TellCannotOpen(path, result.reason);
+            TellCannotOpen(path);
     }
     return result.ok();
 }
@@ -287,7 +296,7 @@ void DesignerCommands::OpenRecentFile(int index)
         // The project in memory is still the previous one, and so is its file.
         state_.currentFilePath = previous;
         if (result.status == ProjectReadResult::Status::CannotOpen)
-            TellCannotOpen(path, result.reason);
+            TellCannotOpen(path);
     }
     simulator_.ShowMainMenu(true);
 }

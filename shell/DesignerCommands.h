@@ -69,7 +69,7 @@ private:
     // anyway.
     bool ApplicationCleared();
     void RememberCurrentFile();
-    void TellCannotOpen(const std::string& path, const std::string& reason);
+    void TellCannotOpen(const std::string& path);
     // Reads a chosen file over the project; on failure the project has no file.
     bool ReadChosenFile(const std::string& path);
 

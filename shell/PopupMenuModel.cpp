@@ -1,6 +1,7 @@
 #include "shell/PopupMenuModel.h"
 
 #include "shell/CommandIds.h"
+#include "shell/FileIo.h"
 #include "shell/Preferences.h"
 #include "shell/RecentFiles.h"
 #include "shell/TextCatalogue.h"
@@ -54,7 +55,7 @@ std::vector<PopupItem> PopupMenuItems(const TextCatalogue& catalogue, const Text
     const int count = static_cast<int>(std::min<std::size_t>(recentFiles.size(), kMaxRecentFiles));
     for (int i = 0; i < count; ++i) {
         const std::string& path = recentFiles[static_cast<std::size_t>(i)];
-        const QString shown = QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
+        const QString shown = FileNameForDisplay(path);
         items.insert(items.begin() + kFirstRecentPosition + i, PopupItem{command::kFirstRecentFile + i,
                                                                          RecentFileLabel(i, shown)});
     }

@@ -12,27 +12,24 @@ namespace {
 // than this, so a damaged file cannot make the program read without end.
 constexpr qint64 kSettingsReadMax = 64 * 1024;
 
-Byte DigitByte(std::string_view line)
+// A digit line by its first character; a line without a digit in range
+// reads as the field's default, so nothing out of range is ever written back.
+Byte DigitByte(std::string_view line, int max, Byte fallback)
 {
-    const unsigned char first = line.empty() ? 0 : static_cast<unsigned char>(line.front());
-    return static_cast<Byte>(first - 48);
+    const int digit = line.empty() ? -1 : static_cast<unsigned char>(line.front()) - '0';
+    return digit >= 0 && digit <= max ? static_cast<Byte>(digit) : fallback;
 }
 
-int DecimalNumber(std::string_view line)
+int PortNumber(std::string_view line, int fallback)
 {
     std::size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
         ++i;
-    bool negative = false;
-    if (i < line.size() && (line[i] == '-' || line[i] == '+'))
-        negative = line[i++] == '-';
-    long long value = 0;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
-        if (value < 100000000)
-            value = value * 10 + (line[i] - '0');
-        ++i;
-    }
-    return static_cast<int>(negative ? -value : value);
+    int value = 0;
+    const std::size_t first = i;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && value <= kMaxComPort)
+        value = value * 10 + (line[i++] - '0');
+    return i > first && value >= 1 && value <= kMaxComPort ? value : fallback;
 }
 
 } // namespace
@@ -61,24 +58,26 @@ void ParseSettings(std::string_view bytes, Preferences& prefs)
         at = end + 1;
     }
     auto line = [&](std::size_t n) { return n < lines.size(); };
+    const Preferences defaults;
     prefs.lastFile = line(0) ? std::string(lines[0]) : std::string(kUnknownFile);
     if (line(1))
-        prefs.downloadVia = DigitByte(lines[1]);
+        prefs.downloadVia = DigitByte(lines[1], ConnectionIrDA, defaults.downloadVia);
     if (line(2))
-        prefs.receiveVia = DigitByte(lines[2]);
+        prefs.receiveVia = DigitByte(lines[2], ConnectionIrDA, defaults.receiveVia);
     if (line(3))
-        prefs.comPort = DecimalNumber(lines[3]);
+        prefs.comPort = PortNumber(lines[3], defaults.comPort);
     if (line(4))
-        prefs.baudIndex = DigitByte(lines[4]);
+        prefs.baudIndex = DigitByte(lines[4], 4, defaults.baudIndex);
     if (line(5))
-        prefs.autoPreload = DigitByte(lines[5]);
+        prefs.autoPreload = DigitByte(lines[5], 1, defaults.autoPreload);
     if (line(6))
-        prefs.alwaysOnTop = DigitByte(lines[6]);
+        prefs.alwaysOnTop = DigitByte(lines[6], 1, defaults.alwaysOnTop);
     if (line(7))
         prefs.languageName = std::string(lines[7].substr(0, 40));
     prefs.recentFiles.clear();
     for (std::size_t i = 8; i < lines.size() && prefs.recentFiles.size() < kMaxRecentFiles; ++i)
-        prefs.recentFiles.emplace_back(lines[i]);
+        if (!lines[i].empty())
+            prefs.recentFiles.emplace_back(lines[i]);
 }
 
 bool ReadSettings(const std::string& folder, Preferences& prefs)
@@ -93,6 +92,11 @@ bool ReadSettings(const std::string& folder, Preferences& prefs)
     return true;
 }
 
+bool FitsOnOneLine(std::string_view value)
+{
+    return !value.empty() && value.find('\r') == std::string_view::npos;
+}
+
 std::string ComposeSettings(const Preferences& prefs)
 {
     std::string out;
@@ -100,7 +104,7 @@ std::string ComposeSettings(const Preferences& prefs)
         out.append(v);
         out.push_back('\r');
     };
-    add(prefs.lastFile);
+    add(prefs.lastFile.find('\r') == std::string::npos ? std::string_view(prefs.lastFile) : kUnknownFile);
     add(std::to_string(prefs.downloadVia));
     add(std::to_string(prefs.receiveVia));
     add(std::to_string(prefs.comPort));
@@ -110,7 +114,7 @@ std::string ComposeSettings(const Preferences& prefs)
     add(prefs.languageName);
     int written = 0;
     for (const auto& path : prefs.recentFiles) {
-        if (path.empty() || written == kMaxRecentFiles)
+        if (!FitsOnOneLine(path) || written == kMaxRecentFiles)
             continue;
         add(path);
         ++written;

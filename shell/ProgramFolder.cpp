@@ -1,9 +1,14 @@
 #include "shell/ProgramFolder.h"
 
+#include "shell/FileIo.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <filesystem>
+
+#include <unistd.h>
 
 #ifndef KESTRIN_DATADIR_FROM_BINDIR
 #define KESTRIN_DATADIR_FROM_BINDIR "../share/kestrin"
@@ -13,9 +18,15 @@ namespace kestrin {
 
 namespace {
 
-std::string Local(const QString& path)
+// The executable's folder by its bytes where the system tells it.
+std::string ExeFolder()
 {
-    return QDir::cleanPath(path).toLocal8Bit().toStdString();
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return exe.parent_path().native();
+    const QString dir = QCoreApplication::applicationDirPath();
+    return dir.isEmpty() ? std::string() : EncodeFileName(QDir::cleanPath(dir));
 }
 
 } // namespace
@@ -39,26 +50,26 @@ std::vector<std::string> LanguageFolders(const std::string& programFolder, const
 
 std::string InstalledDataFolder()
 {
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    if (exeDir.isEmpty())
+    const std::string exeDir = ExeFolder();
+    if (exeDir.empty())
         return {};
-    const QFileInfo data(QDir(exeDir).filePath(QStringLiteral(KESTRIN_DATADIR_FROM_BINDIR)));
-    return data.isDir() ? Local(data.absoluteFilePath()) : std::string();
+    const std::string data =
+        (std::filesystem::path(exeDir) / KESTRIN_DATADIR_FROM_BINDIR).lexically_normal().native();
+    return IsFolder(data) ? data : std::string();
 }
 
 ProgramPlace CurrentProgramPlace()
 {
     ProgramPlace place;
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    const QFileInfo info(exeDir);
-    if (!exeDir.isEmpty() && info.isDir()) {
-        place.exeFolder = Local(exeDir);
-        place.exeFolderWritable = info.isWritable();
+    const std::string exeDir = ExeFolder();
+    if (!exeDir.empty() && IsFolder(exeDir)) {
+        place.exeFolder = exeDir;
+        place.exeFolderWritable = ::access(exeDir.c_str(), W_OK) == 0;
     }
     place.installedDataFolder = InstalledDataFolder();
     // One folder for the three programs, whatever each calls itself.
-    place.userDataFolder =
-        Local(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kestrin"));
+    place.userDataFolder = EncodeFileName(
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kestrin")));
     return place;
 }
 

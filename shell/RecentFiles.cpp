@@ -12,8 +12,10 @@ constexpr int kHeadKept = 15;
 constexpr int kTailKept = 22;
 } // namespace
 
-void RememberRecentFile(Preferences& prefs, const std::string& path)
+bool RememberRecentFile(Preferences& prefs, const std::string& path)
 {
+    if (!FitsOnOneLine(path))
+        return false;
     prefs.lastFile = path;
     auto& list = prefs.recentFiles;
     const auto found = std::find(list.begin(), list.end(), path);
@@ -22,6 +24,7 @@ void RememberRecentFile(Preferences& prefs, const std::string& path)
     list.insert(list.begin(), path);
     if (list.size() > static_cast<std::size_t>(kMaxRecentFiles))
         list.resize(kMaxRecentFiles);
+    return true;
 }
 
 QString RecentFileLabel(int index, const QString& path)

@@ -1,13 +1,13 @@
 #include "shell/TextCatalogue.h"
 
 #include "shell/BuiltinTexts.h"
+#include "shell/FileIo.h"
 
-#include <QDir>
 #include <QFile>
-#include <QMap>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <utility>
 
 namespace kestrin {
@@ -80,31 +80,24 @@ int TextCatalogue::FindLanguages(const std::vector<std::string>& folders)
     languageCount_ = -1;
     // By file name; a file of an earlier folder hides one of the same name in
     // a later folder (the user's copy over the installed one).
-    QMap<QString, QString> files;
+    std::map<std::string, std::string> files;
     for (const std::string& folder : folders) {
         if (folder.empty())
             continue;
-        const QDir dir(QString::fromLocal8Bit(folder.c_str()));
-        for (const QString& fileName : dir.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name))
-            if (!files.contains(fileName))
-                files.insert(fileName, dir.filePath(fileName));
+        for (const std::string& fileName : FilesInFolder(folder, ".lng"))
+            files.emplace(fileName, JoinPath(folder, fileName));
     }
-    for (const QString& path : std::as_const(files)) {
+    for (const auto& [fileName, path] : files) {
         if (static_cast<int>(languages_.size()) >= kMaxLanguages)
             break;
-        QFile file(path);
-        QByteArray head;
-        if (file.open(QIODevice::ReadOnly))
-            head = file.read(100);
+        const std::string head = ReadFileBytes(path, 100);
         // The name is the first line; an LF-only file ends it at the LF.
-        qsizetype end = 0;
+        std::size_t end = 0;
         while (end < head.size() && head[end] != '\r' && head[end] != '\n' && head[end] != '\0')
             ++end;
         if (end == 0)
             break;
-        languages_.push_back({path.toLocal8Bit().toStdString(),
-                              std::string(head.constData(),
-                                          static_cast<std::size_t>(std::min<qsizetype>(end, kLanguageNameMax)))});
+        languages_.push_back({path, head.substr(0, std::min<std::size_t>(end, kLanguageNameMax))});
     }
     languageCount_ = languages_.empty() ? -1 : static_cast<int>(languages_.size());
     return languageCount_;
@@ -117,8 +110,8 @@ bool TextCatalogue::LoadLanguage(std::string& languageName)
         entry.name = UpperCase(entry.name);
         if (entry.name != languageName)
             continue;
-        QFile file(QString::fromLocal8Bit(entry.path.c_str()));
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!OpenFile(file, entry.path, QIODevice::ReadOnly))
             continue;
         if (file.size() > kLanguageFileMax)
             return false;

@@ -12,10 +12,9 @@
 #include "tools/ToolCommands.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <csignal>
 #include <cstdio>
@@ -30,7 +29,7 @@ namespace {
 
 std::string Local(const QString& s)
 {
-    return s.toLocal8Bit().toStdString();
+    return EncodeFileName(s);
 }
 
 // Messages on stderr; the file dialogs answer with the file of the command
@@ -64,8 +63,8 @@ bool StartLinkState(AppState& state, QStringList& args, const ToolCommand& comma
 {
     QString folder;
     if (!TakeOption(args, QStringLiteral("--program-folder"), folder))
-        folder = QString::fromLocal8Bit(DefaultProgramFolder().c_str());
-    if (!QDir(folder).exists()) {
+        folder = DecodeFileName(DefaultProgramFolder());
+    if (!IsFolder(Local(folder))) {
         exitCode = Usage(command, "the program folder does not exist");
         return false;
     }
@@ -92,7 +91,9 @@ bool ReadProject(AppState& state, const QString& path, Prompter& prompter)
     const ProjectReadResult read = ReadProjectFile(Local(path), state.project, state.catalogue, prompter);
     // A refused file was reported with its reason by the read.
     if (read.status == ProjectReadResult::Status::CannotOpen)
-        prompter.Message(state.catalogue.Caption(1121), state.catalogue.Message(1161), Prompter::Icon::Warning);
+        prompter.Message(state.catalogue.Caption(1121),
+                         FileMessage(state.catalogue.Message(1161), Local(path), CannotReadReason(Local(path))),
+                         Prompter::Icon::Warning);
     return read.ok();
 }
 
@@ -121,9 +122,12 @@ const ToolCommand kLookup{
     "Lookup File does. Exit status 0 when the terminal took it, 1 otherwise.\n",
     RunLookupTool};
 const ToolCommand kReceive{
-    "receive", "receive OUT.TXT --port DEVICE [--baud BPS] [--cradle] [--program-folder DIR]",
+    "receive", "receive OUT.TXT --port DEVICE [--baud BPS] [--cradle] [--force | --append] [--program-folder DIR]",
     "Receives the terminal's records into OUT.TXT (one line each, CR LF), as\n"
-    "Receive Data does. Exit status 0 when records were received, 1 otherwise.\n",
+    "Receive Data does. An existing OUT.TXT is refused unless --force (the\n"
+    "records replace it) or --append (they go after its lines) is given; either\n"
+    "way it changes only once the first record has arrived. Exit status 0 when\n"
+    "records were received, 1 otherwise.\n",
     RunReceiveTool};
 const ToolCommand kStandIn{
     "standin",
@@ -143,6 +147,9 @@ const ToolCommand kStandIn{
     "N:K hits frame N K times; lists are comma-separated):\n"
     "  --lose N[:K]       the reply to frame N is lost\n"
     "  --corrupt N[:K]    a byte of frame N is changed on the line\n"
+    "  --late N[:K]       the reply to block or line N comes 3.5 s late\n"
+    "  --long-reply N[:K] the reply to block or line N is \"0123456789ACK\"\n"
+    "  --bad-sequence N[:K]  record N arrives with the previous sequence number\n"
     "  --full N           answer \"FULL\" to block or line N\n"
     "  --silent           answer nothing\n"
     "  --silent-after N   answer nothing once frame N was answered\n"
@@ -191,8 +198,17 @@ int RunTransfer(const QStringList& input, const ToolCommand& command, Transfer t
     if (!TakeBaudIndex(args, preferences.baudIndex))
         return Usage(command, "BPS is one of 115200, 57600, 38400, 19200, 9600");
     const bool cradle = TakeFlag(args, QStringLiteral("--cradle"));
+    const bool force = transfer == Transfer::Receive && TakeFlag(args, QStringLiteral("--force"));
+    const bool append = transfer == Transfer::Receive && TakeFlag(args, QStringLiteral("--append"));
     if (args.size() != 1)
         return Usage(command, "one file expected");
+    if (force && append)
+        return Usage(command, "--force and --append exclude each other");
+    if (transfer == Transfer::Receive && !force && !append && PathExists(Local(args.first()))) {
+        PrintErr(QStringLiteral("kestrin-tool receive: %1 exists; --force replaces it, --append adds to it\n")
+                     .arg(args.first()));
+        return kExitRefused;
+    }
 
     TextCodec codec;
     codec.SelectForLanguage(state.preferences.languageName);
@@ -209,11 +225,12 @@ int RunTransfer(const QStringList& input, const ToolCommand& command, Transfer t
                             auto port = SerialPort::Open(device, &error);
                             if (!port)
                                 PrintErr(QStringLiteral("kestrin-tool: %1: %2\n")
-                                             .arg(QString::fromLocal8Bit(device.c_str()),
+                                             .arg(DecodeFileName(device),
                                                   QString::fromLocal8Bit(error.c_str())));
                             return port;
                         },
                         session};
+    context.appendRecords = append;
     if (transfer == Transfer::Receive) {
         QuietReceiveProgress progress;
         const int count = RunReceive(context, preferences, cradle, progress, [](const std::string&) {});
@@ -269,6 +286,21 @@ bool TakeNumber(QStringList& args, const QString& name, int& number)
     return ok && number >= 0;
 }
 
+// `linkPath` made a symbolic link to `target`; an old link there is
+// replaced, never a file.
+bool MakeLink(const std::string& target, const std::string& linkPath)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status existing = fs::symlink_status(linkPath, error);
+    if (fs::is_symlink(existing))
+        RemoveFile(linkPath);
+    else if (fs::exists(existing))
+        return false;
+    fs::create_symlink(target, linkPath, error);
+    return !error;
+}
+
 std::atomic<bool> standInStop{false};
 
 void StopStandIn(int)
@@ -289,15 +321,13 @@ int RunStandIn(const QStringList& input)
     if (TakeOption(args, QStringLiteral("--lookup"), value))
         options.lookupPath = Local(value);
     if (TakeOption(args, QStringLiteral("--records"), value)) {
-        QFile file(value);
-        if (!file.open(QIODevice::ReadOnly)) {
+        std::string text;
+        if (!ReadWholeFile(Local(value), text)) {
             PrintErr(QStringLiteral("kestrin-tool standin: cannot read %1\n").arg(value));
             return kExitRefused;
         }
-        const QByteArray text = file.readAll();
         std::string error;
-        if (!TerminalStandIn::ParseRecords(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                           options.records, error)) {
+        if (!TerminalStandIn::ParseRecords(text, options.records, error)) {
             PrintErr(QStringLiteral("kestrin-tool standin: %1: %2\n").arg(value, QString::fromLocal8Bit(error.c_str())));
             return kExitRefused;
         }
@@ -312,7 +342,10 @@ int RunStandIn(const QStringList& input)
     }
     StandInFaults& faults = options.faults;
     if (!TakeFaults(args, QStringLiteral("--lose"), faults.lose) ||
-        !TakeFaults(args, QStringLiteral("--corrupt"), faults.corrupt))
+        !TakeFaults(args, QStringLiteral("--corrupt"), faults.corrupt) ||
+        !TakeFaults(args, QStringLiteral("--late"), faults.late) ||
+        !TakeFaults(args, QStringLiteral("--long-reply"), faults.longReply) ||
+        !TakeFaults(args, QStringLiteral("--bad-sequence"), faults.badSequence))
         return Usage(kStandIn, "a fault takes N or N:K");
     if (!TakeNumber(args, QStringLiteral("--full"), faults.fullAt) ||
         !TakeNumber(args, QStringLiteral("--silent-after"), faults.silentAfter) ||
@@ -355,14 +388,10 @@ int RunStandIn(const QStringList& input)
         PrintErr(QStringLiteral("kestrin-tool standin: %1\n").arg(QString::fromLocal8Bit(error.c_str())));
         return kExitRefused;
     }
-    if (!link.isEmpty()) {
-        const QFileInfo existing(link);
-        if ((existing.exists() && !existing.isSymLink()) ||
-            (existing.isSymLink() && !QFile::remove(link)) ||
-            !QFile::link(QString::fromLocal8Bit(path.c_str()), link)) {
-            PrintErr(QStringLiteral("kestrin-tool standin: cannot make the link %1\n").arg(link));
-            return kExitRefused;
-        }
+    const std::string linkPath = Local(link);
+    if (!link.isEmpty() && !MakeLink(path, linkPath)) {
+        PrintErr(QStringLiteral("kestrin-tool standin: cannot make the link %1\n").arg(link));
+        return kExitRefused;
     }
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
@@ -381,7 +410,7 @@ int RunStandIn(const QStringList& input)
     standIn.Serve(standInStop);
     beforeClosing();
     if (!link.isEmpty())
-        QFile::remove(link);
+        RemoveFile(linkPath);
     return kExitOk;
 }
 

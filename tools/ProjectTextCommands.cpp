@@ -7,6 +7,9 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cstdio>
 #include <memory>
 
@@ -92,10 +95,11 @@ int RunImport(const QStringList& input)
     const QString source = args.at(0);
     QFile file;
     const bool opened = source == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                     : (file.setFileName(source), file.open(QIODevice::ReadOnly));
+                                                     : OpenFile(file, Local(source), QIODevice::ReadOnly);
     if (!opened) {
-        PrintErr(state->codec.ToQt(state->catalogue.Message(1161)) +
-                 QStringLiteral(" (%1: %2)\n").arg(source, file.errorString()));
+        const QString reason =
+            source == QLatin1String("-") ? file.errorString() : QString::fromLocal8Bit(std::strerror(errno));
+        PrintErr(state->codec.ToQt(state->catalogue.Message(1161)) + QStringLiteral(" (%1: %2)\n").arg(source, reason));
         return kExitRefused;
     }
     // A pipe gives what it holds at the moment: read on until its end.

@@ -1,5 +1,7 @@
 #include "tools/ToolCommand.h"
 
+#include "shell/FileIo.h"
+
 namespace kestrin::tool {
 
 bool TakeOption(QStringList& args, const QString& name, QString& value)
@@ -30,12 +32,12 @@ int Usage(const ToolCommand& command, const char* problem)
 
 void PrintErr(const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fputs(EncodeFileName(text).c_str(), stderr);
 }
 
 void PrintOut(const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputs(EncodeFileName(text).c_str(), stdout);
 }
 
 } // namespace kestrin::tool

@@ -7,7 +7,6 @@
 #include "tools/StderrPrompter.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace kestrin::tool {
 
@@ -34,7 +33,7 @@ bool Told(AppState& state, const QString& path, const ProjectReadResult& read)
 
 std::string Local(const QString& s)
 {
-    return s.toLocal8Bit().toStdString();
+    return EncodeFileName(s);
 }
 
 bool StartState(AppState& state, QStringList& args, const ToolCommand& command, int& exitCode)
@@ -43,8 +42,8 @@ bool StartState(AppState& state, QStringList& args, const ToolCommand& command, 
     QString language;
     const bool hasLanguage = TakeOption(args, QStringLiteral("--language"), language);
     if (!TakeOption(args, QStringLiteral("--program-folder"), folder))
-        folder = QString::fromLocal8Bit(DefaultProgramFolder().c_str());
-    if (!QDir(folder).exists()) {
+        folder = DecodeFileName(DefaultProgramFolder());
+    if (!IsFolder(Local(folder))) {
         exitCode = Usage(command, "the program folder does not exist");
         return false;
     }
@@ -79,10 +78,10 @@ bool OpenAsStored(AppState& state, const QString& path, ProjectFileContent& cont
     if (!FileReadable(Local(path)))
         return Told(state, path, read);
     const qint64 largest = kProjectBlocksSize + static_cast<qint64>(kMaxFileTrailer);
-    if (QFileInfo(path).size() > largest) {
+    if (FileSize(Local(path)) > largest) {
         PrintErr(QStringLiteral("%1: %2 bytes are more than a project file holds\n")
                      .arg(path)
-                     .arg(QFileInfo(path).size()));
+                     .arg(FileSize(Local(path))));
         return false;
     }
     const std::string bytes = ReadFileBytes(Local(path), largest);

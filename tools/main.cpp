@@ -1,5 +1,6 @@
 #include "tools/ToolCommand.h"
 #include "tools/ToolCommands.h"
+#include "shell/FileIo.h"
 
 #include <QCoreApplication>
 
@@ -24,8 +25,10 @@ void PrintOverview()
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
+    // The arguments by their bytes: a file name need not be UTF-8.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(kestrin::DecodeFileName(argv[i]));
     if (args.isEmpty()) {
         PrintOverview();
         return kExitUsage;
@@ -48,7 +51,7 @@ int main(int argc, char* argv[])
         }
         return c.run(args);
     }
-    std::fprintf(stderr, "kestrin-tool: unknown command \"%s\"\n", name.toLocal8Bit().constData());
+    std::fprintf(stderr, "kestrin-tool: unknown command \"%s\"\n", kestrin::EncodeFileName(name).c_str());
     PrintOverview();
     return kExitUsage;
 }

@@ -77,7 +77,9 @@ int RunReceiveCommand(QWidget*, AppState& state, Prompter& prompter, const TextC
 void ViewReceivedData(const std::string& path, Prompter& prompter, TextCatalogue& catalogue,
                       const std::function<bool(const QUrl&)>& open)
 {
-    const QUrl url = QUrl::fromLocalFile(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
+    // The URL carries the path's bytes as they are, whatever their encoding.
+    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+    const QUrl url = QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
     if (open ? open(url) : QDesktopServices::openUrl(url))
         return;
     prompter.Message(catalogue.Caption(kErrorCaption),

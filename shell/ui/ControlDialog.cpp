@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <utility>
+#include <tuple>
 
 namespace kestrin {
 
@@ -35,12 +35,12 @@ void ControlDialog::Relabel(const TextCatalogue& catalogue, const TextCodec& cod
     int slot = firstSlot;
     for (int id : ids)
         panel_->SetText(id, codec.ToQt(catalogue.Slot(slot++)));
-    const std::pair<QPushButton*, int> buttons[] = {{okButton(), 1218}, {cancelButton(), 1219}};
-    for (auto [button, textSlot] : buttons) {
-        const QString builtin = button->text().remove(QLatin1Char('&'));
+    const std::tuple<QPushButton*, int, const char*> buttons[] = {{okButton(), 1218, "OK"},
+                                                                  {cancelButton(), 1219, "Cancel"}};
+    for (auto [button, textSlot, builtin] : buttons) {
         button->setText(codec.ToQt(catalogue.Slot(textSlot)));
         // A language that leaves it empty leaves assistive tools the built-in name.
-        button->setAccessibleName(button->text().isEmpty() ? builtin : QString());
+        button->setAccessibleName(button->text().isEmpty() ? QString::fromLatin1(builtin) : QString());
     }
 }
 

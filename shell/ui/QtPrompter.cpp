@@ -1,5 +1,6 @@
 #include "shell/ui/QtPrompter.h"
 
+#include "shell/FileIo.h"
 #include "shell/TextCodec.h"
 
 #include <QApplication>
@@ -83,10 +84,10 @@ std::string QtPrompter::RunFileDialog(const FileRequest& request, bool save)
     if (!request.defaultExtension.empty())
         dialog.setDefaultSuffix(QString::fromLatin1(request.defaultExtension.c_str()));
     if (!request.initialPath.empty())
-        dialog.selectFile(QString::fromLocal8Bit(request.initialPath.c_str()));
+        dialog.selectFile(DecodeFileName(request.initialPath));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().first().toLocal8Bit().toStdString();
+    return ResolveShownFileName(dialog.selectedFiles().first());
 }
 
 std::string QtPrompter::OpenFile(const FileRequest& request)

@@ -3,6 +3,7 @@
 // It runs in a temporary program folder, so no settings file is touched.
 
 #include "shell/AppState.h"
+#include "shell/FileIo.h"
 #include "shell/ScriptedPrompter.h"
 #include "shell/ui/FaceArtwork.h"
 #include "shell/ui/FaceWindow.h"
@@ -55,11 +56,11 @@ int main(int argc, char* argv[])
     }
     kestrin::AppState state;
     kestrin::ScriptedPrompter prompter;
-    kestrin::MainWindow window(state, folder.path().toLocal8Bit().toStdString(), &prompter);
+    kestrin::MainWindow window(state, kestrin::EncodeFileName(folder.path()), &prompter);
     window.face()->Timer().stop();
 
     if (parser.isSet(project)) {
-        state.currentFilePath = parser.value(project).toLocal8Bit().toStdString();
+        state.currentFilePath = kestrin::EncodeFileName(parser.value(project));
         if (!window.commands().ReadCurrentFile().ok()) {
             std::fprintf(stderr, "kestrin-screenshot: cannot read %s\n", state.currentFilePath.c_str());
             return 1;
@@ -97,7 +98,7 @@ int main(int argc, char* argv[])
     }
     const QString output = parser.positionalArguments().first();
     if (!image.save(output, "PNG")) {
-        std::fprintf(stderr, "kestrin-screenshot: cannot write %s\n", output.toLocal8Bit().constData());
+        std::fprintf(stderr, "kestrin-screenshot: cannot write %s\n", kestrin::EncodeFileName(output).c_str());
         return 1;
     }
     return 0;

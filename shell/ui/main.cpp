@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("kestrin"));
 
     // Qt has taken its own options (-platform, -style...) by now.
-    const kestrin::DesignerArguments args = kestrin::ParseDesignerArguments(QApplication::arguments().mid(1));
+    const kestrin::DesignerArguments args = kestrin::ParseDesignerArguments(argc, argv);
     if (args.action == Action::Usage) {
         std::fprintf(stderr, "kestrin: %s\nUsage: kestrin [FILE]  (kestrin --help tells more)\n",
                      args.problem.toLocal8Bit().constData());

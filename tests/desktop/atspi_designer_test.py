@@ -3,7 +3,7 @@
 as a screen reader or a desktop automation tool would: keys pressed through
 their accessible buttons, the display read back as accessible text, the
 popup menu's Edit command run from the tree, a Form page line filled by its
-controls' accessible names.
+controls' accessible names, another page's dialog opened by its button.
 
 Run inside a session bus and an X server (the ctest entry does
 `dbus-run-session -- xvfb-run -a python3 atspi_designer_test.py DESIGNER KPR`).
@@ -261,6 +261,16 @@ def main():
         Atspi.EditableText.set_text_contents(prompt, "COUNT:")
         Atspi.EditableText.set_text_contents(maximum, "3")
         wait_for("the prompt typed", lambda: text_of(prompt) == "COUNT:")
+
+        # Another page by its tab, and a dialog of that page by its button:
+        # the Settings page's Security dialog names its password box.
+        press(wait_for("the Settings page's tab", lambda: find(sheet, name="Settings", role="page tab")))
+        press(wait_for("the Security button", lambda: find(sheet, name="Security ...", role="push button")))
+        security = designer.top_window(lambda w: find(w, name="Password (10 digits)") is not None,
+                                       "the Security dialog")
+        press(find(security, name="Cancel", role="push button"))
+        wait_for("the Security dialog to close",
+                 lambda: find(designer.app, name="Password (10 digits)") is None)
         press(find(sheet, name="OK", role="push button"))
         wait_for("the Edit sheet to close", lambda: find(designer.app, name="Line 2 prompt") is None)
 

@@ -32,11 +32,14 @@ struct CradleRun {
     LineSettings line;
 };
 
-// A cradle that answers its probe only at `speed` (0: never).
-CradleRun RunCradle(int speed, int baudIndex)
+// A cradle that answers its probe only at `speed` (0: never); `stale`
+// waits unread on the line before the set-up starts.
+CradleRun RunCradle(int speed, int baudIndex, const std::string& stale = {})
 {
     FakeClock clock;
     FakePort port(clock);
+    if (!stale.empty())
+        port.Push(stale);
     port.responder = [&](std::string_view sent) {
         const bool probe = sent == "\x0F" && !port.applied.empty() && port.applied.back().baudRate == speed &&
                            !port.applied.back().rts;
@@ -107,6 +110,13 @@ TEST(CradleSetup, NoAnswerFails)
         if (!s.rts)
             probed.push_back(s.baud);
     EXPECT_EQ(probed, (std::vector<int>{9600, 115200, 57600, 38400, 19200}));
+}
+
+TEST(CradleSetup, BytesLeftOnTheLineAreNoAnswer)
+{
+    const CradleRun run = RunCradle(9600, 0, "ACK\r");
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(std::count(run.sent.begin(), run.sent.end(), "\x0F"), 1) << "answered at the first probe";
 }
 
 TEST(CradleSetup, AnOutOfRangeSpeedSendsNoDigit)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kestrin {
 namespace {
 
@@ -28,6 +30,7 @@ TEST(ReadReply, TakesTheReplyWhenItsCrArrives)
         {"without CR: the window runs out", Says("ACK"), "ACK", 3001},
         {"silence", Silence(), "", 3001},
         {"longer than 10 bytes: cut at 10", Says("ACKNOWLEDGED\r"), "ACKNOWLEDG", 0},
+        {"longer than 10 bytes: read to its CR", Says("0123456789ACK\r"), "0123456789", 0},
         {"after the window", Says("ACK\r", 3002), "", 3001},
     };
     for (const Case& c : cases) {
@@ -46,6 +49,9 @@ TEST(ReadReply, LeavesWhatFollowsTheCr)
     line.port.Push("ACK\rFULL\r");
     EXPECT_EQ(ReadReply(line.port, line.clock), "ACK");
     EXPECT_EQ(ReadReply(line.port, line.clock), "FULL");
+    line.port.Push("0123456789ACK\rFULL\r");
+    EXPECT_EQ(ReadReply(line.port, line.clock), "0123456789");
+    EXPECT_EQ(ReadReply(line.port, line.clock), "FULL") << "the tail of a long reply is no reply";
 }
 
 TEST(ReplyIs, ComparesUpToTheFirstNul)
@@ -199,6 +205,140 @@ TEST(SendLookup, FailedLineOrOver)
     overFull.port.script = {Says("ACK\r"), Says("FULL\r")};
     EXPECT_EQ(SendLookup(overFull.port, overFull.clock, "A\r\n", {}, [](int) {}), SendResult::MemoryFull)
         << "the reply to OVER is the result";
+}
+
+// A terminal that answers each frame in turn: the reply to a frame goes
+// out after the replies to the frames before it, as one program on the
+// other end sends them. Every reply is "ACK\r" 1 ms later unless `faults`
+// gives another for that arrival (0 = the first frame after the handshake).
+struct ReplyFault {
+    std::string bytes;
+    int delayMs = 1;
+    bool stores = true;
+};
+
+const ReplyFault late{"ACK\r", 3200};  // after the 3000 ms window
+const ReplyFault longReply{"0123456789ACK\r"};
+const ReplyFault refused{"NAK\r", 1, false};
+
+class TerminalModel {
+public:
+    explicit TerminalModel(Line& line) : line_(line)
+    {
+        line.port.responder = [this](std::string_view sent) { return Answer(sent); };
+    }
+
+    std::map<int, ReplyFault> faults;
+    int replyMs = 1;                  // how long the terminal takes over a frame
+    std::vector<int> blocks;          // blocks stored, each once
+    std::vector<std::string> lines;   // lookup lines stored, repeats too: a line carries no number
+    bool over = false;
+
+private:
+    FakePort::Reaction Answer(std::string_view sent)
+    {
+        if (sent == kHandshake)
+            return At(replyMs, "ACK\r");
+        ReplyFault reply{"ACK\r", replyMs};
+        if (const auto it = faults.find(arrival_++); it != faults.end())
+            reply = it->second;
+        if (sent == kOverLine) {
+            over = over || reply.stores;
+        } else if (sent.size() == 103) {
+            const int block = static_cast<unsigned char>(sent[102]);
+            if (block > static_cast<int>(blocks.size()))
+                reply = {"NAK\r", reply.delayMs};
+            else if (block == static_cast<int>(blocks.size()) && reply.stores)
+                blocks.push_back(block);
+        } else if (reply.stores) {
+            lines.emplace_back(sent.substr(0, sent.size() - 3));
+        }
+        return At(reply.delayMs, reply.bytes);
+    }
+
+    FakePort::Reaction At(int delayMs, std::string bytes)
+    {
+        busyUntil_ = std::max(busyUntil_, line_.clock.now) + delayMs;
+        return Says(std::move(bytes), static_cast<int>(busyUntil_ - line_.clock.now));
+    }
+
+    Line& line_;
+    int arrival_ = 0;
+    std::int64_t busyUntil_ = 0;
+};
+
+TEST(SendApplication, ALateOrLongReplyNeverCountsForTheNextBlock)
+{
+    struct Case {
+        const char* name;
+        std::map<int, ReplyFault> faults;
+        int sendsOfLastBlock;
+        int replyMs = 1;
+    };
+    // Arrivals: 0..197 are blocks 0..197, 198 the first copy of block 198.
+    const ReplyFault slowRefusal{"NAK\r", 2500, false};
+    const Case cases[] = {
+        {"late reply to block 198, block 199 refused once", {{198, late}, {200, refused}}, 2},
+        {"reply to block 2 over 10 bytes, block 3 refused once", {{2, longReply}, {4, refused}}, 1},
+        {"late replies to blocks 198 and 199", {{198, late}, {200, late}}, 2},
+        {"a terminal that takes 2.5 s a block, one reply late, the next block refused once",
+         {{198, late}, {200, slowRefusal}}, 2, 2500},
+    };
+    for (const Case& c : cases) {
+        Line line;
+        TerminalModel terminal(line);
+        terminal.faults = c.faults;
+        terminal.replyMs = c.replyMs;
+        TerminalImage image{};
+        const SendResult r = SendApplication(line.port, line.clock, image, {}, [](int) {});
+        EXPECT_EQ(r, SendResult::Done) << c.name;
+        EXPECT_EQ(terminal.blocks.size(), 200u) << c.name << ": every block on the terminal";
+        EXPECT_EQ(line.port.CountSent(BlockFrame(image, 199)), c.sendsOfLastBlock) << c.name;
+    }
+}
+
+TEST(Handshake, ALateAnswerDoesNotAnswerTheFirstBlock)
+{
+    Line line;
+    int handshakes = 0;
+    std::int64_t busyUntil = 0;
+    line.port.responder = [&](std::string_view sent) {
+        // The first handshake is answered late, the second at once; block 0
+        // is refused once.
+        int delay = 1;
+        std::string reply = "ACK\r";
+        if (sent == kHandshake && handshakes++ == 0)
+            delay = 3200;
+        else if (sent.size() == 103 && line.port.CountSent(sent) == 1)
+            reply = "NAK\r";
+        busyUntil = std::max(busyUntil, line.clock.now) + delay;
+        return Says(reply, static_cast<int>(busyUntil - line.clock.now));
+    };
+    ASSERT_TRUE(Handshake(line.port, line.clock));
+    EXPECT_EQ(SendFrame(line.port, line.clock, BlockFrame(TerminalImage{}, 0), {}), FrameResult::Ack);
+    EXPECT_EQ(line.port.CountSent(BlockFrame(TerminalImage{}, 0)), 2) << "the refusal was heard";
+}
+
+TEST(SendLookup, ALateOrLongReplyNeverCountsForTheNextLine)
+{
+    struct Case {
+        const char* name;
+        std::map<int, ReplyFault> faults;
+    };
+    // A line sent again after a late or long reply is stored twice: the
+    // terminal cannot tell it from a new line.
+    const Case cases[] = {
+        {"late reply to line A, line B refused once", {{0, late}, {2, refused}}},
+        {"reply to line A over 10 bytes, line B refused once", {{0, longReply}, {2, refused}}},
+    };
+    for (const Case& c : cases) {
+        Line line;
+        TerminalModel terminal(line);
+        terminal.faults = c.faults;
+        EXPECT_EQ(SendLookup(line.port, line.clock, "A\r\nB\r\n", {}, [](int) {}), SendResult::Done) << c.name;
+        EXPECT_EQ(terminal.lines, (std::vector<std::string>{"A", "A", "B"})) << c.name;
+        EXPECT_TRUE(terminal.over) << c.name;
+    }
 }
 
 TEST(FindLongLookupLine, RefusesWhatDoesNotFitAFrame)

@@ -45,6 +45,7 @@ public:
     std::vector<LineSettings> applied;
     bool applyOk = true;
     int purges = 0;
+    bool purgedLast = false;  // no send or receive since the last purge
 
     // Bytes the other end sends unasked, `delayMs` from now.
     void Push(std::string bytes, int delayMs = 0) { incoming_.push_back({clock_.now + delayMs, std::move(bytes)}); }
@@ -56,6 +57,7 @@ public:
     }
     bool Send(std::string_view bytes) override
     {
+        purgedLast = false;
         sent.emplace_back(bytes);
         Reaction r;
         if (!script.empty()) {
@@ -70,6 +72,7 @@ public:
     }
     std::string Receive(std::size_t max, int timeoutMs) override
     {
+        purgedLast = false;
         if (incoming_.empty() || incoming_.front().at > clock_.now + timeoutMs) {
             clock_.now += timeoutMs;
             return {};
@@ -89,6 +92,7 @@ public:
     void PurgeInput() override
     {
         ++purges;
+        purgedLast = true;
         while (!incoming_.empty() && incoming_.front().at <= clock_.now)
             incoming_.pop_front();
     }

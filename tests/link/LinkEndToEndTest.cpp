@@ -13,6 +13,7 @@
 #include "shell/TextCatalogue.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -263,6 +264,158 @@ TEST(LinkEndToEnd, ToolCommands)
                                  common);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("Error: Cannot open the COM port!"), std::string::npos) << missing.err;
+}
+
+// A project file and its image, as kestrin-tool makes them, in `dir`.
+struct ToolProject {
+    QString folder;
+    QString project;
+    std::string image;
+    QStringList common;
+    explicit ToolProject(const QTemporaryDir& dir)
+        : folder(dir.path()), project(dir.filePath(QStringLiteral("p.KPR"))),
+          common({QStringLiteral("--program-folder"), dir.path()})
+    {
+        const QString imagePath = dir.filePath(QStringLiteral("p.bin"));
+        EXPECT_EQ(RunTool(QStringList{QStringLiteral("new"), project} + common).exitCode, 0);
+        EXPECT_EQ(RunTool(QStringList{QStringLiteral("image"), project, imagePath} + common).exitCode, 0);
+        image = FileBytes(imagePath);
+    }
+    Tool Run(const QString& command, const QString& file, const std::string& port, QStringList more = {}) const
+    {
+        return RunTool(QStringList{command, file, QStringLiteral("--port"), QString::fromStdString(port)} + more +
+                       common);
+    }
+};
+
+TEST(LinkEndToEnd, ALateOrLongReplyNeverPassesForTheNextFrame)
+{
+    QTemporaryDir dir;
+    const ToolProject p(dir);
+    struct Case {
+        const char* name;
+        QStringList faults;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"late reply to block 198, block 199 refused once",
+         {QStringLiteral("--late"), QStringLiteral("198"), QStringLiteral("--corrupt"), QStringLiteral("199")},
+         "reply to block 198 sent late"},
+        {"reply to block 2 over 10 bytes, block 3 refused once",
+         {QStringLiteral("--long-reply"), QStringLiteral("2"), QStringLiteral("--corrupt"), QStringLiteral("3")},
+         "reply to block 2 over 10 bytes"},
+    };
+    for (const Case& c : cases) {
+        const QString stored = dir.filePath(QStringLiteral("stored.bin"));
+        QFile::remove(stored);
+        StandIn standIn(QStringList{QStringLiteral("--once"), QStringLiteral("--image"), stored} + c.faults);
+        const Tool t = p.Run(QStringLiteral("download"), p.project, standIn.Path());
+        EXPECT_EQ(t.exitCode, 0) << c.name << t.err;
+        const std::string log = standIn.Finish();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << log;
+        EXPECT_TRUE(FileBytes(stored) == p.image) << c.name << ": the terminal holds every block";
+    }
+
+    // A lookup line sent again after a late reply is stored twice (a line
+    // carries no number); the refused line after it still arrives.
+    const QString items = dir.filePath(QStringLiteral("items.txt"));
+    const QString lines = dir.filePath(QStringLiteral("lines.txt"));
+    WriteBytes(items, "A\r\nB\r\n");
+    StandIn standIn({QStringLiteral("--once"), QStringLiteral("--lookup"), lines, QStringLiteral("--late"),
+                     QStringLiteral("0"), QStringLiteral("--corrupt"), QStringLiteral("2")});
+    const Tool t = p.Run(QStringLiteral("lookup"), items, standIn.Path());
+    EXPECT_EQ(t.exitCode, 0) << t.err;
+    standIn.Finish();
+    EXPECT_EQ(FileBytes(lines), "A\r\nA\r\nB\r\n");
+}
+
+TEST(LinkEndToEnd, NoiseOnASequenceByteLosesNoRecord)
+{
+    QTemporaryDir dir;
+    const ToolProject p(dir);
+    const QString records = dir.filePath(QStringLiteral("records.txt"));
+    WriteBytes(records, "r0\nr1\nr2\nr3\nr4\nr5\n");
+    {
+        const QString data = dir.filePath(QStringLiteral("data.txt"));
+        StandIn standIn({QStringLiteral("--once"), QStringLiteral("--records"), records, QStringLiteral("--bad-sequence"),
+                         QStringLiteral("3,0")});
+        const Tool t = p.Run(QStringLiteral("receive"), data, standIn.Path());
+        EXPECT_EQ(t.exitCode, 0) << t.err;
+        EXPECT_EQ(t.err, "Upload Data: Done : 6 records received.\nView the received data?\n");
+        EXPECT_EQ(FileBytes(data), "r0\r\nr1\r\nr2\r\nr3\r\nr4\r\nr5\r\n");
+        const std::string log = standIn.Finish();
+        EXPECT_NE(log.find("record 3 sent with sequence byte 2"), std::string::npos) << log;
+        EXPECT_NE(log.find("upload done: 6 records sent"), std::string::npos) << log;
+    }
+    {
+        // A record that never arrives whole ends the transfer after eleven
+        // refusals; the records before it are kept.
+        const QString data = dir.filePath(QStringLiteral("kept.txt"));
+        StandIn standIn({QStringLiteral("--records"), records, QStringLiteral("--corrupt"), QStringLiteral("2:1000")});
+        const Tool t = p.Run(QStringLiteral("receive"), data, standIn.Path());
+        EXPECT_EQ(t.exitCode, 1);
+        EXPECT_EQ(t.err, "Error: The terminal sent 11 frames in a row that were damaged or out of order: the transfer "
+                         "was stopped.\nUpload Data: The 2 records received before the transfer stopped were kept in "
+                         "the data file.\nView the received data?\n");
+        EXPECT_EQ(FileBytes(data), "r0\r\nr1\r\n");
+    }
+}
+
+TEST(LinkEndToEnd, AnExistingDataFileSurvivesAFailedReceive)
+{
+    QTemporaryDir dir;
+    const ToolProject p(dir);
+    const QString data = dir.filePath(QStringLiteral("data.txt"));
+    const std::string old = "collected yesterday\r\n";
+    WriteBytes(data, old);
+    const QString records = dir.filePath(QStringLiteral("records.txt"));
+    WriteBytes(records, "new\n");
+
+    const Tool refused = p.Run(QStringLiteral("receive"), data, "/dev/null");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err,
+              "kestrin-tool receive: " + data.toStdString() + " exists; --force replaces it, --append adds to it\n");
+    const Tool noPort =
+        p.Run(QStringLiteral("receive"), data, dir.filePath(QStringLiteral("no-device")).toStdString(),
+              {QStringLiteral("--force")});
+    EXPECT_EQ(noPort.exitCode, 1);
+    {
+        StandIn empty({QStringLiteral("--once")});
+        EXPECT_EQ(p.Run(QStringLiteral("receive"), data, empty.Path(), {QStringLiteral("--force")}).exitCode, 1);
+    }
+    EXPECT_EQ(FileBytes(data), old) << "byte for byte";
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("data.txt*")}, QDir::Files | QDir::Hidden).size(), 1);
+    {
+        StandIn standIn({QStringLiteral("--once"), QStringLiteral("--records"), records});
+        EXPECT_EQ(p.Run(QStringLiteral("receive"), data, standIn.Path(), {QStringLiteral("--append")}).exitCode, 0);
+    }
+    EXPECT_EQ(FileBytes(data), old + "new\r\n");
+    {
+        StandIn standIn({QStringLiteral("--once"), QStringLiteral("--records"), records});
+        EXPECT_EQ(p.Run(QStringLiteral("receive"), data, standIn.Path(), {QStringLiteral("--force")}).exitCode, 0);
+    }
+    EXPECT_EQ(FileBytes(data), "new\r\n");
+}
+
+TEST(LinkEndToEnd, TheCradleAnswersTransferAfterTransfer)
+{
+    // One stand-in for several transfers in a row, as a terminal sits in its
+    // cradle: the cradle answers between the terminal's exchanges and during
+    // them.
+    QTemporaryDir dir;
+    const ToolProject p(dir);
+    const QString records = dir.filePath(QStringLiteral("records.txt"));
+    WriteBytes(records, "x\n");
+    StandIn standIn({QStringLiteral("--records"), records});
+    for (int i = 0; i < 2; ++i) {
+        const Tool t = p.Run(QStringLiteral("download"), p.project, standIn.Path(), {QStringLiteral("--cradle")});
+        EXPECT_EQ(t.exitCode, 0) << "download " << i << ": " << t.err;
+    }
+    const QString data = dir.filePath(QStringLiteral("data.txt"));
+    const Tool r = p.Run(QStringLiteral("receive"), data, standIn.Path(), {QStringLiteral("--cradle")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const Tool d = p.Run(QStringLiteral("download"), p.project, standIn.Path(), {QStringLiteral("--cradle")});
+    EXPECT_EQ(d.exitCode, 0) << d.err;
 }
 
 } // namespace

@@ -109,6 +109,10 @@ TEST(ReceiveRecords, Frames)
     };
     std::string badCheck = r1;
     badCheck[3] ^= 1;
+    std::string badRepeat = r0;
+    badRepeat[2] ^= 1;
+    std::string r1Noisy = r1;  // record 1 whose sequence byte became 0 on the line
+    r1Noisy[0] = 0;
     const Case cases[] = {
         {"OVER at once", kOverLine, {}, {}, {}},
         {"two records", r0, {r1, kOverLine}, {"A1", "B2"}, {ack, ack}},
@@ -119,7 +123,12 @@ TEST(ReceiveRecords, Frames)
         {"an empty record", RecordFrame(0, ""), {kOverLine}, {""}, {ack}},
         {"bytes stored as they came", RecordFrame(0, std::string("\0\xFF\x80z", 4)), {kOverLine},
          {std::string("\0\xFF\x80z", 4)}, {ack}},
-        {"a first frame numbered 9 is taken as a repeat", RecordFrame(9, "Z"), {r0, kOverLine}, {"A1"}, {ack, ack}},
+        {"a first frame numbered 9 is no repeat before any record", RecordFrame(9, "Z"), {r0, kOverLine}, {"A1"},
+         {nak, ack}},
+        {"a repeat that fails its check is refused", r0, {badRepeat, r0, r1, kOverLine}, {"A1", "B2"},
+         {ack, nak, ack, ack}},
+        {"noise on the sequence byte: refused, and the record comes again", r0, {r1Noisy, r1, kOverLine},
+         {"A1", "B2"}, {ack, nak, ack}},
     };
     for (const Case& c : cases) {
         const ReceiveRun run = Receive(c.first, c.then);
@@ -180,6 +189,29 @@ TEST(ReceiveRecords, SilenceIsAnsweredTenTimes)
     const ReceiveResult r = ReceiveRecords(line.port, line.clock, sink, [](int) {});
     EXPECT_EQ(r.end, ReceiveResult::End::Over);
     EXPECT_EQ(sink.stored, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(ReceiveRecords, TenRefusalsInARowEndTheTransfer)
+{
+    // The terminal took an ACK for a record we never stored, and keeps
+    // sending the next one, which can never be the expected one.
+    std::vector<std::string> frames(30, RecordFrame(2, "next"));
+    const ReceiveRun run = Receive(RecordFrame(0, "a"), frames);
+    EXPECT_EQ(run.result.end, ReceiveResult::End::RefusedFrames);
+    EXPECT_EQ(run.stored, std::vector<std::string>{"a"});
+    std::vector<std::string> replies(11, kNakLine);
+    replies[0] = kAckLine;
+    EXPECT_EQ(run.replies, replies) << "ten refusals answered, the eleventh frame ends it";
+
+    // Repeats count as frames without a new record; a stored record starts
+    // the count again.
+    std::vector<std::string> mixed(9, RecordFrame(0, "a"));
+    mixed.push_back(RecordFrame(1, "b"));
+    mixed.insert(mixed.end(), 9, RecordFrame(7, "x"));
+    mixed.push_back(kOverLine);
+    const ReceiveRun ok = Receive(RecordFrame(0, "a"), mixed);
+    EXPECT_EQ(ok.result.end, ReceiveResult::End::Over);
+    EXPECT_EQ(ok.stored, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(ReceiveRecords, AFrameEndsAtAnyCr)

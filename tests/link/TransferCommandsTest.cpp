@@ -7,6 +7,7 @@
 #include "shell/TextCatalogue.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -130,7 +131,7 @@ TEST(DownloadCommand, EveryOutcome)
         Bar bar;
         EXPECT_EQ(RunDownload(b.context, b.project, b.preferences, false, false, bar), c.ok) << c.name;
         ExpectShown(b.prompter, c.shown, c.name);
-        EXPECT_EQ(b.port.purges, c.portOpens && c.applyOk ? 1 : 0) << c.name << ": input purged before closing";
+        EXPECT_EQ(b.port.purgedLast, c.portOpens && c.applyOk) << c.name << ": input purged before closing";
     }
 }
 
@@ -207,16 +208,21 @@ TEST(LookupCommand, RefusedFiles)
         std::string message;
     };
     const Case cases[] = {
-        {"missing file", false, "", "Cannot open the file!"},
+        // A file that cannot be read is named, with the system's reason.
+        {"missing file", false, "", "Cannot open the file!\n{path}: No such file or directory"},
         {"a line too long for a frame", true, "ok\r\n" + std::string(382, 'x') + "\r\n",
          "The lookup file was not sent: line 2 has 382 characters, and a line may have at most 381."},
     };
     for (const Case& c : cases) {
         Bench b;
-        b.prompter.files = {c.exists ? b.Write("l.txt", c.bytes) : b.Path("missing.txt")};
+        const std::string path = c.exists ? b.Write("l.txt", c.bytes) : b.Path("missing.txt");
+        b.prompter.files = {path};
+        std::string message = c.message;
+        if (const auto at = message.find("{path}"); at != std::string::npos)
+            message.replace(at, 6, path);
         Bar bar;
         EXPECT_FALSE(RunDownload(b.context, b.project, b.preferences, false, true, bar)) << c.name;
-        ExpectShown(b.prompter, {{"open", "", "", Icon::None}, Error(c.message.c_str())}, c.name);
+        ExpectShown(b.prompter, {{"open", "", "", Icon::None}, Error(message.c_str())}, c.name);
         EXPECT_EQ(b.opened, 0) << c.name << ": nothing is sent";
     }
 }
@@ -254,60 +260,82 @@ TEST(ReceiveCommand, EveryOutcome)
         std::string connectReply;
         std::vector<Shown> shown;
         int result;
-        std::string file;  // "<missing>" when deleted
+        std::string records;  // what the file holds; empty: the file is as it was
     };
     const std::vector<std::string> twoRecords = {RecordFrame(0, "A;1"), RecordFrame(1, "B;2"), kOverLine};
+    const std::string refused = "The terminal sent 11 frames in a row that were damaged or out of order: the "
+                                "transfer was stopped.";
     const Case cases[] = {
         {"two records", true, true, false, twoRecords, "ACK\r",
          {Upload("yesno", "Done : 2 records received.\nView the received data?")}, 2, "A;1\r\nB;2\r\n"},
         {"port cannot be opened", false, true, false, {}, "", {Error("Cannot open the COM port!", Icon::None)}, -3, ""},
         {"cradle fails", true, true, true, {}, "", {Error("Cannot configure IR device!")}, -3, ""},
         {"line settings rejected", true, false, false, {}, "", {}, -3, ""},
-        {"no reply to READ", true, true, false, {}, "",
-         {Error("Time out!", Icon::None), Upload("message", noData)}, 0, "<missing>"},
+        {"no reply to READ", true, true, false, {}, "", {Error("Time out!", Icon::None), Upload("message", noData)}, 0,
+         ""},
         {"wrong replies to READ", true, true, false, {}, "NAK\r",
-         {Error("Failed to establish connection!", Icon::None), Upload("message", noData)}, 0, "<missing>"},
-        {"OVER before any record", true, true, false, {kOverLine}, "ACK\r", {Upload("message", noData)}, 0,
-         "<missing>"},
+         {Error("Failed to establish connection!", Icon::None), Upload("message", noData)}, 0, ""},
+        {"OVER before any record", true, true, false, {kOverLine}, "ACK\r", {Upload("message", noData)}, 0, ""},
         {"silence after two records keeps them", true, true, false, {RecordFrame(0, "A;1"), RecordFrame(1, "B;2")},
          "ACK\r",
          {Error("Time out!", Icon::None),
           Upload("yesno", "The 2 records received before the transfer stopped were kept in the data file.\n"
                           "View the received data?")},
          -1, "A;1\r\nB;2\r\n"},
-        {"silence before any record", true, true, false, {}, "ACK\r", {Error("Time out!", Icon::None)}, -1,
-         "<missing>"},
+        {"silence before any record", true, true, false, {}, "ACK\r", {Error("Time out!", Icon::None)}, -1, ""},
+        {"eleven refused frames after one record", true, true, false,
+         {RecordFrame(0, "A;1"), RecordFrame(2, "C;3"), RecordFrame(2, "C;3"), RecordFrame(2, "C;3"),
+          RecordFrame(2, "C;3"), RecordFrame(2, "C;3"), RecordFrame(2, "C;3"), RecordFrame(2, "C;3"),
+          RecordFrame(2, "C;3"), RecordFrame(2, "C;3"), RecordFrame(2, "C;3"), RecordFrame(2, "C;3")},
+         "ACK\r",
+         {Error(refused.c_str()),
+          Upload("yesno", "The 1 records received before the transfer stopped were kept in the data file.\n"
+                          "View the received data?")},
+         -1, "A;1\r\n"},
     };
-    for (const Case& c : cases) {
-        Bench b;
-        const std::string path = b.Path("data.txt");
-        b.prompter.files = {path};
-        b.portOpens = c.portOpens;
-        b.port.applyOk = c.applyOk;
-        std::size_t next = 0;
-        b.port.responder = [&](std::string_view s) {
-            if (s == kReadCommand) {
-                if (c.connectReply.empty())
-                    return Silence();
-                std::string reply = c.connectReply;
-                if (reply == kAckLine && next < c.frames.size())
-                    reply += c.frames[next++];  // the first frame follows the terminal's ACK
-                return Says(reply);
-            }
-            if (s == kAckLine && next < c.frames.size())
-                return Says(c.frames[next++]);
-            return Silence();
-        };
-        CountBox box;
-        std::vector<std::string> viewed;
-        const int result = RunReceive(b.context, b.preferences, c.cradle, box,
-                                      [&](const std::string& p) { viewed.push_back(p); });
-        EXPECT_EQ(result, c.result) << c.name;
-        std::vector<Shown> shown = c.shown;
-        shown.insert(shown.begin(), {"save", "", "", Icon::None});
-        ExpectShown(b.prompter, shown, c.name);
-        EXPECT_EQ(FileBytes(path), c.file) << c.name;
-        EXPECT_TRUE(viewed.empty()) << c.name << ": No was answered";
+    // Each case with no file of that name, with one to replace, and with
+    // one to add to: a receive that stores nothing leaves it as it was.
+    const std::string old = "old line\r\n";
+    enum class Before { None, Replace, Append };
+    for (const Before before : {Before::None, Before::Replace, Before::Append}) {
+        for (const Case& c : cases) {
+            Bench b;
+            const std::string path = before == Before::None ? b.Path("data.txt") : b.Write("data.txt", old);
+            b.context.appendRecords = before == Before::Append;
+            b.prompter.files = {path};
+            b.portOpens = c.portOpens;
+            b.port.applyOk = c.applyOk;
+            std::size_t next = 0;
+            b.port.responder = [&](std::string_view s) {
+                if (s == kReadCommand) {
+                    if (c.connectReply.empty())
+                        return Silence();
+                    std::string reply = c.connectReply;
+                    if (reply == kAckLine && next < c.frames.size())
+                        reply += c.frames[next++];  // the first frame follows the terminal's ACK
+                    return Says(reply);
+                }
+                if ((s == kAckLine || s == kNakLine) && next > 0 && next < c.frames.size())
+                    return Says(c.frames[next++]);
+                return Silence();
+            };
+            CountBox box;
+            std::vector<std::string> viewed;
+            const int result = RunReceive(b.context, b.preferences, c.cradle, box,
+                                          [&](const std::string& p) { viewed.push_back(p); });
+            EXPECT_EQ(result, c.result) << c.name;
+            std::vector<Shown> shown = c.shown;
+            shown.insert(shown.begin(), {"save", "", "", Icon::None});
+            ExpectShown(b.prompter, shown, c.name);
+            const std::string unchanged = before == Before::None ? "<missing>" : old;
+            const std::string expected = c.records.empty()          ? unchanged
+                                         : before == Before::Append ? old + c.records
+                                                                    : c.records;
+            EXPECT_EQ(FileBytes(path), expected) << c.name << ", file before: " << static_cast<int>(before);
+            EXPECT_EQ(QDir(b.dir.path()).entryList(QDir::Files).size(), before == Before::None && c.records.empty() ? 0 : 1)
+                << c.name << ": no file left behind";
+            EXPECT_TRUE(viewed.empty()) << c.name << ": No was answered";
+        }
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <QDir>
 
+#include <string>
+#include <vector>
+
 using namespace kestrin;
 using Action = DesignerArguments::Action;
 
@@ -13,7 +16,7 @@ TEST(DesignerArguments, AFileAsAFileManagerPassesIt)
 {
     const std::string here = QDir::currentPath().toStdString();
     struct Case {
-        QStringList args;
+        std::vector<std::string> args;  // as the command line's bytes
         Action action;
         std::string file;
     };
@@ -22,6 +25,8 @@ TEST(DesignerArguments, AFileAsAFileManagerPassesIt)
         {{"/home/u/shop.KPR"}, Action::Run, "/home/u/shop.KPR"},
         {{"shop.KPR"}, Action::Run, here + "/shop.KPR"},  // made absolute, as the recent files keep it
         {{"file:///home/u/my%20shop.KPR"}, Action::Run, "/home/u/my shop.KPR"},
+        {{"/home/u/./old/../caf\xe9.KPR"}, Action::Run, "/home/u/caf\xe9.KPR"},  // Latin-1 bytes kept
+        {{"file:///home/u/caf%E9.KPR"}, Action::Run, "/home/u/caf\xe9.KPR"},
         {{"--", "-odd.KPR"}, Action::Run, here + "/-odd.KPR"},
         {{"--help"}, Action::Help, ""},
         {{"shop.KPR", "-h"}, Action::Help, ""},
@@ -31,10 +36,16 @@ TEST(DesignerArguments, AFileAsAFileManagerPassesIt)
         {{""}, Action::Usage, ""},
     };
     for (const Case& c : cases) {
-        const DesignerArguments parsed = ParseDesignerArguments(c.args);
-        EXPECT_EQ(parsed.action, c.action) << c.args.join(' ').toStdString();
-        EXPECT_EQ(parsed.file, c.file) << c.args.join(' ').toStdString();
-        EXPECT_EQ(parsed.problem.isEmpty(), c.action != Action::Usage) << c.args.join(' ').toStdString();
+        std::vector<char*> argv{const_cast<char*>("kestrin")};
+        std::string shown;
+        for (const std::string& arg : c.args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+            shown += arg + ' ';
+        }
+        const DesignerArguments parsed = ParseDesignerArguments(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(parsed.action, c.action) << shown;
+        EXPECT_EQ(parsed.file, c.file) << shown;
+        EXPECT_EQ(parsed.problem.isEmpty(), c.action != Action::Usage) << shown;
     }
 }
 

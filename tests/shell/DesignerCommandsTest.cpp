@@ -164,6 +164,51 @@ TEST_F(DesignerCommandsTest, SavingAgainReordersTheRecentFiles)
     EXPECT_EQ(prompter.shown.back().kind, "save");
 }
 
+TEST_F(DesignerCommandsTest, ANameThatIsNotUtf8IsSavedOpenedAndRemembered)
+{
+    // "café" in Latin-1, as an older system wrote it.
+    const std::string latin1 = PathOf("caf\xE9.KPR");
+    Edit("LATIN");
+    SaveAs(latin1);
+    EXPECT_FALSE(state.projectDirty);
+    EXPECT_EQ(ReadFileBytes(latin1, 1 << 20).size(), 18942u);
+    EXPECT_EQ(FilesInFolder(Folder(), ".KPR"), std::vector<std::string>{"caf\xE9.KPR"}) << "by its own name";
+
+    Edit("CHANGED");
+    prompter.answers = {Answer::No};
+    prompter.files = {latin1};
+    commands.OnCommand(1020);
+    EXPECT_EQ(Caption(), "LATIN");
+    EXPECT_EQ(state.currentFilePath, latin1);
+
+    // From the recent files, after a restart that reads the settings.
+    AppState fresh;
+    ScriptedPrompter freshPrompter;
+    Simulator freshSim{fresh, freshPrompter};
+    DesignerCommands restarted{fresh, freshPrompter, freshSim, host};
+    restarted.StartUp(Folder());
+    ASSERT_EQ(fresh.preferences.recentFiles.at(0), latin1);
+    restarted.OnCommand(3300);
+    EXPECT_EQ(TextOf(fresh.project.menus[0].caption), "LATIN");
+    EXPECT_TRUE(freshPrompter.shown.empty()) << "no \"Cannot open the file!\"";
+    RemoveFile(latin1);  // QTemporaryDir cannot name it
+}
+
+TEST_F(DesignerCommandsTest, ANameWithALineBreakIsSavedButNotRemembered)
+{
+    SaveAs(PathOf("first.KPR"));
+    const std::string before = Settings();
+    Edit();
+    SaveAs(PathOf("two\rlines.KPR"));
+    EXPECT_FALSE(state.projectDirty) << "the file was written";
+    EXPECT_TRUE(FileReadable(PathOf("two\rlines.KPR")));
+    EXPECT_EQ(prompter.shown.back().caption, "Warning");
+    EXPECT_EQ(prompter.shown.back().text,
+              "The name of this project file holds a line break (CR), so it is not kept among the recent files.");
+    EXPECT_EQ(Settings(), before) << "every setting stays on its line";
+    EXPECT_EQ(state.preferences.recentFiles, std::vector<std::string>{PathOf("first.KPR")});
+}
+
 TEST_F(DesignerCommandsTest, AFailedSaveSaysSoAndKeepsTheChanges)
 {
     Edit();
@@ -314,9 +359,8 @@ TEST_F(DesignerCommandsTest, RecentFiles)
     const std::size_t shown = prompter.shown.size();
     commands.OnCommand(3301);
     ASSERT_EQ(prompter.shown.size(), shown + 1);
-    // The message names the file and the system's reason.
-    EXPECT_EQ(prompter.shown.back().text.rfind("Cannot open the file!\n" + PathOf("second.KPR") + ": ", 0), 0u)
-        << prompter.shown.back().text;
+    EXPECT_EQ(prompter.shown.back().text,
+              "Cannot open the file!\n" + PathOf("second.KPR") + ": No such file or directory");
     EXPECT_EQ(state.currentFilePath, PathOf("first.KPR"));
     EXPECT_EQ(Caption(), "FIRST");
 

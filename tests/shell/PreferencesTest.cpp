@@ -69,9 +69,13 @@ TEST(Settings, LinesAreReadByTheirRules)
     const Case cases[] = {
         {"all lines", "f.KPR\r2\r0\r12\r4\r1\r1\rDeutsch\ra\rb\rc\rd\re\r",
          prefs("f.KPR", 2, 0, 12, 4, 1, 1, "Deutsch", {"a", "b", "c", "d"})},
-        {"out of range digit kept", "f\r7\r9\r300\r8\r0\r0\r\r", prefs("f", 7, 9, 300, 8, 0, 0, "", {})},
+        {"out of range reads as the default", "f\r7\r9\r300\r8\r2\r5\r\r", prefs("f", 1, 1, 1, 0, 0, 0, "", {})},
+        {"COM port -3, 0, not a number", "f\r0\r2\r-3\r9\r1\r0\r\r", prefs("f", 0, 2, 1, 0, 1, 0, "", {})},
+        {"COM port 255", "f\r0\r2\r255\r3\r1\r0\r\r", prefs("f", 0, 2, 255, 3, 1, 0, "", {})},
         {"first character only", "f\r12\r1\r3\r0\r0\r0\r\r", prefs("f", 1, 1, 3, 0, 0, 0, "", {})},
-        {"empty digit line", "f\r\r1\r3\r0\r0\r0\r\r", prefs("f", 208, 1, 3, 0, 0, 0, "", {})},
+        {"empty digit lines", "f\r\r0\r\r\r\r\r\r", prefs("f", 1, 0, 1, 0, 0, 0, "", {})},
+        {"an empty line is no recent file", "f\r1\r1\r1\r0\r0\r0\r\r\ra\r\rb\r",
+         prefs("f", 1, 1, 1, 0, 0, 0, "", {"a", "b"})},
         {"short file keeps defaults", "only\r0\r", prefs("only", 0, 1, 1, 0, 0, 0, "", {})},
         {"name cut to 40", "f\r1\r1\r1\r0\r0\r0\r" + std::string(45, 'L') + "\r",
          prefs("f", 1, 1, 1, 0, 0, 0, std::string(40, 'L'), {})},
@@ -92,6 +96,44 @@ TEST(Settings, LinesAreReadByTheirRules)
         EXPECT_EQ(p.languageName, c.expect.languageName) << c.what;
         EXPECT_EQ(p.recentFiles, c.expect.recentFiles) << c.what;
     }
+}
+
+TEST(Settings, EveryValidFileReadsBackToTheSameBytes)
+{
+    const std::string files[] = {
+        "Unknow\r1\r1\r1\r0\r0\r0\r\r",
+        "/home/u/stock.KPR\r0\r2\r255\r4\r1\r1\rDEUTSCH\r/home/u/stock.KPR\r/a\r/b\r/c\r",
+        "\r2\r0\r17\r3\r0\r1\r0\r/caf\xE9.KPR\r",
+    };
+    for (const std::string& file : files) {
+        Preferences p;
+        ParseSettings(file, p);
+        EXPECT_EQ(ComposeSettings(p), file);
+    }
+    // What is read from any file is written so that it reads back the same.
+    const std::string damaged[] = {"f\r\r\r-3\r9\r7\r\xFF\r\r\r\r", std::string("\0\r\0\r5\r0300\r", 14)};
+    for (const std::string& file : damaged) {
+        Preferences p;
+        ParseSettings(file, p);
+        const std::string once = ComposeSettings(p);
+        Preferences again;
+        ParseSettings(once, again);
+        EXPECT_EQ(ComposeSettings(again), once);
+    }
+}
+
+TEST(Settings, APathWithACrIsNeverWritten)
+{
+    // A CR would split the line and shift every setting after it.
+    Preferences p;
+    p.lastFile = "/a\rb.KPR";
+    p.comPort = 9;
+    p.recentFiles = {"/x.KPR", "/a\rb.KPR"};
+    Preferences back;
+    ParseSettings(ComposeSettings(p), back);
+    EXPECT_EQ(back.lastFile, "Unknow");
+    EXPECT_EQ(back.comPort, 9);
+    EXPECT_EQ(back.recentFiles, std::vector<std::string>{"/x.KPR"});
 }
 
 TEST(Settings, LongPathsAreWrittenWholeAndEmptyRecentEntriesSkipped)

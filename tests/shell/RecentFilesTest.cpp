@@ -33,6 +33,18 @@ TEST(RecentFiles, SavedPathsMoveToTheTop)
     }
 }
 
+TEST(RecentFiles, APathThatDoesNotFitOnALineIsNotKept)
+{
+    Preferences prefs;
+    prefs.lastFile = "/a.KPR";
+    prefs.recentFiles = {"/a.KPR"};
+    EXPECT_FALSE(RememberRecentFile(prefs, "/two\rlines.KPR"));
+    EXPECT_FALSE(RememberRecentFile(prefs, ""));
+    EXPECT_EQ(prefs.lastFile, "/a.KPR");
+    EXPECT_EQ(prefs.recentFiles, List{"/a.KPR"});
+    EXPECT_TRUE(RememberRecentFile(prefs, "/caf\xE9.KPR")) << "a name in any encoding fits";
+}
+
 TEST(RecentFiles, LabelsCutLongPaths)
 {
     const QString forty = QStringLiteral("/home/user/projects/terminal/stock01.KPR");

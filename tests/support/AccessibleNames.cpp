@@ -31,13 +31,17 @@ QLabel* BuddyLabel(QWidget* w)
 }
 
 // Parts Qt makes inside its own controls: a list's popup and edit, a spin
-// box's edit, a scroll area's bars.
+// box's edit, a scroll area's bars. Qt's containers (a tab widget's stack, a
+// scroll area's viewport) hold our controls and are looked through.
 bool InsideQtControl(QWidget* w)
 {
-    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
-        if (p->objectName().startsWith(QLatin1String("qt_")))
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (p->objectName() == QLatin1String("qt_scrollarea_hcontainer") ||
+            p->objectName() == QLatin1String("qt_scrollarea_vcontainer"))
             return true;
-        if (p != w && (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p)))
+        if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p))
             return true;
     }
     return w->window()->inherits("QComboBoxPrivateContainer");

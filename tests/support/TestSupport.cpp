@@ -17,8 +17,8 @@ std::unique_ptr<Project> NewProject(const TerminalTextDefaults& defaults)
 std::string WriteFile(const QTemporaryDir& dir, const std::string& name, const std::string& bytes)
 {
     const std::string path = JoinPath(dir.path().toStdString(), name);
-    QFile f(QString::fromStdString(path));
-    f.open(QIODevice::WriteOnly);
+    QFile f;
+    OpenFile(f, path, QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));
     return path;
 }

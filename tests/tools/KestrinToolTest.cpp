@@ -6,7 +6,10 @@
 
 #include <QProcess>
 
+#include <cstdio>
 #include <cstring>
+
+#include <sys/wait.h>
 
 using namespace kestrin;
 using namespace kestrin::test;
@@ -122,6 +125,69 @@ TEST_F(KestrinToolTest, InfoSummarisesFormsMenusAndLookups)
         EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
 }
 
+TEST_F(KestrinToolTest, InfoShowsTheReaderAsTheBarcodePageDoes)
+{
+    auto p = NewProject(texts.defaults);
+    Byte* b = p->barcode;
+    b[1] &= 0x7F;              // Code 128 off
+    b[14] = 10;                // Interleave 25: fixed lengths 10 and 14
+    b[15] = 14;
+    b[7] = (b[7] & 0xC7) | 0x28;  // Codabar ABCD / ABCD
+    b[9] = (b[9] & 0x0F) | 0xE0;  // MSI: no radio for 3; last 2 digits not transmitted
+    b[11] |= 0x10 | 0x08;      // negative barcodes, read twice
+    b[20] = (b[20] & 0x0F) | 0x10;
+    b[21] = 12;
+    b[22] = (b[22] & 0x3F) | 0x80;
+    p->system.codeIdOn = 1;
+    std::memcpy(p->system.codeIds[10], "FF", 2);
+    std::memcpy(p->system.codeIds[8], "\x0f", 1);
+    WriteFile(dir, "b.KPR", ProjectFileBytes(*p));
+    const ToolRun info = Tool(QStringList{"info", Path("b.KPR")} + Folder());
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    for (const char* expected :
+         {"barcode reader: scan mode Continuous, read redundancy Two times, time-out 12 s, negative barcodes\n",
+          "  reads: Code 39, Industrial 25, Interleave 25, Codabar, Code 93, UPCE, EAN8, EAN13 & UPCA\n",
+          "  does not read: Italian Pharmacode, French Pharmacode, Matrix 25, Code 128, ",
+          ", RSS14 Expanded, RSS14, EAN128\n",
+          "  Interleave 25: Start/Stop Selection: Interleave 25, Verify Checksum off, Transmit Checksum on, "
+          "fixed lengths 10 and 14\n",
+          "  Codabar: Start/Stop Character: ABCD / ABCD\n",
+          "  MSI: Checksum Verification: value 3, Checksum Transmission: Last 2 digits not transmitted, "
+          "max length 127, min length 1\n",
+          "code IDs: on; Code 128 F1, EAN8 F F\n"})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+    EXPECT_EQ(info.out.find("EAN128 state"), std::string::npos);  // a stored 2 needs no word
+}
+
+TEST_F(KestrinToolTest, InfoShowsTheTerminalSettingsButNeverThePassword)
+{
+    auto p = NewProject(texts.defaults);
+    SystemSettings& s = p->system;
+    s.uploadPort = 4;
+    SetText(s.uploadPhone, "0123 456");
+    s.promptStay = 0;
+    s.securityFlags[1] = 1;
+    s.securityFlags2[2] = 1;
+    SetText(s.password, "Hidden99");
+    s.fnKeyMap[6] = 19;
+    p->wedge.keyboardType = 2;
+    p->wedge.wedgeFlags = 0x49;
+    p->wedge.interCharDelay = 5;
+    p->wedge.addCrLf = 0;
+    p->SetPromptText(25, 0, "Bad data!");
+    WriteFile(dir, "t.KPR", ProjectFileBytes(*p));
+    const ToolRun info = Tool(QStringList{"info", Path("t.KPR")} + Folder());
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    for (const char* expected :
+         {"upload port: Modem, phone \"0123 456\"\n", "entry options: Show count, Press any key to continue\n",
+          "password: set, protects Edit Data, Warning Beep\n", "function keys: off, FN+7 Calculator\n",
+          "keyboard wedge: PCAT (German); digits Lower position from the numeric keypad, lock type Normal, "
+          "capital lock Always locked; delay 5 ms, time-out 0 s\n",
+          "prompts: small font\n  changed from the defaults:\n    Error Messages row 1: \"Bad data!\"\n"})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+    EXPECT_EQ(info.out.find("Hidden99"), std::string::npos);
+}
+
 TEST_F(KestrinToolTest, ConvertTurnsAnOlderFileIntoTheCurrentLayout)
 {
     std::string older(10510, '\0');
@@ -139,6 +205,62 @@ TEST_F(KestrinToolTest, ConvertTurnsAnOlderFileIntoTheCurrentLayout)
     const ToolRun info = Tool(QStringList{"info", Path("new.KPR")} + Folder());
     EXPECT_NE(info.out.find("layout: current (Vexa-1.00)"), std::string::npos);
     EXPECT_NE(info.out.find("line 1: boolean"), std::string::npos);
+}
+
+TEST_F(KestrinToolTest, InfoTellsTheRealSizeOfALongerFile)
+{
+    const std::string good = ProjectFileBytes(*NewProject(texts.defaults));
+    std::string older(10510, '\0');
+    older.replace(0, 8, "Kiv-4.00");
+    WriteFile(dir, "long.KPR", good + std::string(1000, 'x'));
+    WriteFile(dir, "old.KPR", older + "tail");
+    WriteFile(dir, "exact.KPR", good);
+    struct Case {
+        const char* name;
+        const char* size;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"long.KPR", "(19942 bytes)", "long.KPR has 1000 bytes more than its layout; they are ignored"},
+        {"old.KPR", "(10514 bytes)", "old.KPR has 4 bytes more than its layout; they are ignored"},
+        {"exact.KPR", "(18942 bytes)", nullptr},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Tool(QStringList{"info", Path(c.name)} + Folder());
+        EXPECT_EQ(r.exitCode, 0) << c.name;
+        EXPECT_NE(r.out.find(c.size), std::string::npos) << r.out;
+        if (c.warning)
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err, "") << c.name;
+    }
+}
+
+TEST_F(KestrinToolTest, FileNamesThatAreNotUtf8)
+{
+    // The arguments go to the tool as bytes, past QProcess, which would
+    // encode them as UTF-8.
+    const std::string folder = dir.path().toStdString();
+    const std::string in = folder + "/caf\xE9.KPR";
+    const std::string out = folder + "/\xC4pfel.KPR";
+    WriteFile(dir, "caf\xE9.KPR", ProjectFileBytes(*NewProject(texts.defaults)));
+    const auto run = [&](const std::string& args) {
+        std::string output;
+        FILE* pipe = ::popen((std::string(KESTRIN_TOOL) + " " + args + " --program-folder '" + folder + "' 2>&1").c_str(), "r");
+        char buffer[4096];
+        for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, n);
+        const int status = pipe ? ::pclose(pipe) : -1;
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, output);
+    };
+    const auto info = run("info '" + in + "'");
+    EXPECT_EQ(info.first, 0) << info.second;
+    EXPECT_NE(info.second.find("file: " + in + " (18942 bytes)"), std::string::npos) << "named by its bytes";
+    const auto convert = run("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(convert.first, 0) << convert.second;
+    EXPECT_EQ(ReadAll(out), ReadAll(in));
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());  // QTemporaryDir cannot name them
 }
 
 TEST_F(KestrinToolTest, RefusedInputExitsOneWithTheMessageAndWritesNothing)

@@ -5,10 +5,16 @@
 #include "DesignerFixture.h"
 
 #include "editors/ui/BranchDialog.h"
+#include "editors/SymbologyDialogs.h"
 #include "editors/ui/CharacterGridDialog.h"
+#include "editors/ui/CodeIdDialog.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/FieldPropertiesDialog.h"
+#include "editors/ui/FunctionKeyDialog.h"
+#include "editors/ui/SecurityDialog.h"
 #include "editors/ui/StampDialog.h"
+#include "editors/ui/SymbologyDialog.h"
+#include "editors/ui/WedgeDialog.h"
 #include "link/ui/ProgressDlg.h"
 #include "link/ui/ReceiveProgressBox.h"
 #include "shell/ui/AboutBox.h"
@@ -244,6 +250,14 @@ void AccessibilityTest::everyDialogNamesItsControls()
     form.dataType[2] = TypeLookup;  // the shorter dialog of a lookup line
     dialogs.push_back(std::make_unique<FieldPropertiesDialog>(form, 0, 2, texts));
     dialogs.push_back(std::make_unique<CharacterGridDialog>(codes, 10, texts));
+    // The Barcode page's parameter dialogs and the Settings page's dialogs.
+    for (const SymbologyDialogSpec& spec : SymbologyDialogs())
+        dialogs.push_back(std::make_unique<SymbologyDialog>(spec, state, codec));
+    dialogs.push_back(std::make_unique<CodeIdDialog>(state, codec, nullptr));
+    SystemSettings settings = state.project.system;
+    dialogs.push_back(std::make_unique<SecurityDialog>(settings, state.catalogue, codec, nullptr));
+    dialogs.push_back(std::make_unique<FunctionKeyDialog>(settings, state.catalogue, codec));
+    dialogs.push_back(std::make_unique<WedgeDialog>(state.project.wedge, state.catalogue, codec));
     dialogs.push_back(std::make_unique<ProgressDlg>(QStringLiteral("Download"), QStringLiteral("Downloading..."), nullptr));
     auto receive = std::make_unique<ReceiveProgressBox>(codec);
     receive->Open("Receiving 0000 records");
@@ -251,7 +265,7 @@ void AccessibilityTest::everyDialogNamesItsControls()
     for (const auto& dialog : dialogs) {
         dialog->show();
         const QStringList unnamed = UnnamedControls(dialog.get());
-        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(dialog->windowTitle() + QStringLiteral(": ") + unnamed.join(QLatin1String(", "))));
     }
 }
 

@@ -146,7 +146,7 @@ void MainWindowTest::popupMenuShowsRecentFiles()
     // Choosing an entry runs its command: the file is not there.
     actions[14]->trigger();
     QTRY_COMPARE(d.prompter.shown.size(), std::size_t(1));
-    QCOMPARE(d.prompter.shown.back().text.substr(0, 28), std::string("Cannot open the file!\n/c.KPR"));
+    QCOMPARE(d.prompter.shown.back().text, std::string("Cannot open the file!\n/c.KPR: No such file or directory"));
 }
 
 void MainWindowTest::clicksWorkThroughTheSystemScreens()
