@@ -16,6 +16,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 failures = []
 
@@ -131,6 +132,40 @@ def check_install(build):
             found = content_type(path, desktop_env)
             check(found == expected, "%s is %s (gio says %s)" % (os.path.basename(path), expected, found))
         check(content_type(plain, desktop_env) != "application/x-kestrin-project", "a text file is not a project")
+
+        # A project opened from the file manager (gio open, as a double-click
+        # does) starts the designer with its path, found by its content too.
+        # Stand-ins on PATH take the programs' place and note how they were called.
+        shutil.copytree(applications, os.path.join(data_home, "applications"))
+        result = run(["update-desktop-database", os.path.join(data_home, "applications")])
+        check(result.returncode == 0, "update-desktop-database takes the desktop entries")
+        stand_ins = os.path.join(work, "stand-ins")
+        os.makedirs(stand_ins)
+        launched = os.path.join(work, "launched")
+        for program in ("kestrin", "pushwell"):
+            with open(os.path.join(stand_ins, program), "w") as f:
+                f.write('#!/bin/sh\nprintf "%%s|" %s "$@" > "%s.part" && mv "%s.part" "%s"\n'
+                        % (program, launched, launched, launched))
+            os.chmod(os.path.join(stand_ins, program), 0o755)
+        open_env = dict(desktop_env, PATH=stand_ins + os.pathsep + os.environ.get("PATH", ""),
+                        XDG_CONFIG_HOME=os.path.join(work, "config"))
+        result = run(["gio", "mime", "application/x-kestrin-project"], env=open_env)
+        check("kestrin.desktop" in result.stdout.splitlines()[0] if result.stdout else False,
+              "the designer opens project files by default (gio says %s)" % result.stdout.strip().replace("\n", "; "))
+        if built(build, "pushwell"):
+            check("pushwell.desktop" in result.stdout, "Pushwell is offered for project files")
+        spaced = os.path.join(samples, "my project.KPR")
+        shutil.copy(new_project, spaced)
+        for path in (spaced, new_project):
+            if os.path.exists(launched):
+                os.remove(launched)
+            result = run(["gio", "open", path], env=open_env)
+            deadline = time.monotonic() + 30
+            while not os.path.exists(launched) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            called = open(launched).read() if os.path.exists(launched) else result.stdout.strip()
+            check(called == "kestrin|%s|" % path, "opening %s starts the designer with it (%s)"
+                  % (os.path.basename(path), called))
 
         # Installed under /usr, a program keeps the user's files in the
         # user's folder and reads language files from share/kestrin too.
