@@ -10,7 +10,8 @@ namespace kestrin {
 // one the installed SVG is written from, on a `size` square.
 void PaintIcon(QPainter& painter, int size);
 
-// The windows' icon at the usual icon sizes.
+// The windows' icon: the same drawing, painted at each size when a size
+// is first asked for.
 QIcon DesignerIcon();
 
 } // namespace kestrin
