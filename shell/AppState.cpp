@@ -44,7 +44,9 @@ std::string DefaultProgramFolder()
                                      : exe.parent_path().native();
     if (!exeDir.empty() && IsFolder(exeDir) && ::access(exeDir.c_str(), W_OK) == 0)
         return exeDir;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // The designer's folder, whichever program asks (the downloader, the tool).
+    const QString data =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kestrin");
     QDir().mkpath(data);
     return EncodeFileName(QDir::cleanPath(data));
 }

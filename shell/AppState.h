@@ -36,7 +36,7 @@ struct AppState {
 };
 
 // Where the settings and language files live: the executable's folder when it
-// is writable, else the per-user data folder.
+// is writable, else the per-user data folder of Kestrin.
 std::string DefaultProgramFolder();
 
 } // namespace kestrin
