@@ -1,21 +1,16 @@
 #include "downloader/ui/PushwellIcon.h"
 
+#include "shell/ui/DrawnIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace kestrin {
 
 namespace {
 
-// One picture on a 64-unit square, scaled to `size`.
-QPixmap IconPicture(int size)
+void DrawPushwell(QPainter& p)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
     p.setPen(QPen(QColor(0x0d, 0x0f, 0x11), 1.5));
     p.setBrush(QColor(0x39, 0x40, 0x47));  // the terminal
     p.drawRoundedRect(QRectF(14, 14, 36, 48), 8, 8);
@@ -38,17 +33,13 @@ QPixmap IconPicture(int size)
     p.setPen(QPen(QColor(0x0d, 0x3b, 0x12), 1.5));
     p.setBrush(QColor(0x2e, 0xa0, 0x3c));
     p.drawPath(arrow);
-    return pixmap;
 }
 
 } // namespace
 
 QIcon PushwellIcon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(IconPicture(size));
-    return icon;
+    return DrawnIcon(DrawPushwell);
 }
 
 } // namespace kestrin

@@ -1,20 +1,15 @@
 #include "shell/ui/DesignerIcon.h"
 
+#include "shell/ui/DrawnIcon.h"
+
 #include <QPainter>
-#include <QPixmap>
 
 namespace kestrin {
 
 namespace {
 
-// One picture on a 64-unit square, scaled to `size`.
-QPixmap IconPicture(int size)
+void DrawTerminal(QPainter& p)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
     p.setPen(QPen(QColor(0x0d, 0x0f, 0x11), 1.5));
     p.setBrush(QColor(0x39, 0x40, 0x47));
     p.drawRoundedRect(QRectF(14, 2, 36, 60), 8, 8);
@@ -31,17 +26,13 @@ QPixmap IconPicture(int size)
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 3; ++column)
             p.drawRoundedRect(QRectF(18 + 10 * column, 36 + 6 * row, 8, 4.5), 1, 1);
-    return pixmap;
 }
 
 } // namespace
 
 QIcon DesignerIcon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(IconPicture(size));
-    return icon;
+    return DrawnIcon(DrawTerminal);
 }
 
 } // namespace kestrin
