@@ -4,6 +4,8 @@
 #include "editors/ui/FormPage.h"
 #include "editors/ui/LookupPage.h"
 #include "editors/ui/MenuPage.h"
+#include "editors/ui/SettingsPage.h"
+#include "editors/ui/StartupPage.h"
 #include "shell/AppState.h"
 #include "shell/FileIo.h"
 #include "shell/TextCodec.h"
@@ -25,11 +27,13 @@ EditSheetPage* MakePage(EditSheetContext& context, QWidget* parent)
     return new Page(context, parent);
 }
 
-// Barcode, Settings and Startup follow as they are built.
-constexpr std::array<EditSheetPageEntry, 3> kPages = {{
+// Barcode takes its place before Settings when it is built.
+constexpr std::array<EditSheetPageEntry, 5> kPages = {{
     {"Form", 51, &MakePage<FormPage>},
     {"Menu", 201, &MakePage<MenuPage>},
     {"Lookup", 251, &MakePage<LookupPage>},
+    {"Settings", 601, &MakePage<SettingsPage>},
+    {"Startup", 701, &MakePage<StartupPage>},
 }};
 
 QString CaptionText(const AppState& state, const TextCodec& codec)

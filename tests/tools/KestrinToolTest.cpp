@@ -125,6 +125,35 @@ TEST_F(KestrinToolTest, InfoSummarisesFormsMenusAndLookups)
         EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
 }
 
+TEST_F(KestrinToolTest, InfoShowsTheTerminalSettingsButNeverThePassword)
+{
+    auto p = NewProject(texts.defaults);
+    SystemSettings& s = p->system;
+    s.uploadPort = 4;
+    SetText(s.uploadPhone, "0123 456");
+    s.promptStay = 0;
+    s.securityFlags[1] = 1;
+    s.securityFlags2[2] = 1;
+    SetText(s.password, "Hidden99");
+    s.fnKeyMap[6] = 19;
+    p->wedge.keyboardType = 2;
+    p->wedge.wedgeFlags = 0x49;
+    p->wedge.interCharDelay = 5;
+    p->wedge.addCrLf = 0;
+    p->SetPromptText(25, 0, "Bad data!");
+    WriteFile(dir, "t.KPR", ProjectFileBytes(*p));
+    const ToolRun info = Tool(QStringList{"info", Path("t.KPR")} + Folder());
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    for (const char* expected :
+         {"upload port: Modem, phone \"0123 456\"\n", "entry options: Show count, Press any key to continue\n",
+          "password: set, protects Edit Data, Warning Beep\n", "function keys: off, FN+7 Calculator\n",
+          "keyboard wedge: PCAT (German); digits Lower position from the numeric keypad, lock type Normal, "
+          "capital lock Always locked; delay 5 ms, time-out 0 s\n",
+          "prompts: small font\n  changed from the defaults:\n    Error Messages row 1: \"Bad data!\"\n"})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+    EXPECT_EQ(info.out.find("Hidden99"), std::string::npos);
+}
+
 TEST_F(KestrinToolTest, ConvertTurnsAnOlderFileIntoTheCurrentLayout)
 {
     std::string older(10510, '\0');
