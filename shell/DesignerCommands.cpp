@@ -180,9 +180,10 @@ void DesignerCommands::RememberCurrentFile()
     WriteSettings(state_.programFolder, state_.preferences);
 }
 
-void DesignerCommands::TellCannotOpen()
+void DesignerCommands::TellCannotOpen(const std::string& path)
 {
-    prompter_.Message(state_.catalogue.Caption(kErrorCaption), state_.catalogue.Message(kCannotOpenFile),
+    prompter_.Message(state_.catalogue.Caption(kErrorCaption),
+                      FileMessage(state_.catalogue.Message(kCannotOpenFile), path, CannotReadReason(path)),
                       Prompter::Icon::Warning);
 }
 
@@ -248,7 +249,7 @@ bool DesignerCommands::OpenProjectDialog()
     if (!result.ok()) {
         state_.currentFilePath.clear();
         if (result.status == ProjectReadResult::Status::CannotOpen)
-            TellCannotOpen();
+            TellCannotOpen(chosen);
     }
     return result.ok();
 }
@@ -282,7 +283,7 @@ void DesignerCommands::OpenRecentFile(int index)
         // The project in memory is still the previous one, and so is its file.
         state_.currentFilePath = previous;
         if (result.status == ProjectReadResult::Status::CannotOpen)
-            TellCannotOpen();
+            TellCannotOpen(path);
     }
     simulator_.ShowMainMenu(true);
 }

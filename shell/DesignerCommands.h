@@ -62,7 +62,7 @@ private:
     // anyway.
     bool ApplicationCleared();
     void RememberCurrentFile();
-    void TellCannotOpen();
+    void TellCannotOpen(const std::string& path);
 
     AppState& state_;
     Prompter& prompter_;

@@ -91,7 +91,9 @@ bool ReadProject(AppState& state, const QString& path, Prompter& prompter)
     const ProjectReadResult read = ReadProjectFile(Local(path), state.project, state.catalogue, prompter);
     // A refused file was reported with its reason by the read.
     if (read.status == ProjectReadResult::Status::CannotOpen)
-        prompter.Message(state.catalogue.Caption(1121), state.catalogue.Message(1161), Prompter::Icon::Warning);
+        prompter.Message(state.catalogue.Caption(1121),
+                         FileMessage(state.catalogue.Message(1161), Local(path), CannotReadReason(Local(path))),
+                         Prompter::Icon::Warning);
     return read.ok();
 }
 

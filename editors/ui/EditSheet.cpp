@@ -1,6 +1,7 @@
 #include "editors/ui/EditSheet.h"
 
 #include "editors/EditSheetCaption.h"
+#include "editors/ui/BarcodePage.h"
 #include "editors/ui/FormPage.h"
 #include "editors/ui/LookupPage.h"
 #include "editors/ui/MenuPage.h"
@@ -27,11 +28,11 @@ EditSheetPage* MakePage(EditSheetContext& context, QWidget* parent)
     return new Page(context, parent);
 }
 
-// Barcode takes its place before Settings when it is built.
-constexpr std::array<EditSheetPageEntry, 5> kPages = {{
+constexpr std::array<EditSheetPageEntry, 6> kPages = {{
     {"Form", 51, &MakePage<FormPage>},
     {"Menu", 201, &MakePage<MenuPage>},
     {"Lookup", 251, &MakePage<LookupPage>},
+    {"Barcode", 301, &MakePage<BarcodePage>},
     {"Settings", 601, &MakePage<SettingsPage>},
     {"Startup", 701, &MakePage<StartupPage>},
 }};

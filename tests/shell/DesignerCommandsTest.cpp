@@ -359,7 +359,8 @@ TEST_F(DesignerCommandsTest, RecentFiles)
     const std::size_t shown = prompter.shown.size();
     commands.OnCommand(3301);
     ASSERT_EQ(prompter.shown.size(), shown + 1);
-    EXPECT_EQ(prompter.shown.back().text, "Cannot open the file!");
+    EXPECT_EQ(prompter.shown.back().text,
+              "Cannot open the file!\n" + PathOf("second.KPR") + ": No such file or directory");
     EXPECT_EQ(state.currentFilePath, PathOf("first.KPR"));
     EXPECT_EQ(Caption(), "FIRST");
 

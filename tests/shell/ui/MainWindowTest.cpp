@@ -145,7 +145,7 @@ void MainWindowTest::popupMenuShowsRecentFiles()
 
     // Choosing an entry runs its command: the file is not there.
     actions[14]->trigger();
-    QCOMPARE(d.prompter.shown.back().text, std::string("Cannot open the file!"));
+    QCOMPARE(d.prompter.shown.back().text, std::string("Cannot open the file!\n/c.KPR: No such file or directory"));
 }
 
 void MainWindowTest::clicksWorkThroughTheSystemScreens()
