@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace kestrin {
 
@@ -54,16 +53,9 @@ bool ReadProjectForSending(std::string_view bytes, Project& project, std::string
 
 ProjectFileRead ReadProjectFileForSending(const std::string& path, Project& project, std::string& reason)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (fs::is_directory(status)) {
-        reason = "it is a folder";
-        return ProjectFileRead::CannotOpen;
-    }
-    // A pipe or a device would block or never end.
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        reason = "it is not a regular file";
+    // Only a regular file: a pipe or a device would block or never end.
+    if (!FileReadable(path)) {
+        reason = CannotReadReason(path);
         return ProjectFileRead::CannotOpen;
     }
     QFile file;

@@ -12,6 +12,7 @@
 #include "shell/FileIo.h"
 #include "shell/ScriptedPrompter.h"
 #include "tests/link/FakeLink.h"
+#include "tests/support/ExpectShown.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 namespace kestrin {
 namespace {
 
+using test::ExpectShown;
 using test::FakeClock;
 using test::FakePort;
 using test::PortRef;
@@ -125,17 +127,6 @@ struct Bench {
     }
     int BlocksSent(int block) const { return port.CountSent(ExpectedFrames().at(block)); }
 };
-
-void ExpectShown(const ScriptedPrompter& prompter, const std::vector<Shown>& expected, const std::string& what)
-{
-    ASSERT_EQ(prompter.shown.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(prompter.shown[i].kind, expected[i].kind) << what << " #" << i;
-        EXPECT_EQ(prompter.shown[i].caption, expected[i].caption) << what << " #" << i;
-        EXPECT_EQ(prompter.shown[i].text, expected[i].text) << what << " #" << i;
-        EXPECT_EQ(prompter.shown[i].icon, expected[i].icon) << what << " #" << i;
-    }
-}
 
 TEST(Pushwell, CommandLineSendsTheDownloadersImageThroughTheCradle)
 {
