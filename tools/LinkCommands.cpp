@@ -151,6 +151,8 @@ const ToolCommand kStandIn{
     "  --long-reply N[:K] the reply to block or line N is \"0123456789ACK\"\n"
     "  --bad-sequence N[:K]  record N arrives with the previous sequence number\n"
     "  --full N           answer \"FULL\" to block or line N\n"
+    "  --brief-full N[:K] answer \"FULL\" to block or line N, and take it when it\n"
+    "                     comes again\n"
     "  --silent           answer nothing\n"
     "  --silent-after N   answer nothing once frame N was answered\n"
     "  --busy             answer \"BUSY\" to the handshake and to \"READ\"\n"
@@ -345,7 +347,8 @@ int RunStandIn(const QStringList& input)
         !TakeFaults(args, QStringLiteral("--corrupt"), faults.corrupt) ||
         !TakeFaults(args, QStringLiteral("--late"), faults.late) ||
         !TakeFaults(args, QStringLiteral("--long-reply"), faults.longReply) ||
-        !TakeFaults(args, QStringLiteral("--bad-sequence"), faults.badSequence))
+        !TakeFaults(args, QStringLiteral("--bad-sequence"), faults.badSequence) ||
+        !TakeFaults(args, QStringLiteral("--brief-full"), faults.briefFull))
         return Usage(kStandIn, "a fault takes N or N:K");
     if (!TakeNumber(args, QStringLiteral("--full"), faults.fullAt) ||
         !TakeNumber(args, QStringLiteral("--silent-after"), faults.silentAfter) ||

@@ -156,16 +156,24 @@ def check_install(build):
             check("pushwell.desktop" in result.stdout, "Pushwell is offered for project files")
         spaced = os.path.join(samples, "my project.KPR")
         shutil.copy(new_project, spaced)
-        for path in (spaced, new_project):
+
+        def launch(args):
             if os.path.exists(launched):
                 os.remove(launched)
-            result = run(["gio", "open", path], env=open_env)
+            result = run(args, env=open_env)
             deadline = time.monotonic() + 30
             while not os.path.exists(launched) and time.monotonic() < deadline:
                 time.sleep(0.05)
-            called = open(launched).read() if os.path.exists(launched) else result.stdout.strip()
+            return open(launched).read() if os.path.exists(launched) else result.stdout.strip()
+
+        for path in (spaced, new_project):
+            called = launch(["gio", "open", path])
             check(called == "kestrin|%s|" % path, "opening %s starts the designer with it (%s)"
                   % (os.path.basename(path), called))
+        if built(build, "pushwell"):
+            # "Open With" Pushwell: the file's path is its one argument.
+            called = launch(["gio", "launch", os.path.join(data_home, "applications", "pushwell.desktop"), spaced])
+            check(called == "pushwell|%s|" % spaced, "Pushwell's entry sends the file it is given (%s)" % called)
 
         # Installed under /usr, a program keeps the user's files in the
         # user's folder and reads language files from share/kestrin too.
@@ -190,6 +198,13 @@ def check_install(build):
               "COM3 is the device the user's ComPorts.ini names")
         if "no-such-device" not in result.stdout:
             print(result.stdout)
+        if built(build, "pushwell"):
+            result = run([os.path.join(root, "usr/bin/pushwell"), "--batch", os.path.join(work, "own.KPR") + ",1,3,1"],
+                         env=home_env)
+            check(result.returncode == 1 and "no-such-device" in result.stdout,
+                  "the installed Pushwell reads the same ComPorts.ini")
+            if "no-such-device" not in result.stdout:
+                print(result.stdout)
         check(sorted(os.listdir(os.path.join(root, "usr/bin"))) ==
               sorted(p for p in ["kestrin", "kestrin-tool", "pushwell"] if built(build, p)),
               "nothing was written beside the installed programs")

@@ -5,6 +5,7 @@
 #include "shell/Preferences.h"
 #include "shell/ScriptedPrompter.h"
 #include "shell/TextCatalogue.h"
+#include "tests/support/ExpectShown.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 namespace kestrin {
 namespace {
 
+using test::ExpectShown;
 using test::FakeClock;
 using test::FakePort;
 using test::PortRef;
@@ -81,17 +83,6 @@ Shown Downloaded()
 Shown Upload(const char* kind, const std::string& text)
 {
     return {kind, "Upload Data", text, Icon::None};
-}
-
-void ExpectShown(const ScriptedPrompter& prompter, const std::vector<Shown>& expected, const char* name)
-{
-    ASSERT_EQ(prompter.shown.size(), expected.size()) << name;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(prompter.shown[i].kind, expected[i].kind) << name << " #" << i;
-        EXPECT_EQ(prompter.shown[i].caption, expected[i].caption) << name << " #" << i;
-        EXPECT_EQ(prompter.shown[i].text, expected[i].text) << name << " #" << i;
-        EXPECT_EQ(prompter.shown[i].icon, expected[i].icon) << name << " #" << i;
-    }
 }
 
 FakePort::Reaction Ack()
