@@ -25,6 +25,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -47,6 +48,17 @@ QAccessibleInterface* KeyNamed(QAccessibleInterface* face, const QString& name)
         if (face->child(i)->text(QAccessible::Name) == name)
             return face->child(i);
     return nullptr;
+}
+
+// Labels that name a control by being its buddy, where the buddy turns an
+// "&" written as a word ("Date & Time Stamp") into a hidden shortcut mark.
+QStringList AmpersandsHidden(QWidget* root)
+{
+    QStringList hidden;
+    for (QLabel* label : root->findChildren<QLabel*>())
+        if (label->buddy() && label->text().contains(QLatin1String("& ")))
+            hidden << label->text();
+    return hidden;
 }
 
 QString DisplayValue(QAccessibleInterface* face)
@@ -193,7 +205,7 @@ void AccessibilityTest::everyPageOfTheEditSheetNamesItsControls()
     for (int i = 0; i < sheet.tabs()->count(); ++i) {
         sheet.tabs()->setCurrentIndex(i);
         QVERIFY(sheet.page(i));
-        const QStringList unnamed = UnnamedControls(sheet.page(i));
+        const QStringList unnamed = UnnamedControls(sheet.page(i)) + AmpersandsHidden(sheet.page(i));
         QVERIFY2(unnamed.isEmpty(), qPrintable(sheet.tabs()->tabText(i) + QStringLiteral(": ") + unnamed.join(QLatin1String(", "))));
     }
     QVERIFY2(UnnamedControls(&sheet).isEmpty(), qPrintable(UnnamedControls(&sheet).join(QLatin1String(", "))));
@@ -264,6 +276,7 @@ void AccessibilityTest::everyDialogNamesItsControls()
     dialogs.push_back(std::move(receive));
     for (const auto& dialog : dialogs) {
         dialog->show();
+        QVERIFY2(AmpersandsHidden(dialog.get()).isEmpty(), qPrintable(AmpersandsHidden(dialog.get()).join(QLatin1String(", "))));
         const QStringList unnamed = UnnamedControls(dialog.get());
         QVERIFY2(unnamed.isEmpty(), qPrintable(dialog->windowTitle() + QStringLiteral(": ") + unnamed.join(QLatin1String(", "))));
     }
