@@ -17,10 +17,10 @@ QRect Global(const QWidget* w, const QRect& local)
     return QRect(w->mapToGlobal(local.topLeft()), local.size());
 }
 
-// A key of the picture: a button with a press action.
-class KeyAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+// A part of the picture without children of its own, drawn by the face.
+class FacePart : public QAccessibleInterface {
 public:
-    KeyAccessible(FaceWindow* face, int key) : face_(face), key_(key) {}
+    explicit FacePart(FaceWindow* face) : face_(face) {}
 
     bool isValid() const override { return face_ != nullptr; }
     QObject* object() const override { return nullptr; }
@@ -30,6 +30,17 @@ public:
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<FaceWindow> face_;
+};
+
+// A key of the picture: a button with a press action.
+class KeyAccessible : public FacePart, public QAccessibleActionInterface {
+public:
+    KeyAccessible(FaceWindow* face, int key) : FacePart(face), key_(key) {}
+
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
@@ -38,7 +49,6 @@ public:
         default: return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         return face_ ? Global(face_, FaceKeyOf(key_).hit.adjusted(0, 0, 1, 1)) : QRect();
@@ -75,24 +85,15 @@ public:
     }
 
 private:
-    QPointer<FaceWindow> face_;
     int key_;
 };
 
 // The display: read-only text, its highlighted line as the selection and
 // the form's input cursor as the caret.
-class DisplayAccessible : public QAccessibleInterface, public QAccessibleTextInterface {
+class DisplayAccessible : public FacePart, public QAccessibleTextInterface {
 public:
-    explicit DisplayAccessible(FaceWindow* face) : face_(face) {}
+    explicit DisplayAccessible(FaceWindow* face) : FacePart(face) {}
 
-    bool isValid() const override { return face_ != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return face_ ? face_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(face_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
@@ -102,7 +103,6 @@ public:
         default: return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return face_ ? Global(face_, face::WholeDisplay()) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override
@@ -194,8 +194,6 @@ private:
         const int line = face_ ? face_->simulator().Screen().highlightLine : 0;
         return line >= 1 && line <= LcdScreen::kLines ? line - 1 : -1;
     }
-
-    QPointer<FaceWindow> face_;
 };
 
 QAccessibleInterface* FaceFactory(const QString& className, QObject* object)

@@ -3,9 +3,10 @@
 // of every dialog and page.
 
 #include "DesignerFixture.h"
+#include "tests/editors/EditSheetFixture.h"
 
-#include "editors/ui/BranchDialog.h"
 #include "editors/SymbologyDialogs.h"
+#include "editors/ui/BranchDialog.h"
 #include "editors/ui/CharacterGridDialog.h"
 #include "editors/ui/CodeIdDialog.h"
 #include "editors/ui/EditSheet.h"
@@ -194,12 +195,9 @@ void AccessibilityTest::popupMenuCommandsAreInTheTree()
 
 void AccessibilityTest::everyPageOfTheEditSheetNamesItsControls()
 {
-    AppState state;
-    state.textDefaults.Build(state.catalogue);
-    state.ResetProject();
-    TextCodec codec;
-    EditSheetContext context{state, codec, std::nullopt};
-    EditSheet sheet(context);
+    EditSheetFixture f;
+    f.Open();
+    EditSheet& sheet = *f.sheet;
     sheet.show();
     // Every page the sheet has, those added later too.
     for (int i = 0; i < sheet.tabs()->count(); ++i) {
@@ -213,12 +211,9 @@ void AccessibilityTest::everyPageOfTheEditSheetNamesItsControls()
 
 void AccessibilityTest::formLinesAreNamedByLineAndColumn()
 {
-    AppState state;
-    state.textDefaults.Build(state.catalogue);
-    state.ResetProject();
-    TextCodec codec;
-    EditSheetContext context{state, codec, std::nullopt};
-    EditSheet sheet(context);
+    EditSheetFixture f;
+    f.Open();
+    EditSheet& sheet = *f.sheet;
     const struct {
         const char* name;
         const char* type;
