@@ -174,17 +174,17 @@ std::string PlainLabel(std::string_view label)
     return plain;
 }
 
-SymbologyWork::SymbologyWork(const SymbologyDialogSpec& spec, const Byte* barcode) : spec_(spec)
+SymbologyWork::SymbologyWork(const SymbologyDialogSpec& dialogSpec, const Byte* barcode) : dialogSpec_(dialogSpec)
 {
-    for (const SymbologyControl& c : spec.controls) {
+    for (const SymbologyControl& c : dialogSpec.controls) {
         if (c.kind == Kind::Group)
             continue;
         const Byte test = c.TestMask();
         checked_[c.id] = (barcode[c.byte] & test) == (c.on & test);
     }
-    if (spec.lengths) {
-        upper_ = barcode[spec.lengths->byte] & 0x7F;
-        lower_ = barcode[spec.lengths->byte + 1];
+    if (dialogSpec.lengths) {
+        upper_ = barcode[dialogSpec.lengths->byte] & 0x7F;
+        lower_ = barcode[dialogSpec.lengths->byte + 1];
     }
 }
 
@@ -196,7 +196,7 @@ bool SymbologyWork::Checked(int id) const
 
 bool SymbologyWork::Toggle(int id)
 {
-    const SymbologyControl* c = spec_.Control(id);
+    const SymbologyControl* c = dialogSpec_.Control(id);
     if (!c || c->kind != Kind::Check)
         return Checked(id);
     return checked_[id] = !checked_[id];
@@ -204,17 +204,17 @@ bool SymbologyWork::Toggle(int id)
 
 void SymbologyWork::Select(int id)
 {
-    const SymbologyControl* chosen = spec_.Control(id);
+    const SymbologyControl* chosen = dialogSpec_.Control(id);
     if (!chosen || chosen->kind != Kind::Radio)
         return;
-    for (const SymbologyControl& c : spec_.controls)
+    for (const SymbologyControl& c : dialogSpec_.controls)
         if (SameGroup(c, *chosen))
             checked_[c.id] = c.id == id;
 }
 
 bool SymbologyWork::MaxMin() const
 {
-    return spec_.lengths && Checked(spec_.lengths->maxMinRadio);
+    return dialogSpec_.lengths && Checked(dialogSpec_.lengths->maxMinRadio);
 }
 
 std::optional<std::string> SymbologyWork::TypeUpper(std::string_view typed)
@@ -255,17 +255,17 @@ void SymbologyWork::Commit(Byte* barcode) const
 {
     // A radio group in which nothing is checked (a stored value that no
     // radio stands for) keeps its bits.
-    for (const SymbologyControl& c : spec_.controls) {
+    for (const SymbologyControl& c : dialogSpec_.controls) {
         if (c.kind == Kind::Check)
             SetFlag(barcode[c.byte], c.mask, Checked(c.id));
         else if (c.kind == Kind::Radio && Checked(c.id))
             barcode[c.byte] = static_cast<Byte>((barcode[c.byte] & ~c.mask) | c.on);
     }
-    if (spec_.lengths) {
+    if (dialogSpec_.lengths) {
         const auto [upper, lower] = CorrectedLengths();
-        Byte& mode = barcode[spec_.lengths->byte];
+        Byte& mode = barcode[dialogSpec_.lengths->byte];
         mode = static_cast<Byte>((mode & 0x80) | upper);
-        barcode[spec_.lengths->byte + 1] = static_cast<Byte>(lower);
+        barcode[dialogSpec_.lengths->byte + 1] = static_cast<Byte>(lower);
     }
 }
 

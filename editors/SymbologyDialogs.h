@@ -82,9 +82,9 @@ std::string PlainLabel(std::string_view label);
 // working length values. Nothing reaches the project until Commit.
 class SymbologyWork {
 public:
-    SymbologyWork(const SymbologyDialogSpec& spec, const Byte* barcode);
+    SymbologyWork(const SymbologyDialogSpec& dialogSpec, const Byte* barcode);
 
-    const SymbologyDialogSpec& Spec() const { return spec_; }
+    const SymbologyDialogSpec& Spec() const { return dialogSpec_; }
     bool Checked(int id) const;
     // A click on a check box flips it; returns its new state.
     bool Toggle(int id);
@@ -111,7 +111,7 @@ public:
     void Commit(Byte* barcode) const;
 
 private:
-    const SymbologyDialogSpec& spec_;
+    const SymbologyDialogSpec& dialogSpec_;
     std::map<int, bool> checked_;
     int upper_ = 0;
     int lower_ = 0;

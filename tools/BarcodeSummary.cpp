@@ -32,9 +32,9 @@ QString Entry(int value, const std::vector<ListItem>& items, TextCatalogue& cata
 }
 
 // One line per parameter dialog, its options as the dialog shows them.
-QString DialogLine(const SymbologyDialogSpec& spec, const Project& project)
+QString DialogLine(const SymbologyDialogSpec& dialogSpec, const Project& project)
 {
-    const SymbologyWork shown(spec, project.barcode);
+    const SymbologyWork shown(dialogSpec, project.barcode);
     QStringList parts;
     QString group;
     QString chosen;  // the checked radio, or the stored value that no radio stands for
@@ -46,7 +46,7 @@ QString DialogLine(const SymbologyDialogSpec& spec, const Project& project)
         chosen.clear();
         found = false;
     };
-    for (const SymbologyControl& c : spec.controls) {
+    for (const SymbologyControl& c : dialogSpec.controls) {
         switch (c.kind) {
         case SymbologyControl::Kind::Group:
             closeGroup();
@@ -67,16 +67,16 @@ QString DialogLine(const SymbologyDialogSpec& spec, const Project& project)
         }
     }
     closeGroup();
-    if (spec.lengths) {
+    if (dialogSpec.lengths) {
         // The length group's radio only names the mode; the numbers follow it.
         parts.removeLast();
-        const Byte mode = project.barcode[spec.lengths->byte];
+        const Byte mode = project.barcode[dialogSpec.lengths->byte];
         const int upper = mode & 0x7F;
-        const int lower = project.barcode[spec.lengths->byte + 1];
+        const int lower = project.barcode[dialogSpec.lengths->byte + 1];
         parts << (mode & 0x80 ? QStringLiteral("max length %1, min length %2").arg(upper).arg(lower)
                               : QStringLiteral("fixed lengths %1 and %2").arg(upper).arg(lower));
     }
-    QString name = QString::fromLatin1(spec.caption);
+    QString name = QString::fromLatin1(dialogSpec.caption);
     name.remove(QStringLiteral(" Parameters"));
     return QStringLiteral("  %1: %2\n").arg(name, parts.join(QStringLiteral(", ")));
 }
@@ -107,8 +107,8 @@ QString BarcodeSummary(const Project& project, TextCatalogue& catalogue, const T
                    .arg(ean128)
                    .arg(ean128 < kEan128Disabled ? QStringLiteral("read") : QStringLiteral("not read"))
                    .arg(ean128 < kEan128Disabled ? kEan128Enabled : kEan128Disabled);
-    for (const SymbologyDialogSpec& spec : SymbologyDialogs())
-        out += DialogLine(spec, project);
+    for (const SymbologyDialogSpec& dialogSpec : SymbologyDialogs())
+        out += DialogLine(dialogSpec, project);
 
     CodeIdWork ids;
     ids.Load(project.system);

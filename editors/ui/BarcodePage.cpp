@@ -168,19 +168,19 @@ void BarcodePage::NameControls()
     NameControl(edit(kTimeout), name(904), panel_->label(904));
     // Every "more..." button is named after the dialog it opens.
     for (const BoxButton& b : kBoxButtons) {
-        const SymbologyDialogSpec* spec = SymbologyDialogFor(b.button);
-        const QString caption = catalogue.LanguageActive() ? context_.codec.ToQt(catalogue.Slot(spec->captionSlot))
-                                                           : QString::fromLatin1(spec->caption);
+        const SymbologyDialogSpec* dialogSpec = SymbologyDialogFor(b.button);
+        const QString caption = catalogue.LanguageActive() ? context_.codec.ToQt(catalogue.Slot(dialogSpec->captionSlot))
+                                                           : QString::fromLatin1(dialogSpec->caption);
         NameControl(button(b.button), caption.isEmpty() ? name(b.box) : caption);
     }
 }
 
 void BarcodePage::OpenParameters(int buttonId)
 {
-    const SymbologyDialogSpec* spec = SymbologyDialogFor(buttonId);
-    if (!spec)
+    const SymbologyDialogSpec* dialogSpec = SymbologyDialogFor(buttonId);
+    if (!dialogSpec)
         return;
-    SymbologyDialog dialog(*spec, context_.state, context_.codec, this);
+    SymbologyDialog dialog(*dialogSpec, context_.state, context_.codec, this);
     dialog.exec();
 }
 

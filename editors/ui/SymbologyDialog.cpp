@@ -23,17 +23,17 @@ using L = LengthQualification;
 
 // The dialog's controls, one below the other; inside a group box they
 // follow each other in its own rows, the length boxes after its radios.
-std::vector<ControlSpec> BuildControls(const SymbologyDialogSpec& spec)
+std::vector<ControlSpec> BuildControls(const SymbologyDialogSpec& dialogSpec)
 {
     std::vector<ControlSpec> c;
     std::map<int, int> rows;  // next row of each group box; 0 is the dialog itself
-    for (const SymbologyControl& control : spec.controls) {
+    for (const SymbologyControl& control : dialogSpec.controls) {
         const ControlKind kind = control.kind == Kind::Group ? ControlKind::Group
                                  : control.kind == Kind::Check ? ControlKind::Check
                                                                : ControlKind::Radio;
         c.push_back({control.id, kind, control.text, rows[control.group]++, 0, 1, 2, control.group});
     }
-    if (const auto& lengths = spec.lengths) {
+    if (const auto& lengths = dialogSpec.lengths) {
         for (auto [label, box] : {std::pair{L::kUpperLabel, L::kUpperBox}, std::pair{L::kLowerLabel, L::kLowerBox}}) {
             const int row = rows[lengths->group]++;
             c.push_back({label, ControlKind::Label, "", row, 0, 1, 1, lengths->group});
@@ -45,24 +45,24 @@ std::vector<ControlSpec> BuildControls(const SymbologyDialogSpec& spec)
 
 } // namespace
 
-SymbologyDialog::SymbologyDialog(const SymbologyDialogSpec& spec, AppState& state, const TextCodec& codec,
+SymbologyDialog::SymbologyDialog(const SymbologyDialogSpec& dialogSpec, AppState& state, const TextCodec& codec,
                                  QWidget* parent)
-    : ControlDialog(BuildControls(spec), QString::fromLatin1(spec.caption), parent), state_(state), codec_(codec),
-      work_(spec, state.project.barcode)
+    : ControlDialog(BuildControls(dialogSpec), QString::fromLatin1(dialogSpec.caption), parent), state_(state), codec_(codec),
+      work_(dialogSpec, state.project.barcode)
 {
     const TextCatalogue& catalogue = state.catalogue;
     if (catalogue.LanguageActive()) {
         std::vector<int> ids;
-        for (const SymbologyControl& control : spec.controls)
+        for (const SymbologyControl& control : dialogSpec.controls)
             ids.push_back(control.id);
-        Relabel(catalogue, codec, spec.captionSlot, ids, spec.captionSlot + 1);
-        if (spec.lengths)
+        Relabel(catalogue, codec, dialogSpec.captionSlot, ids, dialogSpec.captionSlot + 1);
+        if (dialogSpec.lengths)
             for (int k = 0; k < 4; ++k)
-                lengthLabels_.push_back(codec.ToQt(catalogue.Slot(spec.lengths->relabelSlot + k)));
+                lengthLabels_.push_back(codec.ToQt(catalogue.Slot(dialogSpec.lengths->relabelSlot + k)));
     }
 
     // The dialog checks its buttons itself, from the working state.
-    for (const SymbologyControl& control : spec.controls) {
+    for (const SymbologyControl& control : dialogSpec.controls) {
         if (control.kind == Kind::Check) {
             QCheckBox* box = check(control.id);
             connect(box, &QCheckBox::clicked, this, [this, box, id = control.id] { box->setChecked(work_.Toggle(id)); });
@@ -79,14 +79,14 @@ SymbologyDialog::SymbologyDialog(const SymbologyDialogSpec& spec, AppState& stat
     }
     ShowChecks();
 
-    if (spec.lengths) {
+    if (dialogSpec.lengths) {
         const int width = fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16;
         for (auto [id, text] : {std::pair{L::kUpperBox, work_.UpperText()}, std::pair{L::kLowerBox, work_.LowerText()}}) {
             QLineEdit* e = edit(id);
             const QSignalBlocker quiet(e);
             e->setText(QString::fromLatin1(text.c_str()));
             e->setMaximumWidth(width);
-            if (spec.digitLengths)
+            if (dialogSpec.digitLengths)
                 e->installEventFilter(new DigitKeysOnly(e));
             connect(e, &QLineEdit::textChanged, this, [this, id] { OnLengthChanged(id); });
         }

@@ -18,7 +18,7 @@ class TextCodec;
 class SymbologyDialog : public ControlDialog {
     Q_OBJECT
 public:
-    SymbologyDialog(const SymbologyDialogSpec& spec, AppState& state, const TextCodec& codec,
+    SymbologyDialog(const SymbologyDialogSpec& dialogSpec, AppState& state, const TextCodec& codec,
                     QWidget* parent = nullptr);
 
     const SymbologyWork& work() const { return work_; }

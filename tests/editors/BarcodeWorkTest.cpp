@@ -209,28 +209,28 @@ TEST_F(BarcodeWorkTest, LengthsAreCorrectedAtOkInBothModes)
         {"127", "127", nullptr, nullptr, 127, 127},
     };
     for (int button : {205, 208}) {
-        const SymbologyDialogSpec& spec = *SymbologyDialogFor(button);
-        const int byte = spec.lengths->byte;
+        const SymbologyDialogSpec& dialogSpec = *SymbologyDialogFor(button);
+        const int byte = dialogSpec.lengths->byte;
         for (bool maxMin : {false, true}) {
             for (const Case& c : cases) {
                 std::unique_ptr<Project> p = test::NewProject(texts.defaults);
-                SymbologyWork work(spec, p->barcode);
-                work.Select(maxMin ? spec.lengths->maxMinRadio : spec.lengths->fixedRadio);
+                SymbologyWork work(dialogSpec, p->barcode);
+                work.Select(maxMin ? dialogSpec.lengths->maxMinRadio : dialogSpec.lengths->fixedRadio);
                 EXPECT_EQ(work.MaxMin(), maxMin);
                 const auto upperShown = work.TypeUpper(c.upper);
                 const auto lowerShown = work.TypeLower(c.lower);
                 EXPECT_EQ(upperShown, c.upperShown ? std::optional<std::string>(c.upperShown) : std::nullopt)
-                    << spec.name << c.upper;
+                    << dialogSpec.name << c.upper;
                 EXPECT_EQ(lowerShown, c.lowerShown ? std::optional<std::string>(c.lowerShown) : std::nullopt)
-                    << spec.name << c.lower;
+                    << dialogSpec.name << c.lower;
                 Byte before[kBarcodeSize];
                 std::memcpy(before, p->barcode, sizeof before);
                 work.Commit(p->barcode);
-                EXPECT_EQ(p->barcode[byte], (maxMin ? 0x80 : 0) | c.storedUpper) << spec.name << c.upper << c.lower;
-                EXPECT_EQ(p->barcode[byte + 1], c.storedLower) << spec.name << c.upper << c.lower;
+                EXPECT_EQ(p->barcode[byte], (maxMin ? 0x80 : 0) | c.storedUpper) << dialogSpec.name << c.upper << c.lower;
+                EXPECT_EQ(p->barcode[byte + 1], c.storedLower) << dialogSpec.name << c.upper << c.lower;
                 for (int b = 0; b < kBarcodeSize; ++b) {
                     if (b != byte && b != byte + 1) {
-                        EXPECT_EQ(p->barcode[b], before[b]) << spec.name << " byte " << b;
+                        EXPECT_EQ(p->barcode[b], before[b]) << dialogSpec.name << " byte " << b;
                     }
                 }
             }
@@ -240,14 +240,14 @@ TEST_F(BarcodeWorkTest, LengthsAreCorrectedAtOkInBothModes)
 
 TEST_F(BarcodeWorkTest, SwitchingTheModeKeepsTheNumbers)
 {
-    const SymbologyDialogSpec& spec = *SymbologyDialogFor(204);
+    const SymbologyDialogSpec& dialogSpec = *SymbologyDialogFor(204);
     project->barcode[12] = 0x80 | 30;
     project->barcode[13] = 6;
-    SymbologyWork work(spec, project->barcode);
+    SymbologyWork work(dialogSpec, project->barcode);
     EXPECT_TRUE(work.MaxMin());
     EXPECT_EQ(work.UpperText(), "30");
     EXPECT_EQ(work.LowerText(), "6");
-    work.Select(spec.lengths->fixedRadio);
+    work.Select(dialogSpec.lengths->fixedRadio);
     EXPECT_FALSE(work.MaxMin());
     EXPECT_EQ(work.Upper(), 30);
     EXPECT_EQ(work.Lower(), 6);
@@ -260,7 +260,7 @@ TEST_F(BarcodeWorkTest, SwitchingTheModeKeepsTheNumbers)
 
 TEST_F(BarcodeWorkTest, CodabarNoneAndTheFourTypes)
 {
-    const SymbologyDialogSpec& spec = *SymbologyDialogFor(207);
+    const SymbologyDialogSpec& dialogSpec = *SymbologyDialogFor(207);
     const struct {
         int radio;
         Byte bits;  // bits 5..3 of byte 7
@@ -268,31 +268,31 @@ TEST_F(BarcodeWorkTest, CodabarNoneAndTheFourTypes)
     for (const auto& c : cases) {
         for (Byte start : {Byte{0x00}, Byte{0xFF}, Byte{0x97}}) {
             project->barcode[7] = start;
-            SymbologyWork work(spec, project->barcode);
+            SymbologyWork work(dialogSpec, project->barcode);
             work.Select(c.radio);
             work.Commit(project->barcode);
             EXPECT_EQ(project->barcode[7], (start & 0xC7) | c.bits) << c.radio << " from " << int(start);
-            SymbologyWork reopened(spec, project->barcode);
+            SymbologyWork reopened(dialogSpec, project->barcode);
             EXPECT_TRUE(reopened.Checked(c.radio)) << c.radio;
         }
     }
     // Without the transmit bit the dialog shows "None", whatever the type bits hold.
     project->barcode[7] = 0x20;
-    EXPECT_TRUE(SymbologyWork(spec, project->barcode).Checked(151));
+    EXPECT_TRUE(SymbologyWork(dialogSpec, project->barcode).Checked(151));
 }
 
 TEST_F(BarcodeWorkTest, TelepenOriginalIsTheSetBit)
 {
-    const SymbologyDialogSpec& spec = *SymbologyDialogFor(213);
+    const SymbologyDialogSpec& dialogSpec = *SymbologyDialogFor(213);
     project->barcode[2] = 0x00;
-    SymbologyWork work(spec, project->barcode);
+    SymbologyWork work(dialogSpec, project->barcode);
     EXPECT_TRUE(work.Checked(152));
     EXPECT_FALSE(work.Checked(151));
     work.Select(151);
     work.Commit(project->barcode);
     EXPECT_EQ(project->barcode[2], 0x02);
     project->barcode[2] = 0xFF;
-    SymbologyWork aim(spec, project->barcode);
+    SymbologyWork aim(dialogSpec, project->barcode);
     aim.Select(152);
     aim.Commit(project->barcode);
     EXPECT_EQ(project->barcode[2], 0xFD);

@@ -97,10 +97,10 @@ QString Enabled(ControlPanel& c, std::initializer_list<int> ids)
 // Every edit and list of a control table says what it is.
 void CheckNamed(ControlPanel& c, std::span<const ControlSpec> controls)
 {
-    for (const ControlSpec& spec : controls) {
-        if (spec.id == 0 || (spec.kind != ControlKind::Edit && spec.kind != ControlKind::Combo))
+    for (const ControlSpec& dialogSpec : controls) {
+        if (dialogSpec.id == 0 || (dialogSpec.kind != ControlKind::Edit && dialogSpec.kind != ControlKind::Combo))
             continue;
-        QVERIFY2(!c.control(spec.id)->accessibleName().isEmpty(), qPrintable(QString::number(spec.id)));
+        QVERIFY2(!c.control(dialogSpec.id)->accessibleName().isEmpty(), qPrintable(QString::number(dialogSpec.id)));
     }
 }
 

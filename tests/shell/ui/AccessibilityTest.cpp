@@ -258,8 +258,8 @@ void AccessibilityTest::everyDialogNamesItsControls()
     dialogs.push_back(std::make_unique<FieldPropertiesDialog>(form, 0, 2, texts));
     dialogs.push_back(std::make_unique<CharacterGridDialog>(codes, 10, texts));
     // The Barcode page's parameter dialogs and the Settings page's dialogs.
-    for (const SymbologyDialogSpec& spec : SymbologyDialogs())
-        dialogs.push_back(std::make_unique<SymbologyDialog>(spec, state, codec));
+    for (const SymbologyDialogSpec& dialogSpec : SymbologyDialogs())
+        dialogs.push_back(std::make_unique<SymbologyDialog>(dialogSpec, state, codec));
     dialogs.push_back(std::make_unique<CodeIdDialog>(state, codec, nullptr));
     SystemSettings settings = state.project.system;
     dialogs.push_back(std::make_unique<SecurityDialog>(settings, state.catalogue, codec, nullptr));
