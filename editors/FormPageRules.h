@@ -10,10 +10,12 @@
 namespace kestrin {
 
 // One entry of a list as a page shows it: the catalogue text `textId`,
-// followed by `number` when it is not 0 ("form  3" is {1214, 3}).
+// followed by `number` when it is not 0 ("form  3" is {1214, 3}), after a
+// blank when `spaced` ("Tone 2" is {1222, 2, true}).
 struct ListItem {
     int textId;
     int number = 0;
+    bool spaced = false;
     bool operator==(const ListItem&) const = default;
 };
 

@@ -203,8 +203,10 @@ PromptWorkTable::ImportResult PromptWorkTable::ImportFromFile(Prompter& prompter
                                                               bool& largePrompts)
 {
     Prompter::FileRequest request;
-    // The filter comes from the built-in table whatever the language.
-    request.filters = {{std::string(BuiltinTextOf(1201)), std::string(BuiltinTextOf(1206))}};
+    // The filters come from the built-in table whatever the language;
+    // templates have the project file's layout.
+    request.filters = {{std::string(BuiltinTextOf(1201)), std::string(BuiltinTextOf(1206))},
+                       {std::string(BuiltinTextOf(1203)), std::string(BuiltinTextOf(1209))}};
     request.mustExist = true;
     const std::string path = prompter.OpenFile(request);
     if (path.empty())

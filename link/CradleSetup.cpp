@@ -11,12 +11,14 @@ namespace {
 constexpr char kProbeByte = 15;
 constexpr char kSpeedCommand = 7;
 constexpr int kProbeAnswerMs = 100;
-constexpr int kProbeOrder[] = {9600, 115200, 57600, 38400, 19200};
 constexpr char kSpeedDigits[] = {'6', '5', '4', '3', '2'};  // by baudIndex
 
 class CradleSteps {
 public:
-    CradleSteps(Port& port, Clock& clock, LineSettings& line) : port_(port), clock_(clock), line_(line) {}
+    CradleSteps(Port& port, Clock& clock, LineSettings& line, int delay)
+        : port_(port), clock_(clock), line_(line), delay_(delay)
+    {
+    }
 
     void Wait() { clock_.Sleep(delay_); }
     void SetDelay(int ms) { delay_ = ms; }
@@ -50,24 +52,32 @@ private:
     Port& port_;
     Clock& clock_;
     LineSettings& line_;
-    int delay_ = 200;
+    int delay_;
 };
 
 } // namespace
 
-bool CradleSetup(Port& port, Clock& clock, LineSettings& line, int baudIndex)
+CradleOptions CradleOptions::Downloader()
 {
-    CradleSteps steps(port, clock, line);
+    CradleOptions o;
+    o.firstDelayMs = 100;
+    o.probeOrder = {9600, 115200, 38400, 57600, 19200};
+    return o;
+}
+
+bool CradleSetup(Port& port, Clock& clock, LineSettings& line, int baudIndex, const CradleOptions& options)
+{
+    CradleSteps steps(port, clock, line, options.firstDelayMs);
     line.baudRate = 38400;
     line.dtr = true;
     steps.SetRts(true);
     steps.Wait();
 
     bool answered = false;
-    for (int speed : kProbeOrder) {
+    for (int speed : options.probeOrder) {
         if (steps.Probe(speed)) {
             if (speed == 9600)
-                steps.SetDelay(200);
+                steps.SetDelay(options.firstDelayMs);
             answered = true;
             break;
         }

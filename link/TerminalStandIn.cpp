@@ -339,6 +339,11 @@ bool TerminalStandIn::HandleBlock(std::string frame)
         Reply(kNakLine);
         return true;
     }
+    if (Hit(options_.faults.briefFull, block)) {
+        log_("memory full for a moment at block " + std::to_string(block));
+        Reply(kFullLine);
+        return true;
+    }
     if (block == options_.faults.fullAt) {
         log_("memory full at block " + std::to_string(block));
         Reply(kFullLine);
@@ -365,6 +370,11 @@ bool TerminalStandIn::HandleLookupLine(const std::string& frame)
     if (!IsValidLookupFrame(frame) || Hit(options_.faults.corrupt, index)) {
         log_("lookup line " + std::to_string(index) + " failed its check");
         Reply(kNakLine);
+        return true;
+    }
+    if (Hit(options_.faults.briefFull, index)) {
+        log_("memory full for a moment at lookup line " + std::to_string(index));
+        Reply(kFullLine);
         return true;
     }
     if (index == options_.faults.fullAt) {

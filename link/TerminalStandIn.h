@@ -22,6 +22,7 @@ struct StandInFaults {
     std::map<int, int> longReply;  // the reply to a block or line is over 10 bytes, "ACK" at its end
     std::map<int, int> badSequence;  // a record's sequence byte arrives as the previous number
     int fullAt = -1;             // answer "FULL" to this block or line
+    std::map<int, int> briefFull;  // answer "FULL" to a block or line, then take it when it comes again
     bool silent = false;         // answer nothing at all
     int silentAfter = -1;        // go silent once this frame was answered
     bool busy = false;           // answer "BUSY" to the handshake and to "READ"

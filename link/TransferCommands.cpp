@@ -64,7 +64,9 @@ bool ChooseLookupFile(LinkContext& c, std::string& bytes)
         return false;
     c.session.lookupFileName = path;
     if (!ReadWholeFile(path, bytes)) {
-        Show(c, kCaptionError, kCannotOpenFile, Icon::Warning);
+        c.prompter.Message(c.catalogue.Caption(kCaptionError),
+                           FileMessage(c.catalogue.Message(kCannotOpenFile), path, CannotReadReason(path)),
+                           Icon::Warning);
         return false;
     }
     // A line that does not fit a frame would be cut or overrun on the

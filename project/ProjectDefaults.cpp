@@ -105,15 +105,8 @@ void ResetLookupDefaults(LookupRecord& l)
     l.readOnce = 0;
 }
 
-namespace {
-
-void ResetSystem(SystemSettings& s)
+void ResetTerminalSettings(SystemSettings& s)
 {
-    s.layoutVersion = 2;
-    s.startFrom = 0;
-    s.delimiter1 = ',';
-    s.delimiter2 = 0;
-    s.separateFiles = 0;
     s.uploadPort = 1;
     Zero(s.uploadPhone);
     s.downloadPort = 1;
@@ -126,15 +119,36 @@ void ResetSystem(SystemSettings& s)
     Zero(s.securityFlags);
     Zero(s.password);
     Zero(s.fnKeyMap);
-    s.largePrompts = 0;
-    s.codeIdOn = 0;
-    Zero(s.codeIds);
     s.modemSpeed = 0;
     Zero(s.downloadPhone);
     s.keyClick = 2;
     s.goodReadBeep = 1;
     s.warningBeep = 2;
     Zero(s.securityFlags2);
+}
+
+void ResetWedgeDefaults(WedgeSettings& w)
+{
+    w.keyboardType = 0;
+    w.wedgeFlags = 0;
+    w.interCharDelay = 0;
+    w.wedgeTimeout = 0;
+    w.addCrLf = 1;
+}
+
+namespace {
+
+void ResetSystem(SystemSettings& s)
+{
+    s.layoutVersion = 2;
+    s.startFrom = 0;
+    s.delimiter1 = ',';
+    s.delimiter2 = 0;
+    s.separateFiles = 0;
+    ResetTerminalSettings(s);
+    s.largePrompts = 0;
+    s.codeIdOn = 0;
+    Zero(s.codeIds);
 }
 
 } // namespace
@@ -175,11 +189,7 @@ void ResetRecordDefaults(Project& project, const TerminalTextDefaults& defaults)
         ResetMenuDefaults(menu);
     for (auto& lookup : project.lookups)
         ResetLookupDefaults(lookup);
-    project.wedge.keyboardType = 0;
-    project.wedge.wedgeFlags = 0;
-    project.wedge.interCharDelay = 0;
-    project.wedge.wedgeTimeout = 0;
-    project.wedge.addCrLf = 1;
+    ResetWedgeDefaults(project.wedge);
     ResetSystem(project.system);
     ResetPromptDefaults(project, defaults);
 }

@@ -20,5 +20,10 @@ void ResetPromptDefaults(Project& project, const TerminalTextDefaults& defaults)
 // Menu and Lookup pages' Reset gives their working copies the same.
 void ResetMenuDefaults(MenuRecord& menu);
 void ResetLookupDefaults(LookupRecord& lookup);
+// The terminal's own settings that the Settings page and its dialogs edit
+// (fnKeysOn keeps its value), and the keyboard wedge, as a new project has
+// them; the Settings page's Reset gives its working copies the same.
+void ResetTerminalSettings(SystemSettings& settings);
+void ResetWedgeDefaults(WedgeSettings& wedge);
 
 } // namespace kestrin

@@ -1,5 +1,6 @@
 #include "project/ProjectJsonFields.h"
 
+#include "project/BarcodeLayout.h"
 #include "shell/BuiltinTexts.h"
 
 #include <cstddef>
@@ -100,9 +101,6 @@ const Names kFnFunctions = BuiltinNames(1621, 20);
 const char* const kSecurityFunctions[12] = {"Settings",         "Edit Data",     "Delete Data", "Set Date/Time",
                                             "Load Application", "Load Lookup File", "Upload Port", "Download Port",
                                             "Baud Rate",        "Backlight",     "Data Deletion", "Entry Options"};
-const char* const kCodeIdSymbologies[15] = {"Code 39",  "Italian Pharmacode", "French Pharmacode", "Industrial 25",
-                                            "Interleave 25", "Matrix 25", "Codabar", "Code 93", "Code 128", "UPCE",
-                                            "EAN8", "EAN13", "UPCA", "MSI", "Plessey"};
 const char* const kPromptGroupNames[kPromptGroupCount] = {
     "Group 1",          "Main menu",       "Utilities",        "Delete Data",   "Confirm",
     "Memory & Power",   "Load Lookup",     "Settings",         "Upload Port",   "Download Port",
@@ -161,17 +159,8 @@ std::vector<Field> BarcodeFields()
 {
     std::vector<Field> f;
     const auto at = [](int byte) { return kBarcode + byte; };
-    const char* enables[4][8] = {
-        {"Code 93", "Codabar", "Matrix 25", "Interleave 25", "Industrial 25", "French Pharmacode",
-         "Italian Pharmacode", "Code 39"},
-        {"EAN13 & UPCA", "EAN8 Addon 5", "EAN8 Addon 2", "EAN8", "UPCE Addon 5", "UPCE Addon 2", "UPCE", "Code 128"},
-        {"RSS14 Limited", nullptr, "Telepen", nullptr, "Plessey", "MSI", "EAN13 Addon 5", "EAN13 Addon 2"},
-        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "RSS14", "RSS14 Expanded"},
-    };
-    for (int byte = 0; byte < 4; ++byte)
-        for (int bit = 0; bit < 8; ++bit)
-            if (enables[byte][bit])
-                f.push_back(Flag(std::string("enabled.") + enables[byte][bit], at(byte), Bit(bit)));
+    for (const SymbologyEnable& e : kSymbologyEnables)
+        f.push_back(Flag(std::string("enabled.") + e.name, at(e.byte), e.Mask()));
     f.push_back(Choice("telepen.format", at(2), kTelepenFormats, Bit(1)));
     f.push_back(Number("unusedBits.byte2", at(2), Bit(3)));
     for (const auto& [name, high] : {std::pair{"rss14", 5}, std::pair{"rss14Limited", 2}}) {
@@ -216,18 +205,18 @@ std::vector<Field> BarcodeFields()
     f.push_back(Flag("ean13.transmitUpcaSystemNumber", at(10), Bit(0)));
     f.push_back(Flag("ean8.convertToEan13", at(11), Bit(7)));
     f.push_back(Number("unusedBits.byte11", at(11), static_cast<Byte>(Bits(6, 5) | Bits(1, 0))));
-    f.push_back(Flag("negativeBarcode", at(11), Bit(4)));
-    f.push_back(Choice("readRedundancy", at(11), kRedundancy, Bits(3, 2)));
+    f.push_back(Flag("negativeBarcode", at(kNegativeBarcodeByte), kNegativeBarcodeMask));
+    f.push_back(Choice("readRedundancy", at(kRedundancyByte), kRedundancy, kRedundancyMask));
     for (const auto& [name, byte] : {std::pair{"industrial25", 12}, std::pair{"interleave25", 14},
                                      std::pair{"matrix25", 16}, std::pair{"msi", 18}}) {
         f.push_back(Choice(std::string(name) + ".lengthMode", at(byte), kLengthModes, Bit(7)));
         f.push_back(Number(std::string(name) + ".maxLength", at(byte), Bits(6, 0)));
         f.push_back(Number(std::string(name) + ".minLength", at(byte + 1)));
     }
-    f.push_back(Choice("scanMode", at(20), kScanModes, Bits(7, 4)));
+    f.push_back(Choice("scanMode", at(kScanModeByte), kScanModes, kScanModeMask));
     f.push_back(Number("scanModeLowBits", at(20), Bits(3, 0)));
-    f.push_back(Number("readTimeout", at(21)));
-    f.push_back(Choice("ean128.state", at(22), kEan128States, Bits(7, 6)));
+    f.push_back(Number("readTimeout", at(kTimeoutByte)));
+    f.push_back(Choice("ean128.state", at(kEan128Byte), kEan128States, kEan128Mask));
     f.push_back(Flag("ean128.transmitCodeId", at(22), Bit(5)));
     f.push_back(Number("ean128.lowBits", at(22), Bits(4, 0)));
     for (Field& field : f)

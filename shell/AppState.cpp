@@ -2,14 +2,9 @@
 
 #include "project/ProjectDefaults.h"
 #include "shell/FileIo.h"
+#include "shell/ProgramFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
-
-#include <filesystem>
-
-#include <unistd.h>
 
 namespace kestrin {
 
@@ -17,7 +12,7 @@ void AppState::Start(const std::string& folder)
 {
     programFolder = folder;
     ReadSettings(programFolder, preferences);
-    catalogue.StartLanguage(programFolder, preferences.languageName);
+    catalogue.StartLanguage(LanguageFolders(programFolder, InstalledDataFolder()), preferences.languageName);
     codec.SelectForLanguage(preferences.languageName);
     textDefaults.Build(catalogue);
     ResetProject();
@@ -37,16 +32,9 @@ void AppState::ResetProject()
 
 std::string DefaultProgramFolder()
 {
-    // The executable's path by its bytes where the system tells it.
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::string exeDir = error ? EncodeFileName(QDir::cleanPath(QCoreApplication::applicationDirPath()))
-                                     : exe.parent_path().native();
-    if (!exeDir.empty() && IsFolder(exeDir) && ::access(exeDir.c_str(), W_OK) == 0)
-        return exeDir;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    return EncodeFileName(QDir::cleanPath(data));
+    const std::string folder = ChooseProgramFolder(CurrentProgramPlace());
+    QDir().mkpath(DecodeFileName(folder));
+    return folder;
 }
 
 } // namespace kestrin

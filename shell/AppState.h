@@ -35,8 +35,8 @@ struct AppState {
     void ResetProject();
 };
 
-// Where the settings and language files live: the executable's folder when it
-// is writable, else the per-user data folder.
+// Where the settings and language files live (see ProgramFolder.h), made
+// when missing.
 std::string DefaultProgramFolder();
 
 } // namespace kestrin

@@ -64,10 +64,11 @@ DesignerCommands::DesignerCommands(AppState& state, Prompter& prompter, Simulato
 {
 }
 
-void DesignerCommands::StartUp(const std::string& programFolder)
+void DesignerCommands::StartUp(const std::string& programFolder, bool fileNamed)
 {
     state_.Start(programFolder);
-    if (state_.preferences.autoPreload == 0)
+    // A file named on the command line is what the user asked for.
+    if (fileNamed || state_.preferences.autoPreload == 0)
         return;
     state_.currentFilePath = state_.preferences.lastFile;
     // A file that is gone or not a project leaves the new project without a
@@ -180,9 +181,10 @@ void DesignerCommands::RememberCurrentFile()
     WriteSettings(state_.programFolder, state_.preferences);
 }
 
-void DesignerCommands::TellCannotOpen()
+void DesignerCommands::TellCannotOpen(const std::string& path)
 {
-    prompter_.Message(state_.catalogue.Caption(kErrorCaption), state_.catalogue.Message(kCannotOpenFile),
+    prompter_.Message(state_.catalogue.Caption(kErrorCaption),
+                      FileMessage(state_.catalogue.Message(kCannotOpenFile), path, CannotReadReason(path)),
                       Prompter::Icon::Warning);
 }
 
@@ -243,14 +245,26 @@ bool DesignerCommands::OpenProjectDialog()
     const std::string chosen = prompter_.OpenFile(request);
     if (chosen.empty())
         return false;
-    state_.currentFilePath = chosen;
+    return ReadChosenFile(chosen);
+}
+
+bool DesignerCommands::ReadChosenFile(const std::string& path)
+{
+    state_.currentFilePath = path;
     const ProjectReadResult result = ReadCurrentFile();
     if (!result.ok()) {
         state_.currentFilePath.clear();
         if (result.status == ProjectReadResult::Status::CannotOpen)
-            TellCannotOpen();
+            TellCannotOpen(path);
     }
     return result.ok();
+}
+
+bool DesignerCommands::OpenStartFile(const std::string& path)
+{
+    const bool read = ReadChosenFile(path);
+    simulator_.ShowMainMenu(true);
+    return read;
 }
 
 ProjectReadResult DesignerCommands::ReadCurrentFile()
@@ -282,7 +296,7 @@ void DesignerCommands::OpenRecentFile(int index)
         // The project in memory is still the previous one, and so is its file.
         state_.currentFilePath = previous;
         if (result.status == ProjectReadResult::Status::CannotOpen)
-            TellCannotOpen();
+            TellCannotOpen(path);
     }
     simulator_.ShowMainMenu(true);
 }

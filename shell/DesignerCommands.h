@@ -21,8 +21,15 @@ public:
     DesignerCommands(AppState& state, Prompter& prompter, Simulator& simulator, DesignerHost& host);
 
     // Start-up before any window: settings, language, terminal texts, a new
-    // project, then the last file when the preferences ask for it.
-    void StartUp(const std::string& programFolder);
+    // project, then the last file when the preferences ask for it and no
+    // file was named on the command line.
+    void StartUp(const std::string& programFolder, bool fileNamed = false);
+
+    // A file named on the command line (as a file manager passes it), read
+    // with the checks and messages of Open; the simulator then shows the
+    // main menu. A file that is not read leaves the new project without a
+    // file. Returns whether it was read.
+    bool OpenStartFile(const std::string& path);
 
     // Every command arrives here (menu, accelerator, simulator); unknown
     // numbers are ignored.
@@ -62,7 +69,9 @@ private:
     // anyway.
     bool ApplicationCleared();
     void RememberCurrentFile();
-    void TellCannotOpen();
+    void TellCannotOpen(const std::string& path);
+    // Reads a chosen file over the project; on failure the project has no file.
+    bool ReadChosenFile(const std::string& path);
 
     AppState& state_;
     Prompter& prompter_;

@@ -249,6 +249,20 @@ std::int64_t FileSize(const std::string& path)
     return error ? -1 : static_cast<std::int64_t>(size);
 }
 
+std::string CannotReadReason(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(status.st_mode))
+        return "it is a folder";
+    if (!S_ISREG(status.st_mode))
+        return "it is not a regular file";
+    if (::access(path.c_str(), R_OK) != 0)
+        return std::strerror(errno);
+    return "it could not be read";
+}
+
 bool FileReadable(const std::string& path)
 {
     std::error_code error;

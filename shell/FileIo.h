@@ -52,6 +52,10 @@ std::string ReadFileBytes(const std::string& path, qint64 maxBytes);
 // The whole file into `bytes`; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
+// Why `path` cannot be opened for reading, in the system's words ("No such
+// file or directory", "Permission denied", "it is a folder").
+std::string CannotReadReason(const std::string& path);
+
 // The size of a regular file; -1 when there is none.
 std::int64_t FileSize(const std::string& path);
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace kestrin {
 
@@ -69,13 +71,25 @@ void TextCatalogue::SetSlot(int id, std::string_view text)
 
 int TextCatalogue::FindLanguages(const std::string& folder)
 {
+    return FindLanguages(std::vector<std::string>{folder});
+}
+
+int TextCatalogue::FindLanguages(const std::vector<std::string>& folders)
+{
     languages_.clear();
     languageCount_ = -1;
-    const std::vector<std::string> names = FilesInFolder(folder, ".lng");
-    for (const std::string& fileName : names) {
+    // By file name; a file of an earlier folder hides one of the same name in
+    // a later folder (the user's copy over the installed one).
+    std::map<std::string, std::string> files;
+    for (const std::string& folder : folders) {
+        if (folder.empty())
+            continue;
+        for (const std::string& fileName : FilesInFolder(folder, ".lng"))
+            files.emplace(fileName, JoinPath(folder, fileName));
+    }
+    for (const auto& [fileName, path] : files) {
         if (static_cast<int>(languages_.size()) >= kMaxLanguages)
             break;
-        const std::string path = JoinPath(folder, fileName);
         const std::string head = ReadFileBytes(path, 100);
         // The name is the first line; an LF-only file ends it at the LF.
         std::size_t end = 0;
@@ -112,7 +126,12 @@ bool TextCatalogue::LoadLanguage(std::string& languageName)
 
 bool TextCatalogue::StartLanguage(const std::string& folder, std::string& languageName)
 {
-    languageActive_ = FindLanguages(folder) > 0 && LoadLanguage(languageName);
+    return StartLanguage(std::vector<std::string>{folder}, languageName);
+}
+
+bool TextCatalogue::StartLanguage(const std::vector<std::string>& folders, std::string& languageName)
+{
+    languageActive_ = FindLanguages(folders) > 0 && LoadLanguage(languageName);
     return languageActive_;
 }
 

@@ -50,6 +50,9 @@ public:
     // Lists the "*.lng" files of `folder` (at most 20, in name order) and
     // returns how many were taken, or -1 when there is none.
     int FindLanguages(const std::string& folder);
+    // The same over several folders, as if their files lay in one: a file
+    // name found in an earlier folder hides the same name in later ones.
+    int FindLanguages(const std::vector<std::string>& folders);
     const std::vector<LanguageFile>& Languages() const { return languages_; }
     int LanguageCount() const { return languageCount_; }
 
@@ -62,6 +65,7 @@ public:
     // FindLanguages followed by LoadLanguage, as at start-up; sets and
     // returns LanguageActive.
     bool StartLanguage(const std::string& folder, std::string& languageName);
+    bool StartLanguage(const std::vector<std::string>& folders, std::string& languageName);
 
     // Loads a language file's text lines into the slots. Public for tests.
     void ParseLanguageText(std::string_view fileText);

@@ -138,6 +138,16 @@ std::string KeyTip(int key)
     return std::string(k.name) + (k.pcKey ? std::string("\nPC key: ") + k.pcKey : std::string("\nNo PC key"));
 }
 
+const char* KeyLabel(int key)
+{
+    static const char* const labels[face::kKeyCount] = {
+        "1 SP", "2 ABC", "3 DEF", "4 GHI", "5 JKL", "6 MNO", "7 PQRS", "8 TUV", "9 WXYZ", "Minus +$", "0 /*",
+        "Point %#", "ALPHA", "Power", "FN", "Enter", "Enter (right)", "Left arrow", "Up arrow", "Right arrow",
+        "ESC", "Down arrow", "BS",
+    };
+    return key >= 1 && key <= face::kKeyCount ? labels[key - 1] : "";
+}
+
 namespace face {
 
 QSize PictureSize(int picture)

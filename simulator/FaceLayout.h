@@ -66,6 +66,10 @@ QPoint HighlightAt(int line, bool largePitch);  // highlight bar of a line
 // Tooltips: a key's name and the PC key that presses it; the rest of the
 // picture tells where the menu is.
 std::string KeyTip(int key);
+
+// A key's name for assistive tools, as its face reads: "2 ABC", "Enter",
+// "ESC", "Left arrow". Empty for a number outside 1..23.
+const char* KeyLabel(int key);
 constexpr char kPictureTip[] = "Right-click for the menu";
 
 // The 23 keys in key order.

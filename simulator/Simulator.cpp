@@ -152,6 +152,8 @@ void Simulator::Tick(const QDateTime& now)
         clock.recordCounter = recordCounter_;
         clock.czech = IsCzechLanguage(app_.preferences.languageName);
         std::string text = clock.Text();
+        clock.blink = 0;
+        steadyClockLine_ = clock.Text();
         if (text != clockLine_) {
             clockLine_ = std::move(text);
             Invalidate(face::ClockLine());

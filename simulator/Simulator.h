@@ -145,6 +145,9 @@ public:
     void SetPassDownBuffer(std::string_view record);
     // The clock line as the last tick composed it (empty before the first).
     const std::string& ClockLine() const { return clockLine_; }
+    // The same with its colon always shown: what the clock says, for
+    // assistive tools that should not hear it blink.
+    const std::string& SteadyClockLine() const { return steadyClockLine_; }
 
     // A data-entry error over the form on the display; any key returns to
     // the form as it was.
@@ -234,6 +237,7 @@ private:
     LocalClock localClock_;
     int blink_ = 0;
     std::string clockLine_;
+    std::string steadyClockLine_;
 };
 
 } // namespace kestrin

@@ -91,7 +91,9 @@ bool ReadProject(AppState& state, const QString& path, Prompter& prompter)
     const ProjectReadResult read = ReadProjectFile(Local(path), state.project, state.catalogue, prompter);
     // A refused file was reported with its reason by the read.
     if (read.status == ProjectReadResult::Status::CannotOpen)
-        prompter.Message(state.catalogue.Caption(1121), state.catalogue.Message(1161), Prompter::Icon::Warning);
+        prompter.Message(state.catalogue.Caption(1121),
+                         FileMessage(state.catalogue.Message(1161), Local(path), CannotReadReason(Local(path))),
+                         Prompter::Icon::Warning);
     return read.ok();
 }
 
@@ -149,6 +151,8 @@ const ToolCommand kStandIn{
     "  --long-reply N[:K] the reply to block or line N is \"0123456789ACK\"\n"
     "  --bad-sequence N[:K]  record N arrives with the previous sequence number\n"
     "  --full N           answer \"FULL\" to block or line N\n"
+    "  --brief-full N[:K] answer \"FULL\" to block or line N, and take it when it\n"
+    "                     comes again\n"
     "  --silent           answer nothing\n"
     "  --silent-after N   answer nothing once frame N was answered\n"
     "  --busy             answer \"BUSY\" to the handshake and to \"READ\"\n"
@@ -343,7 +347,8 @@ int RunStandIn(const QStringList& input)
         !TakeFaults(args, QStringLiteral("--corrupt"), faults.corrupt) ||
         !TakeFaults(args, QStringLiteral("--late"), faults.late) ||
         !TakeFaults(args, QStringLiteral("--long-reply"), faults.longReply) ||
-        !TakeFaults(args, QStringLiteral("--bad-sequence"), faults.badSequence))
+        !TakeFaults(args, QStringLiteral("--bad-sequence"), faults.badSequence) ||
+        !TakeFaults(args, QStringLiteral("--brief-full"), faults.briefFull))
         return Usage(kStandIn, "a fault takes N or N:K");
     if (!TakeNumber(args, QStringLiteral("--full"), faults.fullAt) ||
         !TakeNumber(args, QStringLiteral("--silent-after"), faults.silentAfter) ||

@@ -3,6 +3,7 @@
 #include "shell/FileIo.h"
 #include "shell/TextCodec.h"
 #include "tools/ProjectSummary.h"
+#include "tools/SettingsSummary.h"
 #include "tools/ToolCommands.h"
 #include "tools/ToolStart.h"
 
@@ -27,7 +28,9 @@ const ToolCommand kInfo{
     "info", "info FILE [--program-folder DIR]",
     "Reads a project file of any recognised layout and tells which layout it\n"
     "found and what the project holds: where it starts, its forms with their\n"
-    "lines, its menus with their items and targets, its lookup files.\n",
+    "lines, its menus with their items and targets, its lookup files, the\n"
+    "terminal's settings (whether a password is set, never the password), the\n"
+    "keyboard wedge, and the prompt rows that differ from the defaults.\n",
     RunInfo};
 const ToolCommand kConvert{
     "convert", "convert IN OUT [--program-folder DIR]",
@@ -69,6 +72,7 @@ int RunInfo(const QStringList& input)
                      .arg(args.first())
                      .arg(read.fileSize - read.LayoutSize()));
     PrintOut(ProjectSummary(state.project, read, state.catalogue, state.codec));
+    PrintOut(SettingsSummary(state.project, state.catalogue, state.codec, state.textDefaults));
     return kExitOk;
 }
 

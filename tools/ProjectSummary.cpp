@@ -1,5 +1,7 @@
 #include "tools/ProjectSummary.h"
 
+#include "tools/BarcodeSummary.h"
+
 #include "editors/CharacterCodeNames.h"
 #include "editors/FieldProperties.h"
 #include "editors/LookupRules.h"
@@ -265,6 +267,7 @@ QString ProjectSummary(const Project& project, const ProjectReadResult& read, Te
     }
     if (lookups == 0)
         out += QStringLiteral("lookups: none\n");
+    out += BarcodeSummary(project, catalogue, codec);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/AppState.h"
 #include "shell/FileIo.h"
+#include "shell/ProgramFolder.h"
 #include "shell/TextCodec.h"
 #include "tools/StderrPrompter.h"
 
@@ -50,7 +51,8 @@ bool StartState(AppState& state, QStringList& args, const ToolCommand& command, 
     ReadSettings(state.programFolder, state.preferences);
     if (hasLanguage)
         state.preferences.languageName = Local(language);
-    state.catalogue.StartLanguage(state.programFolder, state.preferences.languageName);
+    state.catalogue.StartLanguage(LanguageFolders(state.programFolder, InstalledDataFolder()),
+                                  state.preferences.languageName);
     if (hasLanguage && language != QLatin1String("0") && !state.catalogue.LanguageActive()) {
         PrintErr(QStringLiteral("kestrin-tool %1: no language \"%2\" in %3\n")
                      .arg(QLatin1String(command.name), language, folder));

@@ -38,6 +38,10 @@ int main(int argc, char* argv[])
         PrintOverview();
         return kExitOk;
     }
+    if (name == QLatin1String("--version")) {
+        std::printf("kestrin-tool (Kestrin) %s\n", KESTRIN_VERSION);
+        return kExitOk;
+    }
     for (const ToolCommand& c : AllCommands()) {
         if (name != QLatin1String(c.name))
             continue;

@@ -1,6 +1,7 @@
 #include "editors/ui/BranchDialog.h"
 
 #include "editors/ui/ListFill.h"
+#include "editors/ui/PageEdits.h"
 #include "shell/TextCatalogue.h"
 
 #include <QComboBox>
@@ -33,6 +34,8 @@ BranchDialog::BranchDialog(FormRecord& form, TextCatalogue& catalogue, const Tex
     Relabel(catalogue, codec, 171, kLabels, 172);
 
     ClearInvalidBranchTargets(form_);
+    for (int k = 0; k < 4; ++k)
+        NameControl(combo(401 + k), NameFromLabel(panel()->LabelText(901 + k)), label(901 + k));
     for (int k = 0; k < 4; ++k) {
         FillList(combo(401 + k), BranchTargetItems(), form_.branchTarget[k], catalogue, codec);
         connect(combo(401 + k), &QComboBox::currentIndexChanged, this, [this, k](int p) {

@@ -61,7 +61,7 @@ CharacterGridDialog::CharacterGridDialog(char* store, std::size_t capacity, cons
     result->setIndent(5);
     result->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     result->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    result->setAccessibleDescription(panel()->Text(901));  // its name is the result itself
+    result->setAccessibleDescription(panel()->LabelText(901));  // its name is the result itself
     button(kClear)->setAutoDefault(false);
 
     connect(grid_, &CharacterGridWidget::Picked, this, &CharacterGridDialog::OnPicked);

@@ -1,9 +1,12 @@
 #include "editors/ui/EditSheet.h"
 
 #include "editors/EditSheetCaption.h"
+#include "editors/ui/BarcodePage.h"
 #include "editors/ui/FormPage.h"
 #include "editors/ui/LookupPage.h"
 #include "editors/ui/MenuPage.h"
+#include "editors/ui/SettingsPage.h"
+#include "editors/ui/StartupPage.h"
 #include "shell/AppState.h"
 #include "shell/FileIo.h"
 #include "shell/TextCodec.h"
@@ -25,11 +28,13 @@ EditSheetPage* MakePage(EditSheetContext& context, QWidget* parent)
     return new Page(context, parent);
 }
 
-// Barcode, Settings and Startup follow as they are built.
-constexpr std::array<EditSheetPageEntry, 3> kPages = {{
+constexpr std::array<EditSheetPageEntry, 6> kPages = {{
     {"Form", 51, &MakePage<FormPage>},
     {"Menu", 201, &MakePage<MenuPage>},
     {"Lookup", 251, &MakePage<LookupPage>},
+    {"Barcode", 301, &MakePage<BarcodePage>},
+    {"Settings", 601, &MakePage<SettingsPage>},
+    {"Startup", 701, &MakePage<StartupPage>},
 }};
 
 QString CaptionText(const AppState& state, const TextCodec& codec)

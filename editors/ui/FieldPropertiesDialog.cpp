@@ -108,7 +108,7 @@ FieldPropertiesDialog::FieldPropertiesDialog(FormRecord& form, int formIndex, in
     RelabelAndName(texts);
     for (auto [id, labelId, number] : {std::tuple{kFormNumber, 901, formIndex + 1}, std::tuple{kLineNumber, 902, line + 1}}) {
         label(id)->setText(QString::number(number));
-        label(id)->setAccessibleName(NameFromLabel(panel()->Text(labelId)) + QLatin1Char(' ') + QString::number(number));
+        label(id)->setAccessibleName(NameFromLabel(panel()->LabelText(labelId)) + QLatin1Char(' ') + QString::number(number));
     }
 
     const FieldProperties::View& view = properties_.Opened();
@@ -162,7 +162,7 @@ void FieldPropertiesDialog::RelabelAndName(const CharacterGridTexts& texts)
     // A label (not a box) beside an edit or list becomes its buddy too.
     for (auto [id, labelId] : lookup ? std::span<const std::pair<int, int>>(kLookupNames)
                                      : std::span<const std::pair<int, int>>(kFieldNames))
-        NameControl(panel()->control(id), NameFromLabel(panel()->Text(labelId)), label(labelId));
+        NameControl(panel()->control(id), NameFromLabel(panel()->LabelText(labelId)), label(labelId));
 }
 
 void FieldPropertiesDialog::Show(const FieldProperties::View& view)

@@ -91,6 +91,7 @@ FormPage::FormPage(EditSheetContext& context, QWidget* parent)
     layout->addWidget(panel_);
 
     Relabel();
+    NameControls();
     work_.Load(context_.state.project);
 
     TextCatalogue& catalogue = context_.state.catalogue;
@@ -177,6 +178,37 @@ void FormPage::Relabel()
         LabelFromSlot(*panel_, 907 + k, 60 + k, catalogue, codec);
     for (int i = 0; i < kLineCount; ++i)
         LabelFromSlot(*panel_, kMore + i, 68, catalogue, codec);
+}
+
+void FormPage::NameControls()
+{
+    const auto name = [this](int labelId) { return NameFromLabel(panel_->LabelText(labelId)); };
+    NameControl(combo(kFormList), name(901), panel_->label(901));
+    NameControl(combo(kFontList), name(902), panel_->label(902));
+    NameControl(combo(kEscList), name(903), panel_->label(903));
+    NameControl(combo(kNextList), name(904), panel_->label(904));
+    NameControl(combo(kLookupFileList), name(905), panel_->label(905));
+    NameControl(combo(kRecordList), name(906), panel_->label(906));
+    // A line's controls by the line and their column: "Line 3 prompt". The
+    // built-in English spells the short headings out.
+    struct Column {
+        int first;
+        int heading;
+        const char* english;
+    };
+    static constexpr Column kColumns[] = {
+        {kDataType, 908, "data type"},           {kPrompt, 909, "prompt"},
+        {kInputSource, 910, "input from"},       {kMinLength, 911, "minimum length"},
+        {kMaxLength, 912, "maximum length"},     {kLookupField, 913, "lookup field"},
+        {kMore, 914, "properties"},
+    };
+    const bool english = !context_.state.catalogue.LanguageActive();
+    for (int i = 0; i < kLineCount; ++i) {
+        const QString line = (english ? QStringLiteral("Line") : name(907)) + QStringLiteral(" %1 ").arg(i + 1);
+        for (const Column& column : kColumns)
+            NameControl(panel_->control(column.first + i),
+                        line + (english ? QString::fromLatin1(column.english) : name(column.heading)));
+    }
 }
 
 void FormPage::Display(const FormWorkTable::FormView& view)

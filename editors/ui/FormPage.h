@@ -37,6 +37,9 @@ public:
 
 private:
     void Relabel();
+    // Accessible names: the lists by their labels, a line's controls by
+    // their line and column.
+    void NameControls();
     void Display(const FormWorkTable::FormView& view);
     void ApplyLineEnabling(int line, const LineEnabling& enabled);
     void ApplyEnabling();

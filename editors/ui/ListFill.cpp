@@ -13,7 +13,7 @@ QString ListItemText(const ListItem& item, TextCatalogue& catalogue, const TextC
 {
     std::string text = catalogue.LoadText(item.textId, TextKind::ListEntry);
     if (item.number != 0)
-        text += std::to_string(item.number);
+        text += (item.spaced ? " " : "") + std::to_string(item.number);
     return codec.ToQt(text);
 }
 

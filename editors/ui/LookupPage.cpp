@@ -230,7 +230,7 @@ void LookupPage::Relabel()
 
 void LookupPage::NameControls()
 {
-    const auto name = [this](int labelId) { return NameFromLabel(panel_->Text(labelId)); };
+    const auto name = [this](int labelId) { return NameFromLabel(panel_->LabelText(labelId)); };
     NameControl(combo(kNameList), name(901), label(901));
     NameControl(edit(kRecordLength), name(902), label(902));
     NameControl(combo(kFieldCountList), name(903), label(903));

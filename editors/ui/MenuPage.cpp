@@ -172,7 +172,7 @@ void MenuPage::Relabel()
 
 void MenuPage::NameControls()
 {
-    const auto name = [this](int labelId) { return NameFromLabel(panel_->Text(labelId)); };
+    const auto name = [this](int labelId) { return NameFromLabel(panel_->LabelText(labelId)); };
     NameControl(combo(kMenuList), name(901), panel_->label(901));
     NameControl(combo(kFontList), name(902), panel_->label(902));
     NameControl(combo(kEscList), name(903), panel_->label(903));

@@ -41,7 +41,9 @@ void NameControl(QWidget* control, const QString& name, QLabel* label)
     control->setAccessibleName(name);
     if (qobject_cast<QComboBox*>(control))
         control->setAccessibleDescription(name);
-    if (label)
+    // A buddy makes the label's "&" a shortcut mark; an "&" written as a
+    // word ("Date & Time Stamp") would vanish, so such a label stays plain.
+    if (label && !label->text().contains(QLatin1String("& ")) && !label->text().endsWith(QLatin1Char('&')))
         label->setBuddy(control);
 }
 

@@ -27,7 +27,8 @@ void ShowCorrected(QLineEdit* edit, const QString& text);
 
 // Names a control for assistive tools. A list on Linux reports its current
 // entry as its name, so it says what it is in its description too, and a
-// `label` beside it (if any) becomes its buddy, which tools read as its label.
+// `label` beside it (if any) becomes its buddy, which tools read as its label
+// (unless the label writes "&" as a word, which a buddy would hide).
 void NameControl(QWidget* control, const QString& name, QLabel* label = nullptr);
 
 // A label as an accessible name: the text without the colon and blanks

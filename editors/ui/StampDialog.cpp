@@ -1,6 +1,7 @@
 #include "editors/ui/StampDialog.h"
 
 #include "editors/ui/ListFill.h"
+#include "editors/ui/PageEdits.h"
 #include "shell/TextCatalogue.h"
 #include "shell/TextCodec.h"
 
@@ -62,6 +63,7 @@ StampDialog::StampDialog(FormRecord& form, TextCatalogue& catalogue, const TextC
         timePrefix_ = catalogue.Slot(150);
     }
 
+    NameControls();
     FillList(combo(401), StampPositionItems(), form_.stampPosition, catalogue, codec);
     FillList(combo(402), YearDigitsItems(), form_.yearDigits, catalogue, codec);
     FillList(combo(403), DateStyleItems(), form_.dateStyle, catalogue, codec);
@@ -142,6 +144,16 @@ void StampDialog::reject()
 {
     backup_.Restore();
     ControlDialog::reject();
+}
+
+void StampDialog::NameControls()
+{
+    const auto name = [this](int id) { return NameFromLabel(panel()->LabelText(id)); };
+    NameControl(combo(401), name(901), label(901));
+    NameControl(combo(402), name(102) + QStringLiteral(" digits"));
+    NameControl(combo(403), name(903), label(903));
+    NameControl(edit(301), NameFromLabel(codec_.ToQt(datePrefix_)) + QLatin1Char(' ') + name(105));
+    NameControl(edit(302), NameFromLabel(codec_.ToQt(timePrefix_)) + QLatin1Char(' ') + name(109));
 }
 
 } // namespace kestrin

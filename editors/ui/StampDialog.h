@@ -26,6 +26,8 @@ public:
     void reject() override;
 
 private:
+    // Each list and edit by its label; the separators by their group.
+    void NameControls();
     void RefreshDate();
     void RefreshTime();
     void OnSeparatorChanged(int editId);

@@ -28,8 +28,9 @@ void RepaintDuringTransfer()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
 }
 
-ProgressDlg::ProgressDlg(const QString& caption, const QString& label, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+ProgressDlg::ProgressDlg(const QString& caption, const QString& label, QWidget* owner, bool topmost)
+    : QDialog(owner, Qt::Dialog | (topmost ? Qt::WindowStaysOnTopHint : Qt::Widget) | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint),
       panel_(new ControlPanel(kControls, this)),
       bar_(panel_->progress(kBar))
 {
@@ -37,6 +38,7 @@ ProgressDlg::ProgressDlg(const QString& caption, const QString& label, QWidget* 
     setWindowTitle(caption);
     setModal(false);
     panel_->SetText(kLabel, label);
+    bar_->setAccessibleName(label);
     bar_->setRange(0, 100);
     bar_->setValue(0);
     bar_->setMinimumWidth(240);

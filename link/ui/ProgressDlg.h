@@ -10,13 +10,13 @@ namespace kestrin {
 
 class ControlPanel;
 
-// "ProgressDlg": the download's modeless, topmost progress window, label
-// 901 and bar 870 (0..100). It repaints while the transfer keeps the
-// thread busy.
+// "ProgressDlg": the download's modeless progress window, label 901 and
+// bar 870 (0..100), topmost for the designer. It repaints while the
+// transfer keeps the thread busy.
 class ProgressDlg final : public QDialog, public DownloadProgress {
     Q_OBJECT
 public:
-    ProgressDlg(const QString& caption, const QString& label, QWidget* owner);
+    ProgressDlg(const QString& caption, const QString& label, QWidget* owner, bool topmost = true);
 
     ControlPanel* panel() const { return panel_; }
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace kestrin {
 
 ControlDialog::ControlDialog(std::span<const ControlSpec> controls, const QString& caption, QWidget* parent)
@@ -33,8 +35,13 @@ void ControlDialog::Relabel(const TextCatalogue& catalogue, const TextCodec& cod
     int slot = firstSlot;
     for (int id : ids)
         panel_->SetText(id, codec.ToQt(catalogue.Slot(slot++)));
-    okButton()->setText(codec.ToQt(catalogue.Slot(1218)));
-    cancelButton()->setText(codec.ToQt(catalogue.Slot(1219)));
+    const std::tuple<QPushButton*, int, const char*> buttons[] = {{okButton(), 1218, "OK"},
+                                                                  {cancelButton(), 1219, "Cancel"}};
+    for (auto [button, textSlot, builtin] : buttons) {
+        button->setText(codec.ToQt(catalogue.Slot(textSlot)));
+        // A language that leaves it empty leaves assistive tools the built-in name.
+        button->setAccessibleName(button->text().isEmpty() ? QString::fromLatin1(builtin) : QString());
+    }
 }
 
 } // namespace kestrin

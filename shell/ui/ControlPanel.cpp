@@ -30,6 +30,8 @@ ControlPanel::ControlPanel(std::span<const ControlSpec> controls, QWidget* paren
         }
         if (entry.id != 0)
             w->setObjectName(QStringLiteral("control%1").arg(entry.id));
+        if (entry.id != 0 && !text.isEmpty())
+            builtin_.insert(entry.id, text);
         QGroupBox* box = entry.group != 0 ? group(entry.group) : nullptr;
         if (!box) {
             AddControl(entry.id, w, entry.row, entry.column, entry.rowSpan, entry.columnSpan);
@@ -61,6 +63,12 @@ QLabel* ControlPanel::label(int id) const { return qobject_cast<QLabel*>(control
 QGroupBox* ControlPanel::group(int id) const { return qobject_cast<QGroupBox*>(control(id)); }
 QProgressBar* ControlPanel::progress(int id) const { return qobject_cast<QProgressBar*>(control(id)); }
 
+QString ControlPanel::LabelText(int id) const
+{
+    const QString shown = Text(id);
+    return shown.isEmpty() ? builtin_.value(id) : shown;
+}
+
 QString ControlPanel::Text(int id) const
 {
     QWidget* w = control(id);
@@ -80,9 +88,17 @@ void ControlPanel::SetText(int id, const QString& text)
     QWidget* w = control(id);
     if (auto* l = qobject_cast<QLabel*>(w))
         l->setText(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(text);
-    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        // A language that leaves a button's text empty leaves assistive
+        // tools the built-in one to name it by.
+        QString builtin = builtin_.value(id);
+        builtin.remove(QLatin1Char('&'));
+        if (text.isEmpty())
+            b->setAccessibleName(builtin);
+        else if (b->accessibleName() == builtin)
+            b->setAccessibleName(QString());
+    } else if (auto* g = qobject_cast<QGroupBox*>(w))
         g->setTitle(text);
     else if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);

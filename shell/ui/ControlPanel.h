@@ -62,6 +62,9 @@ public:
 
     // The label text of a labelled control (label, check, radio, button, group).
     QString Text(int id) const;
+    // The text to name a control by: the shown text, or the built-in English
+    // where a language left it empty.
+    QString LabelText(int id) const;
     void SetText(int id, const QString& text);
 
     QGridLayout* grid() const { return grid_; }
@@ -69,6 +72,7 @@ public:
 private:
     QGridLayout* grid_;
     QHash<int, QWidget*> controls_;
+    QHash<int, QString> builtin_;  // the table's English texts
 };
 
 } // namespace kestrin

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QIcon>
-#include <QPixmap>
+
+class QPainter;
 
 namespace kestrin {
 
-// The window icon of the designer and its dialogs, from one place: the
-// picture of the terminal (`face`, picture 500 as the face window shows it)
-// made small, at the sizes window lists and task bars use. Nothing is drawn
-// for it, so it costs the start nothing to speak of.
-QIcon DesignerIcon(const QPixmap& face);
+// The suite's icon painted from its drawing (shell/IconDrawing.h), the same
+// one the installed SVG is written from, on a `size` square.
+void PaintIcon(QPainter& painter, int size);
+
+// The windows' icon: the same drawing, painted at each size when a size
+// is first asked for.
+QIcon DesignerIcon();
 
 } // namespace kestrin

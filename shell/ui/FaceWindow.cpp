@@ -1,9 +1,12 @@
 #include "shell/ui/FaceWindow.h"
 
 #include "shell/TextCodec.h"
+#include "shell/ui/FaceAccessible.h"
 #include "simulator/FaceLayout.h"
 #include "simulator/Simulator.h"
 
+#include <QAccessible>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -45,6 +48,7 @@ FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* pa
     // The pictures are made before the first paint, not during it.
     artwork_ = std::make_unique<FaceArtwork>(devicePixelRatioF());
 
+    FaceAccessible::Install();
     simulator_.SetHost(this);
     timer_.setInterval(kTimerMs);
     connect(&timer_, &QTimer::timeout, this, &FaceWindow::Tick);
@@ -89,6 +93,40 @@ void FaceWindow::InvalidateDisplay(const QRect& area)
     update(area);
     // Every change of screen or of a pending letter repaints the display.
     RunTimerWhenNeeded();
+    ScheduleAccessibleUpdate();
+}
+
+void FaceWindow::ScheduleAccessibleUpdate()
+{
+    if (accessibleUpdatePending_ || !QAccessible::isActive())
+        return;
+    accessibleUpdatePending_ = true;
+    QMetaObject::invokeMethod(this, &FaceWindow::SendAccessibleUpdate, Qt::QueuedConnection);
+}
+
+void FaceWindow::SendAccessibleUpdate()
+{
+    accessibleUpdatePending_ = false;
+    const QString now = DisplayText(*this);
+    if (now == announcedText_)
+        return;
+    // Only the part that changed, so a screen reader says what is new.
+    const qsizetype oldSize = announcedText_.size();
+    const qsizetype newSize = now.size();
+    qsizetype head = 0;
+    while (head < oldSize && head < newSize && announcedText_[head] == now[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < oldSize - head && tail < newSize - head && announcedText_[oldSize - 1 - tail] == now[newSize - 1 - tail])
+        ++tail;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* display = face ? face->child(FaceAccessible::kDisplayIndex) : nullptr;
+    if (display) {
+        QAccessibleTextUpdateEvent event(display, static_cast<int>(head),
+                                         announcedText_.mid(head, oldSize - head - tail), now.mid(head, newSize - head - tail));
+        QAccessible::updateAccessibility(&event);
+    }
+    announcedText_ = now;
 }
 
 void FaceWindow::PostCommand(int command)
@@ -132,7 +170,30 @@ void FaceWindow::ReleaseKey()
         update(KeyRect(key));
     keyHeld_ = false;
     if (key == simkey::kPower)
-        emit popupRequested(mapToGlobal(FaceKeyOf(key).pressAt));
+        ShowMenuAtPowerKey();
+}
+
+void FaceWindow::ClickKey(int key)
+{
+    if (key < 1 || key > kKeyCount)
+        return;
+    heldByKeyboard_ = false;
+    PressKey(key);
+    ReleaseKey();
+}
+
+void FaceWindow::ShowMenuAtPowerKey()
+{
+    emit popupRequested(mapToGlobal(FaceKeyOf(simkey::kPower).pressAt));
+}
+
+void FaceWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The right button opens the menu on its press; this is the keyboard's
+    // Menu key.
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return;
+    ShowMenuAtPowerKey();
 }
 
 void FaceWindow::mousePressEvent(QMouseEvent* event)

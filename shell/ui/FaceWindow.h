@@ -3,7 +3,9 @@
 #include "shell/ui/FaceArtwork.h"
 #include "simulator/SimulatorHost.h"
 
+#include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,11 +33,21 @@ public:
     // drives the terminal through these too).
     void PressKey(int key);
     void ReleaseKey();
+    // A whole click on a key (press and release), as assistive tools press it.
+    void ClickKey(int key);
+    // The popup menu at the Power key, as its release opens it.
+    void ShowMenuAtPowerKey();
 
     // The terminal key a PC key presses, or 0: digits, minus, point, both
     // Enter keys, Backspace, Escape, the arrows, and Insert for ALPHA.
     static int TerminalKeyOf(int pcKey, Qt::KeyboardModifiers modifiers);
 
+    // The command menu it opens; assistive tools see it as its child.
+    void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+    QMenu* PopupMenu() const { return popupMenu_; }
+
+    Simulator& simulator() const { return simulator_; }
+    const TextCodec& codec() const { return codec_; }
     int PressedKey() const { return pressedKey_; }
     bool KeyHeld() const { return keyHeld_; }
     bool Dragging() const { return dragging_; }
@@ -68,10 +80,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void Tick();
     void RunTimerWhenNeeded();
+    // Assistive tools hear what the display now says, once per change and
+    // only while one listens.
+    void ScheduleAccessibleUpdate();
+    void SendAccessibleUpdate();
     // The display where `region` needs it.
     void PaintDisplay(QPainter& painter, const QRegion& region);
     void DrawLine(QPainter& painter, QPoint at, const QString& text);
@@ -90,6 +107,10 @@ private:
     bool dragging_ = false;
     QPoint dragStartMouse_;   // global
     QPoint dragStartWindow_;  // the window's position then
+
+    QPointer<QMenu> popupMenu_;
+    bool accessibleUpdatePending_ = false;
+    QString announcedText_;  // the display's text as assistive tools last heard it
 };
 
 } // namespace kestrin

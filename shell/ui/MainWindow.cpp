@@ -20,7 +20,8 @@
 
 namespace kestrin {
 
-MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompter* prompter)
+MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompter* prompter,
+                       const std::string& startFile)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       state_(state),
       ownPrompter_(prompter ? nullptr : std::make_unique<QtPrompter>(state.codec, this)),
@@ -30,30 +31,35 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
 {
     setObjectName(QStringLiteral("Kestrin"));
     setWindowTitle(QStringLiteral("Formwright"));
+    // The icon of every window of the designer: its dialogs, message boxes
+    // and file dialogs take the application's.
+    QApplication::setWindowIcon(DesignerIcon());
+    setWindowIcon(QApplication::windowIcon());
     setFixedSize(kSize);
     // The hints on the keys help most before the window was ever clicked.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     // The window has the terminal's rounded outline.
     setMask(FaceArtwork::BodyRegion());
-    popupMenu_ = new QMenu(this);
     AddAccelerators();
 
     // Settings, language, terminal texts, a new project, the last file.
-    commands_.StartUp(programFolder);
+    commands_.StartUp(programFolder, !startFile.empty());
     PlaceWindow(true);
 
     face_ = new FaceWindow(simulator_, state_.codec, this);
+    // The menu belongs to the picture that opens it, so assistive tools find
+    // its commands under the picture, shown or not.
+    popupMenu_ = new QMenu(face_);
+    face_->SetPopupMenu(popupMenu_);
     face_->show();
-    // The icon of every window of the designer: its dialogs, message boxes
-    // and file dialogs take the application's.
-    QApplication::setWindowIcon(DesignerIcon(face_->Artwork().Picture(face::kFacePicture)));
-    setWindowIcon(QApplication::windowIcon());
     // Keys typed while the window is active go to the terminal's keys.
     setFocusProxy(face_);
     face_->setFocus();
     connect(face_, &FaceWindow::commandPosted, this, &MainWindow::OnCommand);
     connect(face_, &FaceWindow::popupRequested, this, [this](const QPoint& at) { popupMenu_->popup(at); });
     BuildPopupMenu();
+    if (!startFile.empty())
+        commands_.OpenStartFile(startFile);
 }
 
 MainWindow::~MainWindow()
@@ -94,7 +100,13 @@ void MainWindow::FillPopupMenu()
         }
         QAction* action = popupMenu_->addAction(item.label);
         action->setData(item.command);
-        connect(action, &QAction::triggered, this, [this, id = item.command] { OnCommand(id); });
+        // After the menu has closed and whoever chose the item has its
+        // answer: an assistive tool that presses the item waits for that,
+        // and most commands open a modal dialog.
+        connect(action, &QAction::triggered, this, [this, id = item.command] {
+            popupMenu_->hide();  // a tool's press leaves it open
+            QMetaObject::invokeMethod(this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
+        });
     }
 }
 

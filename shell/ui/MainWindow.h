@@ -28,8 +28,10 @@ public:
     static constexpr QSize kSize{200, 459};
 
     // `prompter` answers every message and file dialog; null uses message
-    // boxes and file dialogs over this window.
-    MainWindow(AppState& state, const std::string& programFolder, Prompter* prompter = nullptr);
+    // boxes and file dialogs over this window. `startFile`, when given, is
+    // opened once the window shows (the file named on the command line).
+    MainWindow(AppState& state, const std::string& programFolder, Prompter* prompter = nullptr,
+               const std::string& startFile = {});
     ~MainWindow() override;
 
     void OnCommand(int id);

@@ -1,5 +1,6 @@
 #include "shell/ui/PreferencesDlg.h"
 
+#include "editors/ui/PageEdits.h"
 #include "shell/AppState.h"
 #include "shell/ui/UpDownControl.h"
 
@@ -43,8 +44,11 @@ PreferencesDlg::PreferencesDlg(AppState& state, QWidget* parent)
 {
     setObjectName(QStringLiteral("PreferencesDlg"));
     Relabel(state.catalogue, state.codec, kCaptionSlot, kRelabelled, kFirstSlot);
-    for (auto [labelId, buddyId] : {std::pair{901, 401}, {902, 402}, {903, 301}, {904, 403}, {905, 404}})
-        label(labelId)->setBuddy(panel()->control(buddyId));
+    for (auto [labelId, buddyId] : {std::pair{901, 401}, {902, 402}, {903, 301}, {904, 403}, {905, 404}}) {
+        // Named by the label without its shortcut mark: "Baud rate".
+        NameControl(panel()->control(buddyId), NameFromLabel(panel()->LabelText(labelId).remove(QLatin1Char('&'))),
+                    label(labelId));
+    }
 
     ReadSettings(state.programFolder, state.preferences);
     const auto& languages = state.catalogue.Languages();

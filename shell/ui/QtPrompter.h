@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <string_view>
+
 namespace kestrin {
 
 class TextCodec;
@@ -12,7 +15,11 @@ class TextCodec;
 // Message boxes and file dialogs owned by the active window (or `fallback`).
 class QtPrompter : public Prompter {
 public:
-    QtPrompter(const TextCodec& codec, QWidget* fallback = nullptr) : codec_(codec), fallback_(fallback) {}
+    // How the texts' bytes are shown.
+    using TextToQt = std::function<QString(std::string_view)>;
+
+    QtPrompter(const TextCodec& codec, QWidget* fallback = nullptr);
+    QtPrompter(TextToQt toQt, QWidget* fallback = nullptr) : toQt_(std::move(toQt)), fallback_(fallback) {}
 
     void Message(const std::string& caption, const std::string& text, Icon icon) override;
     Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon) override;
@@ -24,7 +31,7 @@ private:
     QWidget* Owner() const;
     std::string RunFileDialog(const FileRequest& request, bool save);
 
-    const TextCodec& codec_;
+    TextToQt toQt_;
     QPointer<QWidget> fallback_;
 };
 

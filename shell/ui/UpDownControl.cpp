@@ -22,6 +22,9 @@ UpDownControl::UpDownControl(QLineEdit* buddy, int minimum, int maximum, QWidget
     }
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
+    // The arrow keys in the edit do the same; a screen reader names them.
+    up_->setAccessibleName(QStringLiteral("Up"));
+    down_->setAccessibleName(QStringLiteral("Down"));
     connect(up_, &QToolButton::clicked, this, [this] { StepBy(1); });
     connect(down_, &QToolButton::clicked, this, [this] { StepBy(-1); });
     buddy_->installEventFilter(this);

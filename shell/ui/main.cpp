@@ -1,19 +1,46 @@
 // kestrin: the designer.
 
 #include "shell/AppState.h"
+#include "shell/DesignerArguments.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/FirstFrame.h"
 #include "shell/ui/MainWindow.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    using Action = kestrin::DesignerArguments::Action;
+    // Help and version need no display (the manual page is made from them).
+    switch (kestrin::EarlyDesignerAction(argc, argv)) {
+    case Action::Help:
+        std::fputs(kestrin::DesignerHelpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case Action::Version:
+        std::fputs(kestrin::DesignerVersionText().toLocal8Bit().constData(), stdout);
+        return 0;
+    default:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
+    QApplication::setApplicationVersion(QStringLiteral(KESTRIN_VERSION));
+    // Ties the windows to kestrin.desktop (its icon and name in task bars).
+    QApplication::setDesktopFileName(QStringLiteral("kestrin"));
+
+    // Qt has taken its own options (-platform, -style...) by now.
+    const kestrin::DesignerArguments args = kestrin::ParseDesignerArguments(argc, argv);
+    if (args.action == Action::Usage) {
+        std::fprintf(stderr, "kestrin: %s\nUsage: kestrin [FILE]  (kestrin --help tells more)\n",
+                     args.problem.toLocal8Bit().constData());
+        return 2;
+    }
 
     kestrin::AppState state;
-    kestrin::MainWindow window(state, kestrin::DefaultProgramFolder());
+    kestrin::MainWindow window(state, kestrin::DefaultProgramFolder(), nullptr, args.file);
     kestrin::ExitAfterFirstFrameIfAsked(window.face());
     return app.exec();
 }

@@ -1,5 +1,7 @@
 // The Menu and Lookup pages of the Edit sheet, driven by control number.
 
+#include "EditSheetFixture.h"
+
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/LookupPage.h"
 #include "editors/ui/MenuPage.h"
@@ -29,19 +31,7 @@ namespace {
 constexpr int kMenuTab = 1;
 constexpr int kLookupTab = 2;
 
-struct Fixture {
-    Fixture()
-    {
-        state->textDefaults.Build(state->catalogue);
-        state->ResetProject();
-    }
-    void Open()
-    {
-        sheet.reset();
-        context = std::make_unique<EditSheetContext>(EditSheetContext{*state, codec, std::nullopt});
-        context->prompter = &prompter;
-        sheet = std::make_unique<EditSheet>(*context);
-    }
+struct Fixture : test::EditSheetFixture {
     MenuPage* Menus()
     {
         sheet->tabs()->setCurrentIndex(kMenuTab);
@@ -54,12 +44,6 @@ struct Fixture {
     }
     const MenuRecord& menu(int n = 0) const { return state->project.menus[n]; }
     const LookupRecord& lookup(int n = 0) const { return state->project.lookups[n]; }
-
-    std::unique_ptr<AppState> state = std::make_unique<AppState>();
-    TextCodec codec;
-    ScriptedPrompter prompter;
-    std::unique_ptr<EditSheetContext> context;
-    std::unique_ptr<EditSheet> sheet;
 };
 
 // Types `text` at the end of an edit, one key at a time, as a user does.
@@ -101,7 +85,7 @@ void MenuLookupPagesTest::pagesAreMadeWhenFirstShown()
     SetText(f.state->project.menus[0].itemName[0], "ABCDEFGHIJKLMNOPQRST");
     f.state->project.lookups[0].recordLength = 10;  // no fields: the calculator stays at 8
     f.Open();
-    QCOMPARE(f.sheet->tabs()->count(), 3);
+    QCOMPARE(f.sheet->tabs()->count(), int(EditSheetPages().size()));
     QCOMPARE(f.sheet->tabs()->tabText(kMenuTab), QStringLiteral("Menu"));
     QCOMPARE(f.sheet->tabs()->tabText(kLookupTab), QStringLiteral("Lookup"));
     QVERIFY(!f.sheet->page(kMenuTab));

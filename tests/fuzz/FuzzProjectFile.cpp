@@ -1,8 +1,9 @@
-// A project file of any bytes, as Open, kestrin-tool info, convert and
-// image read it: nothing may crash, and what was read writes out as a file
+// A project file of any bytes, as Open, kestrin-tool info, convert, image
+// and pushwell read it: nothing may crash, and what was read writes out as a file
 // that reads back to the same bytes.
 
 #include "FuzzCheck.h"
+#include "downloader/PushwellProject.h"
 #include "editors/TerminalTextDefaults.h"
 #include "project/ProjectDefaults.h"
 #include "link/TerminalImage.h"
@@ -32,6 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetProject(*project, defaults);
     const auto before = std::make_unique<Project>(*project);
     const ProjectReadResult read = ReadProjectBytes(bytes, *project, catalogue);
+
+    // Pushwell sends what Open reads (and a full-size file with another
+    // tag); what it refuses, it says why.
+    auto sent = std::make_unique<Project>();
+    std::string reason;
+    if (ReadProjectForSending(bytes, *sent, reason)) {
+        FUZZ_CHECK(!read.ok() || std::memcmp(sent.get(), project.get(), sizeof(Project)) == 0);
+        BuildTerminalImage(*sent, ImageOptions::Downloader());
+    } else {
+        FUZZ_CHECK(!read.ok() && !reason.empty());
+    }
+
     if (!read.ok()) {
         FUZZ_CHECK(std::memcmp(project.get(), before.get(), sizeof(Project)) == 0);  // a refused file changes nothing
         return 0;

@@ -34,7 +34,7 @@ struct CradleRun {
 
 // A cradle that answers its probe only at `speed` (0: never); `stale`
 // waits unread on the line before the set-up starts.
-CradleRun RunCradle(int speed, int baudIndex, const std::string& stale = {})
+CradleRun RunCradle(int speed, int baudIndex, const std::string& stale = {}, const CradleOptions& options = {})
 {
     FakeClock clock;
     FakePort port(clock);
@@ -46,7 +46,7 @@ CradleRun RunCradle(int speed, int baudIndex, const std::string& stale = {})
         return probe ? Says("\x0F", 20) : Silence();
     };
     CradleRun run;
-    run.ok = CradleSetup(port, clock, run.line, baudIndex);
+    run.ok = CradleSetup(port, clock, run.line, baudIndex, options);
     for (const LineSettings& s : port.applied)
         run.applied.push_back({s.baudRate, s.dtr, s.rts});
     run.sent = port.sent;
@@ -98,6 +98,29 @@ TEST(CradleSetup, ProbeOrderAndDelays)
         EXPECT_EQ(run.sleeps, sleeps) << c.answersAt;
         EXPECT_EQ(run.applied.back(), (Setting{c.finalBaud, true, true})) << c.answersAt;
     }
+}
+
+TEST(CradleSetup, TheDownloadersProbeOrderAndWaits)
+{
+    const CradleOptions downloader = CradleOptions::Downloader();
+    struct Case {
+        int answersAt;
+        int probes;
+    };
+    for (const Case& c : {Case{9600, 1}, Case{115200, 2}, Case{38400, 3}, Case{57600, 4}, Case{19200, 5}}) {
+        const CradleRun run = RunCradle(c.answersAt, 4, {}, downloader);
+        ASSERT_TRUE(run.ok) << c.answersAt;
+        EXPECT_EQ(std::count(run.sent.begin(), run.sent.end(), "\x0F"), c.probes) << c.answersAt;
+        EXPECT_EQ(run.sleeps, std::vector<int>(1 + 2 * c.probes + 1 + 5, 100)) << c.answersAt << ": 100 ms throughout";
+        EXPECT_EQ(run.applied.back(), (Setting{9600, true, true})) << c.answersAt;
+    }
+    const CradleRun silent = RunCradle(0, 0, {}, downloader);
+    EXPECT_FALSE(silent.ok);
+    std::vector<int> probed;
+    for (const Setting& s : silent.applied)
+        if (!s.rts)
+            probed.push_back(s.baud);
+    EXPECT_EQ(probed, (std::vector<int>{9600, 115200, 38400, 57600, 19200}));
 }
 
 TEST(CradleSetup, NoAnswerFails)

@@ -12,6 +12,7 @@
 #include "shell/Preferences.h"
 #include "shell/ScriptedPrompter.h"
 #include "shell/TextCatalogue.h"
+#include "tests/support/StandInProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,41 +25,10 @@
 namespace kestrin {
 namespace {
 
-// kestrin-tool standin, started with `args`; Path() is the device it
-// prints first.
-class StandIn {
+// kestrin-tool standin, started with `args`.
+class StandIn : public test::StandInProcess {
 public:
-    explicit StandIn(const QStringList& args)
-    {
-        process_.setProgram(QStringLiteral(KESTRIN_TOOL));
-        process_.setArguments(QStringList{QStringLiteral("standin")} + args);
-        process_.start();
-        if (!process_.waitForStarted(5000))
-            return;
-        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
-        }
-        path_ = QString::fromLocal8Bit(process_.readLine()).trimmed().toStdString();
-    }
-    ~StandIn()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            if (!process_.waitForFinished(3000))
-                process_.kill();
-            process_.waitForFinished(1000);
-        }
-    }
-    const std::string& Path() const { return path_; }
-    // Waits for a stand-in started with --once; returns what it printed.
-    std::string Finish()
-    {
-        EXPECT_TRUE(process_.waitForFinished(10000)) << "the stand-in did not finish";
-        return process_.readAllStandardOutput().toStdString();
-    }
-
-private:
-    QProcess process_;
-    std::string path_;
+    explicit StandIn(const QStringList& args) : StandInProcess(QStringLiteral(KESTRIN_TOOL), args) {}
 };
 
 struct Tool {

@@ -16,6 +16,7 @@
 #include "shell/ui/ControlPanel.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "tests/support/StandInThread.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -26,39 +27,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <atomic>
-#include <thread>
-
 using namespace kestrin;
 
 namespace {
 
-// The stand-in on a new pseudo-terminal, served by a thread of this test.
-class StandInThread {
-public:
-    explicit StandInThread(StandInOptions options)
-    {
-        pty_ = PtyPort::OpenNew();
-        if (!pty_)
-            return;
-        standIn_ = std::make_unique<TerminalStandIn>(*pty_, clock_, std::move(options), [](const std::string&) {});
-        thread_ = std::thread([this] { standIn_->Serve(stop_); });
-    }
-    ~StandInThread()
-    {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-    }
-    std::string Path() const { return pty_ ? pty_->SlavePath() : std::string(); }
-
-private:
-    std::unique_ptr<PtyPort> pty_;
-    SteadyClock clock_;
-    std::unique_ptr<TerminalStandIn> standIn_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+using test::StandInThread;
 
 // A designer's state in `dir` whose COM 7 is the stand-in's line.
 bool StartOnCom7(AppState& state, const QTemporaryDir& dir, const StandInThread& standIn)

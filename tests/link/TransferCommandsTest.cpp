@@ -5,6 +5,7 @@
 #include "shell/Preferences.h"
 #include "shell/ScriptedPrompter.h"
 #include "shell/TextCatalogue.h"
+#include "tests/support/ExpectShown.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 namespace kestrin {
 namespace {
 
+using test::ExpectShown;
 using test::FakeClock;
 using test::FakePort;
 using test::PortRef;
@@ -81,17 +83,6 @@ Shown Downloaded()
 Shown Upload(const char* kind, const std::string& text)
 {
     return {kind, "Upload Data", text, Icon::None};
-}
-
-void ExpectShown(const ScriptedPrompter& prompter, const std::vector<Shown>& expected, const char* name)
-{
-    ASSERT_EQ(prompter.shown.size(), expected.size()) << name;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(prompter.shown[i].kind, expected[i].kind) << name << " #" << i;
-        EXPECT_EQ(prompter.shown[i].caption, expected[i].caption) << name << " #" << i;
-        EXPECT_EQ(prompter.shown[i].text, expected[i].text) << name << " #" << i;
-        EXPECT_EQ(prompter.shown[i].icon, expected[i].icon) << name << " #" << i;
-    }
 }
 
 FakePort::Reaction Ack()
@@ -208,16 +199,21 @@ TEST(LookupCommand, RefusedFiles)
         std::string message;
     };
     const Case cases[] = {
-        {"missing file", false, "", "Cannot open the file!"},
+        // A file that cannot be read is named, with the system's reason.
+        {"missing file", false, "", "Cannot open the file!\n{path}: No such file or directory"},
         {"a line too long for a frame", true, "ok\r\n" + std::string(382, 'x') + "\r\n",
          "The lookup file was not sent: line 2 has 382 characters, and a line may have at most 381."},
     };
     for (const Case& c : cases) {
         Bench b;
-        b.prompter.files = {c.exists ? b.Write("l.txt", c.bytes) : b.Path("missing.txt")};
+        const std::string path = c.exists ? b.Write("l.txt", c.bytes) : b.Path("missing.txt");
+        b.prompter.files = {path};
+        std::string message = c.message;
+        if (const auto at = message.find("{path}"); at != std::string::npos)
+            message.replace(at, 6, path);
         Bar bar;
         EXPECT_FALSE(RunDownload(b.context, b.project, b.preferences, false, true, bar)) << c.name;
-        ExpectShown(b.prompter, {{"open", "", "", Icon::None}, Error(c.message.c_str())}, c.name);
+        ExpectShown(b.prompter, {{"open", "", "", Icon::None}, Error(message.c_str())}, c.name);
         EXPECT_EQ(b.opened, 0) << c.name << ": nothing is sent";
     }
 }

@@ -359,7 +359,8 @@ TEST_F(DesignerCommandsTest, RecentFiles)
     const std::size_t shown = prompter.shown.size();
     commands.OnCommand(3301);
     ASSERT_EQ(prompter.shown.size(), shown + 1);
-    EXPECT_EQ(prompter.shown.back().text, "Cannot open the file!");
+    EXPECT_EQ(prompter.shown.back().text,
+              "Cannot open the file!\n" + PathOf("second.KPR") + ": No such file or directory");
     EXPECT_EQ(state.currentFilePath, PathOf("first.KPR"));
     EXPECT_EQ(Caption(), "FIRST");
 
@@ -442,6 +443,51 @@ TEST_F(DesignerCommandsTest, DownloadApplicationAsksFirstWhenTheCheckFindsProble
     commands.OnCommand(3020);
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(host.calls, (std::vector<std::string>{"lookup", "download"}));
+}
+
+} // namespace
+} // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+// A file named on the command line: read with Open's checks and messages,
+// instead of the last file the preferences would preload.
+TEST_F(DesignerCommandsTest, FileNamedOnTheCommandLine)
+{
+    SaveAs(PathOf("last.KPR"));
+    SetText(state.project.menus[0].caption, "NAMED");
+    WriteProjectFile(PathOf("named.KPR"), state.project);
+    WriteFileAtomically(PathOf("junk.KPR"), std::string(18942, 'x'));
+    state.preferences.autoPreload = 1;
+    WriteSettings(Folder(), state.preferences);
+
+    struct Case {
+        const char* file;
+        bool read;
+        std::string message;  // the start of the one message shown, or none
+    };
+    const Case cases[] = {
+        {"named.KPR", true, ""},
+        {"missing.KPR", false, "Cannot open the file!\n" + PathOf("missing.KPR") + ": "},
+        {"junk.KPR", false, "Format mismatch !!!\n" + PathOf("junk.KPR") + ": "},
+    };
+    for (const Case& c : cases) {
+        AppState fresh;
+        ScriptedPrompter answers;
+        Simulator simulator{fresh, answers};
+        DesignerCommands started{fresh, answers, simulator, host};
+        started.StartUp(Folder(), true);
+        EXPECT_TRUE(fresh.currentFilePath.empty()) << c.file << ": the last file is not preloaded";
+        EXPECT_EQ(started.OpenStartFile(PathOf(c.file)), c.read) << c.file;
+        EXPECT_EQ(fresh.currentFilePath, c.read ? PathOf(c.file) : "") << c.file;
+        EXPECT_EQ(std::string(TextOf(fresh.project.menus[0].caption)) == "NAMED", c.read) << c.file;
+        EXPECT_EQ(simulator.State(), SimState::MainMenu) << c.file;
+        ASSERT_EQ(answers.shown.size(), c.message.empty() ? 0u : 1u) << c.file;
+        if (!c.message.empty()) {
+            EXPECT_EQ(answers.shown[0].text.rfind(c.message, 0), 0u) << answers.shown[0].text;
+        }
+    }
 }
 
 } // namespace

@@ -65,5 +65,15 @@ TEST(FileNames, AtomicWriteKeepsTheOldFileOnFailureAndLeavesNoTemporary)
     EXPECT_EQ(FileSize(path + "x"), -1);
 }
 
+TEST(FileNames, AFileThatCannotBeReadGetsTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    EXPECT_EQ(CannotReadReason(folder + "/missing.KPR"), "No such file or directory");
+    EXPECT_EQ(CannotReadReason(folder), "it is a folder");
+    EXPECT_EQ(CannotReadReason("/dev/null"), "it is not a regular file");
+    EXPECT_EQ(CannotReadReason(folder + "/missing/a.KPR"), "No such file or directory");
+}
+
 } // namespace
 } // namespace kestrin

@@ -125,6 +125,69 @@ TEST_F(KestrinToolTest, InfoSummarisesFormsMenusAndLookups)
         EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
 }
 
+TEST_F(KestrinToolTest, InfoShowsTheReaderAsTheBarcodePageDoes)
+{
+    auto p = NewProject(texts.defaults);
+    Byte* b = p->barcode;
+    b[1] &= 0x7F;              // Code 128 off
+    b[14] = 10;                // Interleave 25: fixed lengths 10 and 14
+    b[15] = 14;
+    b[7] = (b[7] & 0xC7) | 0x28;  // Codabar ABCD / ABCD
+    b[9] = (b[9] & 0x0F) | 0xE0;  // MSI: no radio for 3; last 2 digits not transmitted
+    b[11] |= 0x10 | 0x08;      // negative barcodes, read twice
+    b[20] = (b[20] & 0x0F) | 0x10;
+    b[21] = 12;
+    b[22] = (b[22] & 0x3F) | 0x80;
+    p->system.codeIdOn = 1;
+    std::memcpy(p->system.codeIds[10], "FF", 2);
+    std::memcpy(p->system.codeIds[8], "\x0f", 1);
+    WriteFile(dir, "b.KPR", ProjectFileBytes(*p));
+    const ToolRun info = Tool(QStringList{"info", Path("b.KPR")} + Folder());
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    for (const char* expected :
+         {"barcode reader: scan mode Continuous, read redundancy Two times, time-out 12 s, negative barcodes\n",
+          "  reads: Code 39, Industrial 25, Interleave 25, Codabar, Code 93, UPCE, EAN8, EAN13 & UPCA\n",
+          "  does not read: Italian Pharmacode, French Pharmacode, Matrix 25, Code 128, ",
+          ", RSS14 Expanded, RSS14, EAN128\n",
+          "  Interleave 25: Start/Stop Selection: Interleave 25, Verify Checksum off, Transmit Checksum on, "
+          "fixed lengths 10 and 14\n",
+          "  Codabar: Start/Stop Character: ABCD / ABCD\n",
+          "  MSI: Checksum Verification: value 3, Checksum Transmission: Last 2 digits not transmitted, "
+          "max length 127, min length 1\n",
+          "code IDs: on; Code 128 F1, EAN8 F F\n"})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+    EXPECT_EQ(info.out.find("EAN128 state"), std::string::npos);  // a stored 2 needs no word
+}
+
+TEST_F(KestrinToolTest, InfoShowsTheTerminalSettingsButNeverThePassword)
+{
+    auto p = NewProject(texts.defaults);
+    SystemSettings& s = p->system;
+    s.uploadPort = 4;
+    SetText(s.uploadPhone, "0123 456");
+    s.promptStay = 0;
+    s.securityFlags[1] = 1;
+    s.securityFlags2[2] = 1;
+    SetText(s.password, "Hidden99");
+    s.fnKeyMap[6] = 19;
+    p->wedge.keyboardType = 2;
+    p->wedge.wedgeFlags = 0x49;
+    p->wedge.interCharDelay = 5;
+    p->wedge.addCrLf = 0;
+    p->SetPromptText(25, 0, "Bad data!");
+    WriteFile(dir, "t.KPR", ProjectFileBytes(*p));
+    const ToolRun info = Tool(QStringList{"info", Path("t.KPR")} + Folder());
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    for (const char* expected :
+         {"upload port: Modem, phone \"0123 456\"\n", "entry options: Show count, Press any key to continue\n",
+          "password: set, protects Edit Data, Warning Beep\n", "function keys: off, FN+7 Calculator\n",
+          "keyboard wedge: PCAT (German); digits Lower position from the numeric keypad, lock type Normal, "
+          "capital lock Always locked; delay 5 ms, time-out 0 s\n",
+          "prompts: small font\n  changed from the defaults:\n    Error Messages row 1: \"Bad data!\"\n"})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+    EXPECT_EQ(info.out.find("Hidden99"), std::string::npos);
+}
+
 TEST_F(KestrinToolTest, ConvertTurnsAnOlderFileIntoTheCurrentLayout)
 {
     std::string older(10510, '\0');

@@ -238,12 +238,6 @@ void ChangeLinePropertiesAndCancel(EditSheet* sheet)
     sheet->okButton()->click();
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 void DesignAndTryTest::lineProperties()
@@ -268,7 +262,7 @@ void DesignAndTryTest::lineProperties()
     d.window->activateWindow();  // the shortcuts wait for the window to be active again
     QVERIFY(QTest::qWaitForWindowActive(d.window.get()));
     d.Key(Qt::Key_S, Qt::ControlModifier);
-    const QByteArray saved = ReadFile(path);
+    const QByteArray saved = test::ReadBytes(path);
     QCOMPARE(saved.size(), 18942);
 
     QProcess tool;
@@ -288,7 +282,7 @@ void DesignAndTryTest::lineProperties()
     QVERIFY(d.state.projectDirty);
     d.Key(Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!d.state.projectDirty);
-    QCOMPARE(ReadFile(path), saved);
+    QCOMPARE(test::ReadBytes(path), saved);
     QVERIFY(d.prompter.shown.size() == 1);  // the Save As dialog, and no message
 }
 

@@ -24,6 +24,12 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes)
         file.write(bytes);
 }
 
+inline QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A language file: its name on line 1, then "id=text" lines.
 inline void WriteLanguage(const QDir& folder, const QString& file, const QByteArray& name,
                           const QList<QPair<int, QByteArray>>& texts)

@@ -149,7 +149,8 @@ void MainWindowTest::popupMenuShowsRecentFiles()
 
     // Choosing an entry runs its command: the file is not there.
     actions[14]->trigger();
-    QCOMPARE(d.prompter.shown.back().text, std::string("Cannot open the file!"));
+    QTRY_COMPARE(d.prompter.shown.size(), std::size_t(1));
+    QCOMPARE(d.prompter.shown.back().text, std::string("Cannot open the file!\n/c.KPR: No such file or directory"));
 }
 
 void MainWindowTest::clicksWorkThroughTheSystemScreens()

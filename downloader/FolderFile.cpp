@@ -1,0 +1,28 @@
+#include "downloader/FolderFile.h"
+
+#include "shell/FileIo.h"
+
+namespace kestrin {
+
+namespace {
+
+// A folder path of the system, not of the 256-character file dialog the
+// format was made for.
+constexpr qint64 kFolderMax = 4096;
+
+} // namespace
+
+std::string InitialFolder(const std::string& programFolder)
+{
+    const std::string file = JoinPath(programFolder, kFolderFileName);
+    if (!FileReadable(file))
+        return JoinPath(programFolder, "");
+    return ReadFileBytes(file, kFolderMax);
+}
+
+bool RememberFolder(const std::string& programFolder, const std::string& chosenPath)
+{
+    return WriteFileAtomically(JoinPath(programFolder, kFolderFileName), FolderOf(chosenPath));
+}
+
+} // namespace kestrin

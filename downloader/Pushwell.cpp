@@ -1,0 +1,122 @@
+#include "downloader/Pushwell.h"
+
+#include "downloader/FolderFile.h"
+#include "downloader/PushwellProject.h"
+#include "link/ComPortMap.h"
+#include "link/CradleSetup.h"
+#include "link/DownloadEngine.h"
+#include "link/TerminalImage.h"
+#include "link/TransferCommands.h"
+#include "shell/FileIo.h"
+#include "shell/Preferences.h"
+
+namespace kestrin {
+
+namespace {
+
+constexpr int kCradle = 1;
+
+// A frame gets 4 tries, and "FULL" is one of them that failed.
+constexpr DownloadOptions kFrameOptions{4, false};
+
+void Tell(PushwellHost& host, const std::string& text)
+{
+    host.prompter.Message(kPushwellCaption, text, Prompter::Icon::Warning);
+}
+
+// The handshake and the 200 blocks, with the progress window.
+bool Transfer(PushwellHost& host, Port& port, const TerminalImage& image)
+{
+    if (!Handshake(port, host.clock)) {
+        Tell(host, kTerminalNotReady);
+        return false;
+    }
+    host.progress.Open();
+    host.progress.SetPosition(0);
+    const SendResult result = SendApplication(port, host.clock, image, kFrameOptions,
+                                              [&host](int position) { host.progress.SetPosition(position); });
+    if (result != SendResult::Done) {
+        // Said over the progress window, which closes after it.
+        Tell(host, kErrorOnDownloading);
+        host.progress.Close();
+        return false;
+    }
+    host.progress.Close();
+    Tell(host, kDownloadedCompletely);
+    return true;
+}
+
+} // namespace
+
+Prompter::FileRequest ProjectFileRequest(const std::string& folder)
+{
+    Prompter::FileRequest request;
+    request.filters = {{"Formwright (*.KPR)", "*.KPR"}};
+    request.initialFolder = folder;
+    request.defaultExtension = "KPR";
+    request.mustExist = true;
+    return request;
+}
+
+PushwellEnd RunPushwell(const PushwellCommand& command, PushwellHost& host)
+{
+    const bool interactive = command.path.empty();
+    std::string path = command.path;
+    if (interactive) {
+        path = host.prompter.OpenFile(ProjectFileRequest(InitialFolder(host.programFolder)));
+        if (path.empty())
+            return PushwellEnd::Cancelled;
+        RememberFolder(host.programFolder, path);
+    }
+
+    auto project = std::make_unique<Project>();
+    std::string reason;
+    switch (ReadProjectFileForSending(path, *project, reason)) {
+    case ProjectFileRead::Read:
+        break;
+    case ProjectFileRead::CannotOpen:
+        Tell(host, FileMessage(kCantOpenFile, path, reason));
+        return PushwellEnd::Failed;
+    case ProjectFileRead::Refused:
+        Tell(host, FileMessage(kNotAProjectFile, path, reason));
+        return PushwellEnd::Failed;
+    }
+
+    PortChoice choice = command.choice;
+    if (interactive && !host.choosePort(choice))
+        return PushwellEnd::Cancelled;
+    const std::string device = ComPortDevice(host.programFolder, choice.port + 1);
+    std::string error;
+    const std::unique_ptr<Port> port = host.openPort(device, error);
+    if (!port) {
+        Tell(host, FileMessage(kCantOpenPort, device, error));
+        return PushwellEnd::Failed;
+    }
+    LineSettings line;
+    line.baudRate = kBaudRates[choice.baud];
+    if (choice.via == kCradle && !CradleSetup(*port, host.clock, line, choice.baud, CradleOptions::Downloader())) {
+        Tell(host, kCannotConfigureIr);
+        return PushwellEnd::Failed;
+    }
+    if (!port->Apply(line)) {
+        Tell(host, kCannotInitialisePort);
+        return PushwellEnd::Failed;
+    }
+
+    const TerminalImage image = BuildTerminalImage(*project, ImageOptions::Downloader());
+    bool sent = Transfer(host, *port, image);
+    while (!sent && host.prompter.AskYesNo(kPushwellCaption, kRetryQuestion, Prompter::Icon::Question) ==
+                        Prompter::Answer::Yes) {
+        port->PurgeInput();
+        sent = Transfer(host, *port, image);
+    }
+    port->PurgeInput();
+    return sent ? PushwellEnd::Downloaded : PushwellEnd::Failed;
+}
+
+int ExitStatus(PushwellEnd end)
+{
+    return end == PushwellEnd::Downloaded ? 0 : 1;
+}
+
+} // namespace kestrin

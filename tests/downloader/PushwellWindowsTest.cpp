@@ -1,0 +1,222 @@
+// The downloader's windows, offscreen: the port dialog, and an interactive
+// run with every dialog answered as a user would, against the stand-in on
+// a pseudo-terminal that COM 2 is mapped to.
+
+#include "downloader/FolderFile.h"
+#include "downloader/ui/ComPropertiesDlg.h"
+#include "downloader/ui/PushwellWindows.h"
+#include "link/ComPortMap.h"
+#include "project/ProjectFile.h"
+#include "shell/FileIo.h"
+#include "shell/ui/ControlPanel.h"
+#include "tests/support/ModalDialog.h"
+#include "tests/support/StandInThread.h"
+#include "tests/support/TestSupport.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <deque>
+#include <memory>
+#include <set>
+
+using namespace kestrin;
+
+class PushwellWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void portDialog();
+    void interactiveRun();
+};
+
+void PushwellWindowsTest::portDialog()
+{
+    ComPropertiesDlg dialog(PortChoice{0, 7, 4});
+    QCOMPARE(dialog.objectName(), QStringLiteral("COMPROPERTIESDLG"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Comm Properties (Download KPR: 1.10)"));
+    struct List {
+        int id;
+        QString label;
+        QString name;
+        QStringList entries;
+        int current;
+    };
+    const List lists[] = {
+        {101, QStringLiteral("&Download via :"), QStringLiteral("Download via"),
+         {QStringLiteral("RS232 or IrDA"), QStringLiteral("Cradle-IR")}, 0},
+        {102, QStringLiteral("&COM port :"), QStringLiteral("COM port"),
+         {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
+          QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8")},
+         7},
+        {103, QStringLiteral("&Baud rate :"), QStringLiteral("Baud rate"),
+         {QStringLiteral("115200"), QStringLiteral("57600"), QStringLiteral("38400"), QStringLiteral("19200"),
+          QStringLiteral("9600")},
+         4},
+    };
+    for (const List& list : lists) {
+        QComboBox* box = dialog.combo(list.id);
+        QVERIFY(box);
+        QStringList entries;
+        for (int i = 0; i < box->count(); ++i)
+            entries << box->itemText(i);
+        QCOMPARE(entries, list.entries);
+        QCOMPARE(box->currentIndex(), list.current);
+        QCOMPARE(box->accessibleName(), list.name);
+        QLabel* label = qobject_cast<QLabel*>(dialog.panel()->control(900 + list.id - 100));
+        QVERIFY(label);
+        QCOMPARE(label->text(), list.label);
+        QCOMPARE(label->buddy(), box);
+    }
+    dialog.combo(101)->setCurrentIndex(1);
+    dialog.combo(102)->setCurrentIndex(2);
+    dialog.combo(103)->setCurrentIndex(0);
+    QCOMPARE(dialog.Choice(), (PortChoice{1, 2, 0}));
+}
+
+namespace {
+
+struct Box {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+    bool operator==(const Box&) const = default;
+};
+
+// Answers the message boxes as they come, in order, recording each.
+void AnswerBoxes(std::shared_ptr<std::deque<QMessageBox::StandardButton>> answers, std::vector<Box>& seen)
+{
+    test::OnNextDialog<QMessageBox>([answers, &seen](QMessageBox* box) {
+        seen.push_back({box->windowTitle(), box->text(), box->icon()});
+        const QMessageBox::StandardButton answer = answers->front();
+        answers->pop_front();
+        if (!answers->empty())
+            AnswerBoxes(answers, seen);
+        box->button(answer)->click();
+    });
+}
+
+} // namespace
+
+void PushwellWindowsTest::interactiveRun()
+{
+    // The terminal refuses block 4 four times (the first transfer fails);
+    // each reply takes 10 ms, so the second transfer lasts a while.
+    StandInOptions options;
+    options.faults.corrupt[4] = 4;
+    options.faults.delayMs = 10;
+    test::StandInThread standIn(options);
+    QVERIFY(!standIn.Path().empty());
+
+    QTemporaryDir programFolder;
+    const std::string folder = programFolder.path().toStdString();
+    QVERIFY(WriteFileAtomically(JoinPath(folder, kComPortsFileName), "COM2=" + standIn.Path() + "\n"));
+    QTemporaryDir data;
+    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("start")));
+    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("week 12")));
+    const QString start = data.filePath(QStringLiteral("start"));
+    QVERIFY(WriteFileAtomically(JoinPath(folder, kFolderFileName), start.toStdString()));
+    test::EnglishTexts texts;
+    const std::string project =
+        test::WriteFile(data, "week 12/stock.KPR", ProjectFileBytes(*test::NewProject(texts.defaults)));
+
+    QString shownFolder;
+    QStringList filters;
+    PortChoice preselected;
+    auto answers = std::make_shared<std::deque<QMessageBox::StandardButton>>(
+        std::deque<QMessageBox::StandardButton>{QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
+    std::vector<Box> seen;
+    test::OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+        shownFolder = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        dialog->selectFile(QString::fromStdString(project));
+        test::OnNextDialog<ComPropertiesDlg>([&](ComPropertiesDlg* ports) {
+            preselected = ports->Choice();
+            ports->combo(101)->setCurrentIndex(0);
+            ports->combo(102)->setCurrentIndex(1);
+            ports->combo(103)->setCurrentIndex(4);
+            AnswerBoxes(answers, seen);
+            ports->okButton()->click();
+        });
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+
+    // While the progress window shows, timers run and the bar repaints.
+    int ticks = 0;
+    int paints = 0;
+    std::set<int> positions;
+    QPointer<QWidget> progress;
+    QPointer<QProgressBar> bar;
+    QString title, label, barName;
+    bool topmost = true;
+    struct PaintCounter : QObject {
+        int& count;
+        explicit PaintCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    } counter(paints);
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (!progress) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("ProgressDlg") && w->isVisible())
+                    progress = w;
+            if (!progress)
+                return;
+            bar = progress->findChild<QProgressBar*>();
+            title = progress->windowTitle();
+            topmost = progress->windowFlags() & Qt::WindowStaysOnTopHint;
+            label = progress->findChild<QLabel*>()->text();
+            if (bar) {
+                barName = bar->accessibleName();
+                bar->installEventFilter(&counter);
+            }
+        }
+        if (progress->isVisible() && bar) {
+            ++ticks;
+            positions.insert(bar->value());
+        }
+    });
+    watch.start(25);
+
+    const int status = RunPushwellWindows(PushwellCommand{}, folder);
+    watch.stop();
+
+    QCOMPARE(status, 0);
+    QCOMPARE(shownFolder, start);
+    QCOMPARE(filters.size(), 1);
+    QVERIFY2(filters.first().startsWith(QStringLiteral("Formwright")), qPrintable(filters.first()));
+    QCOMPARE(preselected, (PortChoice{1, 0, 0}));
+    const QString caption = QStringLiteral("Download KPR: 1.10");
+    QCOMPARE(seen, (std::vector<Box>{
+                       {caption, QStringLiteral("Error on downloading!"), QMessageBox::Warning},
+                       {caption, QStringLiteral("Failed to download!\nWould you like to retry?"), QMessageBox::Question},
+                       {caption, QStringLiteral("Downloaded completely!"), QMessageBox::Warning},
+                   }));
+    QVERIFY(answers->empty());
+    // Exactly the folder of the chosen file: no slash, no line end.
+    QCOMPARE(QString::fromStdString(test::ReadAll(JoinPath(folder, kFolderFileName))),
+             data.filePath(QStringLiteral("week 12")));
+
+    QCOMPARE(title, QStringLiteral("Progress (Download KPR: 1.01)"));
+    QVERIFY(!topmost);
+    QCOMPARE(label, QStringLiteral("Downloading..."));
+    QCOMPARE(barName, QStringLiteral("Downloading"));
+    QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 ticks during the transfer").arg(ticks)));
+    QVERIFY2(positions.size() >= 10, qPrintable(QStringLiteral("%1 bar positions seen").arg(positions.size())));
+    QVERIFY2(paints >= 10, qPrintable(QStringLiteral("%1 paints of the bar").arg(paints)));
+}
+
+QTEST_MAIN(PushwellWindowsTest)
+#include "PushwellWindowsTest.moc"
