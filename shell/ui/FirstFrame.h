@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -13,7 +15,10 @@ namespace kestrin {
 // The start-up benchmark's way to time a program to its first painted
 // frame: with KESTRIN_EXIT_AFTER_FIRST_FRAME set (to anything but 0), the
 // program quits as soon as `widget` has painted once and the frame went to
-// the screen. The designer and the bare reference program use it alike.
+// the screen, and prints when that was: "first frame at N ns" on the
+// steady clock (CLOCK_MONOTONIC), so the time from its start is free of
+// what its exit takes. The designer and the bare reference program use it
+// alike.
 inline void ExitAfterFirstFrameIfAsked(QWidget* widget)
 {
     const char* asked = std::getenv("KESTRIN_EXIT_AFTER_FIRST_FRAME");
@@ -24,11 +29,20 @@ inline void ExitAfterFirstFrameIfAsked(QWidget* widget)
         using QObject::QObject;
         bool eventFilter(QObject*, QEvent* event) override
         {
-            // Posted, the quit runs once the paint and its flush are done.
-            if (event->type() == QEvent::Paint)
-                QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            // Posted, this runs once the paint and its flush are done.
+            if (event->type() == QEvent::Paint && !seen_) {
+                seen_ = true;
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+                    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                    std::printf("first frame at %lld ns\n",
+                                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                }, Qt::QueuedConnection);
+            }
             return false;
         }
+        bool seen_ = false;
     };
     widget->installEventFilter(new Watch(widget));
 }
