@@ -10,6 +10,10 @@
 
 #include <cstring>
 
+#if KESTRIN_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace kestrin {
 
 namespace {
@@ -356,6 +360,68 @@ void PaintFaceScene(QPainter& painter, int pressedKey, QPoint pressedAt)
     }
 }
 
+namespace {
+
+// The whole scene with every key released. An image, not a pixmap: it may be
+// painted on another thread.
+QImage PaintFace(qreal ratio)
+{
+    QImage image(QSize(kWidth, kHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    PaintFaceScene(p);
+    return image;
+}
+
+// The one picture painted ahead, while its FacePaintedAhead lives.
+FacePaintedAhead* paintedAhead = nullptr;
+
+} // namespace
+
+FacePaintedAhead::FacePaintedAhead()
+{
+    std::promise<QImage> face;
+    face_ = face.get_future();
+    worker_ = std::thread([ratio = ratio_.get_future(), face = std::move(face)]() mutable {
+#if KESTRIN_HAVE_FONTCONFIG
+        FcInit();
+#endif
+        const qreal r = ratio.get();
+        face.set_value(r > 0 ? PaintFace(r) : QImage());
+    });
+    if (!paintedAhead)
+        paintedAhead = this;
+}
+
+FacePaintedAhead::~FacePaintedAhead()
+{
+    if (paintedAhead == this)
+        paintedAhead = nullptr;
+    if (!ratioGiven_)
+        ratio_.set_value(0);
+    worker_.join();
+}
+
+void FacePaintedAhead::Paint(qreal devicePixelRatio)
+{
+    if (ratioGiven_)
+        return;
+    ratioGiven_ = true;
+    painting_ = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    ratio_.set_value(painting_);
+}
+
+QImage FacePaintedAhead::Take(qreal devicePixelRatio)
+{
+    if (!paintedAhead || !paintedAhead->ratioGiven_ || paintedAhead->painting_ != devicePixelRatio ||
+        !paintedAhead->face_.valid())
+        return {};
+    return paintedAhead->face_.get();
+}
+
 QPixmap FaceArtwork::Canvas(QSize size) const
 {
     QPixmap pixmap(size * ratio_);
@@ -406,14 +472,8 @@ FaceArtwork::FaceArtwork(qreal devicePixelRatio) : ratio_(devicePixelRatio > 0 ?
     // indicator off) are copies of it; a key's pressed picture is painted
     // on its own area when first asked for.
     QPixmap& face = at(kFacePicture);
-    face = Canvas(QSize(kWidth, kHeight));
-    face.fill(Qt::transparent);
-    {
-        QPainter p(&face);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        PaintFaceScene(p);
-    }
+    QImage painted = FacePaintedAhead::Take(ratio_);
+    face = QPixmap::fromImage(painted.isNull() ? PaintFace(ratio_) : std::move(painted));
     for (const FaceKey& k : FaceKeys())
         at(kFirstReleased + k.key - 1) = CopyOf(face, QRect(k.drawnAt, k.size));
     at(kStripPicture) = CopyOf(face, QRect(kClockAt, PictureSize(kStripPicture)));

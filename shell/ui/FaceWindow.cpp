@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,7 +46,10 @@ FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* pa
     displayFont_.setPixelSize(10);
     displayFont_.setWeight(QFont::Normal);
 
-    // The pictures are made before the first paint, not during it.
+    // The display's font is made ready (its glyphs are laid out here) while
+    // the face may still be painted on another thread; the pictures are
+    // made before the first paint, not during it.
+    QFontMetrics(displayFont_).horizontalAdvance(QStringLiteral("0"));
     artwork_ = std::make_unique<FaceArtwork>(devicePixelRatioF());
 
     FaceAccessible::Install();

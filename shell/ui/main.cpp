@@ -2,11 +2,13 @@
 
 #include "shell/AppState.h"
 #include "shell/DesignerArguments.h"
+#include "shell/ui/FaceArtwork.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/FirstFrame.h"
 #include "shell/ui/MainWindow.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -25,6 +27,9 @@ int main(int argc, char* argv[])
         break;
     }
 
+    // The fonts start while Qt does, and the face is painted while the
+    // window is set up.
+    kestrin::FacePaintedAhead face;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
     QApplication::setApplicationVersion(QStringLiteral(KESTRIN_VERSION));
@@ -39,6 +44,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    face.Paint(QGuiApplication::primaryScreen()->devicePixelRatio());
     kestrin::AppState state;
     kestrin::MainWindow window(state, kestrin::DefaultProgramFolder(), nullptr, args.file);
     kestrin::ExitAfterFirstFrameIfAsked(window.face());

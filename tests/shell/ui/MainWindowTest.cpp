@@ -476,6 +476,11 @@ void MainWindowTest::picturesShowTheWholeScene()
             }
         return most;
     };
+    // The designer paints the face ahead on a thread of its own; the first
+    // artwork of that ratio takes it, once.
+    FacePaintedAhead ahead;
+    ahead.Paint(2.0);
+    QVERIFY(FacePaintedAhead::Take(1.0).isNull());
     for (qreal ratio : {1.0, 2.0}) {
         const FaceArtwork art(ratio);
         const QImage released = scene(ratio, 0);
@@ -494,6 +499,7 @@ void MainWindowTest::picturesShowTheWholeScene()
             QVERIFY2(off <= 3, qPrintable(QStringLiteral("picture %1 differs by %2").arg(down).arg(off)));
         }
     }
+    QVERIFY2(FacePaintedAhead::Take(2.0).isNull(), "the 2.0 artwork took it");
 }
 
 void MainWindowTest::idleMainMenuRepaintsOnlyTheClockStrip()
