@@ -1,10 +1,13 @@
 // kestrin-bare-window: the yardstick of the start-up benchmark. The least a
 // Qt program of the designer's shape does: a frameless 200 x 459 window at
-// the designer's place that paints one picture.
+// the designer's place that paints one picture. With --text it also writes
+// one line in the display's font, as any program that shows text must: Qt
+// then reads the font configuration, which the plain yardstick never does.
 
 #include "shell/ui/FirstFrame.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -14,7 +17,7 @@ namespace {
 
 class BareWindow final : public QWidget {
 public:
-    BareWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    explicit BareWindow(bool text) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), text_(text)
     {
         setFixedSize(200, 459);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -33,9 +36,14 @@ protected:
     {
         QPainter p(this);
         p.drawPixmap(0, 0, picture_);
+        if (text_) {
+            p.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+            p.drawText(40, 50, QStringLiteral("1.Collect data"));
+        }
     }
 
 private:
+    bool text_;
     QPixmap picture_;
 };
 
@@ -44,7 +52,7 @@ private:
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    BareWindow window;
+    BareWindow window(QCoreApplication::arguments().contains(QStringLiteral("--text")));
     kestrin::ExitAfterFirstFrameIfAsked(&window);
     window.move(300, 50);
     window.show();
