@@ -12,8 +12,8 @@
 #include "link/TerminalImage.h"
 #include "link/TerminalStandIn.h"
 #include "project/ProjectDefaults.h"
-#include "shell/TextCatalogue.h"
-#include "editors/TerminalTextDefaults.h"
+#include "text/TerminalTextDefaults.h"
+#include "text/TextCatalogue.h"
 
 #include <QCoreApplication>
 
