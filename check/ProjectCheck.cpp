@@ -1,7 +1,7 @@
 #include "check/ProjectCheck.h"
 
-#include "editors/CharacterCodeNames.h"
 #include "editors/LookupRules.h"
+#include "project/CharacterCodeNames.h"
 #include "simulator/ProjectPreparation.h"
 
 #include <deque>

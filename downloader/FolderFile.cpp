@@ -1,6 +1,6 @@
 #include "downloader/FolderFile.h"
 
-#include "shell/FileIo.h"
+#include "base/FileIo.h"
 
 namespace kestrin {
 

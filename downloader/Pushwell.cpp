@@ -1,5 +1,6 @@
 #include "downloader/Pushwell.h"
 
+#include "base/FileIo.h"
 #include "downloader/FolderFile.h"
 #include "downloader/PushwellProject.h"
 #include "link/ComPortMap.h"
@@ -7,8 +8,7 @@
 #include "link/DownloadEngine.h"
 #include "link/TerminalImage.h"
 #include "link/TransferCommands.h"
-#include "shell/FileIo.h"
-#include "shell/Preferences.h"
+#include "session/Preferences.h"
 
 namespace kestrin {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Prompter.h"
 #include "downloader/PushwellCommand.h"
 #include "link/Clock.h"
 #include "link/Port.h"
-#include "shell/Prompter.h"
 
 #include <functional>
 #include <memory>

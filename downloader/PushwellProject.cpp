@@ -1,10 +1,10 @@
 #include "downloader/PushwellProject.h"
 
-#include "editors/TerminalTextDefaults.h"
+#include "base/FileIo.h"
 #include "project/ProjectDefaults.h"
 #include "project/ProjectFile.h"
-#include "shell/FileIo.h"
-#include "shell/TextCatalogue.h"
+#include "text/TerminalTextDefaults.h"
+#include "text/TextCatalogue.h"
 
 #include <cerrno>
 #include <cstring>

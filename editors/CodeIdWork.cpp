@@ -1,6 +1,6 @@
 #include "editors/CodeIdWork.h"
 
-#include "editors/CharacterCodeNames.h"
+#include "project/CharacterCodeNames.h"
 
 #include <cstring>
 

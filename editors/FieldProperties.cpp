@@ -1,6 +1,6 @@
 #include "editors/FieldProperties.h"
 
-#include "editors/CharacterCodeNames.h"
+#include "project/CharacterCodeNames.h"
 
 #include <algorithm>
 #include <cstring>

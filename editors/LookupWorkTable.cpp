@@ -1,8 +1,8 @@
 #include "editors/LookupWorkTable.h"
 
 #include "editors/PromptWorkTable.h"
-#include "editors/TerminalTextDefaults.h"
 #include "project/ProjectDefaults.h"
+#include "text/TerminalTextDefaults.h"
 
 #include <algorithm>
 

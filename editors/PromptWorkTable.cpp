@@ -1,11 +1,11 @@
 #include "editors/PromptWorkTable.h"
 
+#include "base/FileIo.h"
+#include "base/Prompter.h"
 #include "editors/LookupRules.h"
 #include "project/ProjectFile.h"
-#include "shell/BuiltinTexts.h"
-#include "shell/FileIo.h"
-#include "shell/Prompter.h"
-#include "shell/TextCatalogue.h"
+#include "text/BuiltinTexts.h"
+#include "text/TextCatalogue.h"
 
 #include <cstring>
 

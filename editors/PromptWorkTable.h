@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editors/TerminalTextDefaults.h"
 #include "project/Project.h"
+#include "text/TerminalTextDefaults.h"
 
 #include <array>
 #include <string>

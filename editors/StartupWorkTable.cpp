@@ -1,6 +1,6 @@
 #include "editors/StartupWorkTable.h"
 
-#include "shell/TextCatalogue.h"
+#include "text/TextCatalogue.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "editors/FormPageRules.h"
 #include "editors/PromptWorkTable.h"
-#include "editors/TerminalTextDefaults.h"
 #include "project/Project.h"
+#include "text/TerminalTextDefaults.h"
 
 #include <array>
 #include <optional>

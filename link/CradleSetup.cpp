@@ -1,6 +1,6 @@
 #include "link/CradleSetup.h"
 
-#include "shell/Preferences.h"
+#include "session/Preferences.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "link/SerialPort.h"
 
-#include "shell/FileIo.h"
+#include "base/FileIo.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

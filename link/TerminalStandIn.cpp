@@ -1,8 +1,8 @@
 #include "link/TerminalStandIn.h"
 
+#include "base/FileIo.h"
 #include "link/LinkProtocol.h"
 #include "link/TerminalImage.h"
-#include "shell/FileIo.h"
 
 #include <deque>
 

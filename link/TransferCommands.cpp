@@ -1,15 +1,15 @@
 #include "link/TransferCommands.h"
 
+#include "base/FileIo.h"
+#include "base/Prompter.h"
 #include "link/CradleSetup.h"
 #include "link/LinkProtocol.h"
 #include "link/ReceiveEngine.h"
 #include "link/RecordFile.h"
 #include "link/TerminalImage.h"
-#include "shell/BuiltinTexts.h"
-#include "shell/FileIo.h"
-#include "shell/Preferences.h"
-#include "shell/Prompter.h"
-#include "shell/TextCatalogue.h"
+#include "session/Preferences.h"
+#include "text/BuiltinTexts.h"
+#include "text/TextCatalogue.h"
 
 namespace kestrin {
 

@@ -1,6 +1,6 @@
 #include "project/ProjectDefaults.h"
 
-#include "editors/TerminalTextDefaults.h"
+#include "text/TerminalTextDefaults.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "project/ProjectFile.h"
 
-#include "shell/FileIo.h"
-#include "shell/Prompter.h"
-#include "shell/TextCatalogue.h"
+#include "base/FileIo.h"
+#include "base/Prompter.h"
+#include "text/TextCatalogue.h"
 
 #include <algorithm>
 #include <cstring>

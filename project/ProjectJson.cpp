@@ -1,8 +1,8 @@
 #include "project/ProjectJson.h"
 
-#include "editors/CharacterCodeNames.h"
+#include "project/CharacterCodeNames.h"
 #include "project/ProjectJsonFields.h"
-#include "shell/TextCodec.h"
+#include "text/TextCodec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

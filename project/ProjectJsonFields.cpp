@@ -1,7 +1,7 @@
 #include "project/ProjectJsonFields.h"
 
 #include "project/BarcodeLayout.h"
-#include "shell/BuiltinTexts.h"
+#include "text/BuiltinTexts.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #include "shell/DesignerArguments.h"
 
-#include "shell/FileIo.h"
+#include "base/FileIo.h"
 
 #include <QUrl>
 

@@ -1,13 +1,13 @@
 #include "shell/DesignerCommands.h"
 
+#include "base/FileIo.h"
 #include "check/ProjectCheck.h"
-#include "shell/AppState.h"
-#include "shell/BuiltinTexts.h"
+#include "session/AppState.h"
 #include "shell/CommandIds.h"
 #include "shell/DesignerHost.h"
-#include "shell/FileIo.h"
 #include "shell/RecentFiles.h"
 #include "simulator/Simulator.h"
+#include "text/BuiltinTexts.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Prompter.h"
 #include "project/ProjectFile.h"
-#include "shell/Prompter.h"
 
 #include <optional>
 #include <string>

@@ -1,11 +1,11 @@
 #include "shell/PopupMenuModel.h"
 
+#include "base/FileIo.h"
+#include "session/Preferences.h"
 #include "shell/CommandIds.h"
-#include "shell/FileIo.h"
-#include "shell/Preferences.h"
 #include "shell/RecentFiles.h"
-#include "shell/TextCatalogue.h"
-#include "shell/TextCodec.h"
+#include "text/TextCatalogue.h"
+#include "text/TextCodec.h"
 
 namespace kestrin {
 

@@ -1,6 +1,6 @@
 #include "shell/PreferencesForm.h"
 
-#include "shell/AppState.h"
+#include "session/AppState.h"
 
 namespace kestrin {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/Preferences.h"
-#include "shell/TextCatalogue.h"
+#include "session/Preferences.h"
+#include "text/TextCatalogue.h"
 
 #include <string>
 #include <string_view>

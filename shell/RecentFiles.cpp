@@ -1,6 +1,6 @@
 #include "shell/RecentFiles.h"
 
-#include "shell/Preferences.h"
+#include "session/Preferences.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "simulator/Simulator.h"
 
-#include "shell/AppState.h"
+#include "session/AppState.h"
 #include "simulator/FaceLayout.h"
 
 #include <algorithm>

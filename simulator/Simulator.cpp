@@ -1,11 +1,11 @@
 #include "simulator/Simulator.h"
 
-#include "shell/AppState.h"
-#include "shell/Prompter.h"
-#include "shell/TextCodec.h"
+#include "base/Prompter.h"
+#include "session/AppState.h"
 #include "simulator/FaceLayout.h"
 #include "simulator/ProjectPreparation.h"
 #include "simulator/SimulatorHost.h"
+#include "text/TextCodec.h"
 
 #include <algorithm>
 #include <utility>

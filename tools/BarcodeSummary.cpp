@@ -1,11 +1,11 @@
 #include "tools/BarcodeSummary.h"
 
 #include "editors/BarcodePageWork.h"
-#include "editors/CharacterCodeNames.h"
 #include "editors/CodeIdWork.h"
 #include "editors/SymbologyDialogs.h"
-#include "shell/TextCatalogue.h"
-#include "shell/TextCodec.h"
+#include "project/CharacterCodeNames.h"
+#include "text/TextCatalogue.h"
+#include "text/TextCodec.h"
 
 #include <QStringList>
 

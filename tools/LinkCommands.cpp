@@ -1,3 +1,4 @@
+#include "base/FileIo.h"
 #include "link/ComPortMap.h"
 #include "link/PacedPort.h"
 #include "link/SerialPort.h"
@@ -5,9 +6,8 @@
 #include "link/TerminalStandIn.h"
 #include "link/TransferCommands.h"
 #include "project/ProjectFile.h"
-#include "shell/AppState.h"
-#include "shell/FileIo.h"
-#include "shell/TextCodec.h"
+#include "session/AppState.h"
+#include "text/TextCodec.h"
 #include "tools/StderrPrompter.h"
 #include "tools/ToolCommands.h"
 

@@ -2,11 +2,11 @@
 
 #include "tools/BarcodeSummary.h"
 
-#include "editors/CharacterCodeNames.h"
 #include "editors/FieldProperties.h"
 #include "editors/LookupRules.h"
-#include "shell/TextCatalogue.h"
-#include "shell/TextCodec.h"
+#include "project/CharacterCodeNames.h"
+#include "text/TextCatalogue.h"
+#include "text/TextCodec.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
+#include "base/FileIo.h"
 #include "check/ProjectCheck.h"
 #include "project/ProjectJson.h"
-#include "shell/AppState.h"
-#include "shell/FileIo.h"
+#include "session/AppState.h"
 #include "tools/ToolCommands.h"
 #include "tools/ToolStart.h"
 

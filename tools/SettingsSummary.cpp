@@ -4,8 +4,8 @@
 #include "editors/PromptWorkTable.h"
 #include "editors/SettingsRules.h"
 #include "editors/StartupWorkTable.h"
-#include "shell/TextCatalogue.h"
-#include "shell/TextCodec.h"
+#include "text/TextCatalogue.h"
+#include "text/TextCodec.h"
 
 #include <QStringList>
 

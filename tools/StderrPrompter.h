@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/Prompter.h"
-#include "shell/TextCodec.h"
+#include "base/Prompter.h"
+#include "text/TextCodec.h"
 
 namespace kestrin::tool {
 

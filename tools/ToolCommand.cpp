@@ -1,6 +1,6 @@
 #include "tools/ToolCommand.h"
 
-#include "shell/FileIo.h"
+#include "base/FileIo.h"
 
 namespace kestrin::tool {
 

@@ -1,9 +1,9 @@
 #include "tools/ToolStart.h"
 
-#include "shell/AppState.h"
-#include "shell/FileIo.h"
-#include "shell/ProgramFolder.h"
-#include "shell/TextCodec.h"
+#include "base/FileIo.h"
+#include "base/ProgramFolder.h"
+#include "session/AppState.h"
+#include "text/TextCodec.h"
 #include "tools/StderrPrompter.h"
 
 #include <QDir>

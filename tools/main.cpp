@@ -1,6 +1,6 @@
+#include "base/FileIo.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolCommands.h"
-#include "shell/FileIo.h"
 
 #include <QCoreApplication>
 

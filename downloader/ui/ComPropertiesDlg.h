@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/ui/ControlDialog.h"
 #include "downloader/PushwellCommand.h"
-#include "shell/ui/ControlDialog.h"
 
 namespace kestrin {
 

@@ -1,6 +1,6 @@
 #include "downloader/ui/PushwellIcon.h"
 
-#include "shell/ui/DrawnIcon.h"
+#include "controls/ui/DrawnIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,13 +1,13 @@
 #include "downloader/ui/PushwellWindows.h"
 
+#include "base/FileIo.h"
+#include "controls/ui/ControlPanel.h"
+#include "controls/ui/QtPrompter.h"
 #include "downloader/Pushwell.h"
 #include "downloader/ui/ComPropertiesDlg.h"
 #include "link/SerialPort.h"
 #include "link/ui/BusyTransfer.h"
 #include "link/ui/ProgressDlg.h"
-#include "shell/FileIo.h"
-#include "shell/ui/ControlPanel.h"
-#include "shell/ui/QtPrompter.h"
 
 #include <QProgressBar>
 

@@ -5,7 +5,7 @@
 #include "downloader/PushwellCommand.h"
 #include "downloader/ui/PushwellIcon.h"
 #include "downloader/ui/PushwellWindows.h"
-#include "shell/AppState.h"
+#include "session/AppState.h"
 
 #include <QApplication>
 

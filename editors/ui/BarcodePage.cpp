@@ -1,13 +1,13 @@
 #include "editors/ui/BarcodePage.h"
 
+#include "controls/ui/ControlPanel.h"
 #include "editors/SymbologyDialogs.h"
 #include "editors/ui/CodeIdDialog.h"
 #include "editors/ui/ListFill.h"
 #include "editors/ui/PageEdits.h"
 #include "editors/ui/SymbologyDialog.h"
-#include "shell/AppState.h"
-#include "shell/TextCodec.h"
-#include "shell/ui/ControlPanel.h"
+#include "session/AppState.h"
+#include "text/TextCodec.h"
 
 #include <QCheckBox>
 #include <QComboBox>

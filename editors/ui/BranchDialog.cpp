@@ -2,7 +2,7 @@
 
 #include "editors/ui/ListFill.h"
 #include "editors/ui/PageEdits.h"
-#include "shell/TextCatalogue.h"
+#include "text/TextCatalogue.h"
 
 #include <QComboBox>
 

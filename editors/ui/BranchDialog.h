@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/ui/ControlDialog.h"
 #include "editors/FormDialogRules.h"
-#include "shell/ui/ControlDialog.h"
 
 #include <span>
 

@@ -1,11 +1,11 @@
 #include "editors/ui/CharacterGridDialog.h"
 
-#include "editors/CharacterCodeNames.h"
+#include "base/Prompter.h"
+#include "controls/ui/QtPrompter.h"
 #include "editors/ui/CharacterGridWidget.h"
-#include "shell/Prompter.h"
-#include "shell/TextCatalogue.h"
-#include "shell/TextCodec.h"
-#include "shell/ui/QtPrompter.h"
+#include "project/CharacterCodeNames.h"
+#include "text/TextCatalogue.h"
+#include "text/TextCodec.h"
 
 #include <QKeyEvent>
 #include <QLabel>

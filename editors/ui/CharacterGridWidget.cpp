@@ -1,6 +1,6 @@
 #include "editors/ui/CharacterGridWidget.h"
 
-#include "editors/CharacterCodeNames.h"
+#include "project/CharacterCodeNames.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

@@ -2,9 +2,9 @@
 
 #include "editors/ui/CharacterGridDialog.h"
 #include "editors/ui/PageEdits.h"
-#include "shell/AppState.h"
-#include "shell/TextCatalogue.h"
-#include "shell/TextCodec.h"
+#include "session/AppState.h"
+#include "text/TextCatalogue.h"
+#include "text/TextCodec.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/ui/ControlDialog.h"
 #include "editors/CodeIdWork.h"
-#include "shell/ui/ControlDialog.h"
 
 #include <array>
 #include <span>

@@ -1,5 +1,6 @@
 #include "editors/ui/EditSheet.h"
 
+#include "base/FileIo.h"
 #include "editors/EditSheetCaption.h"
 #include "editors/ui/BarcodePage.h"
 #include "editors/ui/FormPage.h"
@@ -7,9 +8,8 @@
 #include "editors/ui/MenuPage.h"
 #include "editors/ui/SettingsPage.h"
 #include "editors/ui/StartupPage.h"
-#include "shell/AppState.h"
-#include "shell/FileIo.h"
-#include "shell/TextCodec.h"
+#include "session/AppState.h"
+#include "text/TextCodec.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

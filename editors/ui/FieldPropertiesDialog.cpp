@@ -2,8 +2,8 @@
 
 #include "editors/ui/ListFill.h"
 #include "editors/ui/PageEdits.h"
-#include "shell/TextCatalogue.h"
-#include "shell/TextCodec.h"
+#include "text/TextCatalogue.h"
+#include "text/TextCodec.h"
 
 #include <QCheckBox>
 #include <QComboBox>

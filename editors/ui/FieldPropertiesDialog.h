@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/ui/ControlDialog.h"
 #include "editors/FieldProperties.h"
 #include "editors/ui/CharacterGridDialog.h"
-#include "shell/ui/ControlDialog.h"
 
 #include <span>
 

@@ -1,13 +1,13 @@
 #include "editors/ui/FormPage.h"
 
+#include "controls/ui/ControlPanel.h"
 #include "editors/ui/BranchDialog.h"
 #include "editors/ui/FieldPropertiesDialog.h"
 #include "editors/ui/ListFill.h"
 #include "editors/ui/PageEdits.h"
 #include "editors/ui/StampDialog.h"
-#include "shell/AppState.h"
-#include "shell/TextCodec.h"
-#include "shell/ui/ControlPanel.h"
+#include "session/AppState.h"
+#include "text/TextCodec.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

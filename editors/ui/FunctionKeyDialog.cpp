@@ -3,7 +3,7 @@
 #include "editors/SettingsRules.h"
 #include "editors/ui/ListFill.h"
 #include "editors/ui/PageEdits.h"
-#include "shell/TextCatalogue.h"
+#include "text/TextCatalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>

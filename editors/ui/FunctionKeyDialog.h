@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/ui/ControlDialog.h"
 #include "project/Project.h"
-#include "shell/ui/ControlDialog.h"
 
 #include <span>
 

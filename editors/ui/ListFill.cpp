@@ -1,8 +1,8 @@
 #include "editors/ui/ListFill.h"
 
-#include "shell/TextCatalogue.h"
-#include "shell/TextCodec.h"
-#include "shell/ui/ControlPanel.h"
+#include "controls/ui/ControlPanel.h"
+#include "text/TextCatalogue.h"
+#include "text/TextCodec.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

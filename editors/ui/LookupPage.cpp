@@ -1,12 +1,12 @@
 #include "editors/ui/LookupPage.h"
 
+#include "controls/ui/ControlPanel.h"
+#include "controls/ui/QtPrompter.h"
 #include "editors/FormNormalise.h"
 #include "editors/ui/ListFill.h"
 #include "editors/ui/PageEdits.h"
-#include "shell/AppState.h"
-#include "shell/TextCodec.h"
-#include "shell/ui/ControlPanel.h"
-#include "shell/ui/QtPrompter.h"
+#include "session/AppState.h"
+#include "text/TextCodec.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "editors/ui/MenuPage.h"
 
+#include "controls/ui/ControlPanel.h"
 #include "editors/ui/ListFill.h"
 #include "editors/ui/PageEdits.h"
-#include "shell/AppState.h"
-#include "shell/TextCodec.h"
-#include "shell/ui/ControlPanel.h"
+#include "session/AppState.h"
+#include "text/TextCodec.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "editors/ui/SecurityDialog.h"
 
+#include "controls/ui/QtPrompter.h"
 #include "editors/FormDialogRules.h"
 #include "editors/SettingsRules.h"
 #include "editors/ui/ListFill.h"
 #include "editors/ui/PageEdits.h"
-#include "shell/TextCatalogue.h"
-#include "shell/TextCodec.h"
-#include "shell/ui/QtPrompter.h"
+#include "text/TextCatalogue.h"
+#include "text/TextCodec.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

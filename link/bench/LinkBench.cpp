@@ -9,7 +9,7 @@
 // by kestrin-tool's download, lookup and receive (another process again)
 // are measured with the same yardstick.
 
-#include "editors/TerminalTextDefaults.h"
+#include "base/FileIo.h"
 #include "link/DownloadEngine.h"
 #include "link/LinkProtocol.h"
 #include "link/PacedPort.h"
@@ -19,8 +19,8 @@
 #include "link/TerminalImage.h"
 #include "project/ProjectDefaults.h"
 #include "project/ProjectFile.h"
-#include "shell/FileIo.h"
-#include "shell/TextCatalogue.h"
+#include "text/TerminalTextDefaults.h"
+#include "text/TextCatalogue.h"
 
 #include <QCoreApplication>
 #include <QFile>

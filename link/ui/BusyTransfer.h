@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Prompter.h"
 #include "link/Clock.h"
 #include "link/Port.h"
-#include "shell/Prompter.h"
 
 #include <memory>
 

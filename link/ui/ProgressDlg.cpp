@@ -1,6 +1,6 @@
 #include "link/ui/ProgressDlg.h"
 
-#include "shell/ui/ControlPanel.h"
+#include "controls/ui/ControlPanel.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>

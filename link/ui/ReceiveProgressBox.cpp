@@ -1,7 +1,7 @@
 #include "link/ui/ReceiveProgressBox.h"
 
 #include "link/ui/ProgressDlg.h"
-#include "shell/TextCodec.h"
+#include "text/TextCodec.h"
 
 #include <QGuiApplication>
 #include <QScreen>

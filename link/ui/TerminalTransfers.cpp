@@ -1,14 +1,14 @@
 #include "link/ui/TerminalTransfers.h"
 
+#include "base/FileIo.h"
 #include "link/ComPortMap.h"
 #include "link/SerialPort.h"
 #include "link/TransferCommands.h"
 #include "link/ui/BusyTransfer.h"
 #include "link/ui/ProgressDlg.h"
 #include "link/ui/ReceiveProgressBox.h"
-#include "shell/AppState.h"
-#include "shell/FileIo.h"
-#include "shell/TextCodec.h"
+#include "session/AppState.h"
+#include "text/TextCodec.h"
 
 #include <QApplication>
 #include <QDesktopServices>

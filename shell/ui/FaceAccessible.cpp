@@ -1,9 +1,9 @@
 #include "shell/ui/FaceAccessible.h"
 
-#include "shell/TextCodec.h"
 #include "shell/ui/FaceWindow.h"
 #include "simulator/FaceLayout.h"
 #include "simulator/Simulator.h"
+#include "text/TextCodec.h"
 
 #include <QAccessibleActionInterface>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "shell/ui/FaceWindow.h"
 
-#include "shell/TextCodec.h"
 #include "shell/ui/FaceAccessible.h"
 #include "simulator/FaceLayout.h"
 #include "simulator/Simulator.h"
+#include "text/TextCodec.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>

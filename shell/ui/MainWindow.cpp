@@ -1,8 +1,9 @@
 #include "shell/ui/MainWindow.h"
 
+#include "controls/ui/QtPrompter.h"
 #include "editors/ui/EditSheet.h"
 #include "link/ui/TerminalTransfers.h"
-#include "shell/AppState.h"
+#include "session/AppState.h"
 #include "shell/CommandIds.h"
 #include "shell/PopupMenuModel.h"
 #include "shell/ui/AboutBox.h"
@@ -10,7 +11,6 @@
 #include "shell/ui/FaceArtwork.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/PreferencesDlg.h"
-#include "shell/ui/QtPrompter.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "shell/ui/PreferencesDlg.h"
 
+#include "controls/ui/UpDownControl.h"
 #include "editors/ui/PageEdits.h"
-#include "shell/AppState.h"
-#include "shell/ui/UpDownControl.h"
+#include "session/AppState.h"
 
 #include <QCheckBox>
 #include <QComboBox>

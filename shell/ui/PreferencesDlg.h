@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/ui/ControlDialog.h"
 #include "shell/PreferencesForm.h"
-#include "shell/ui/ControlDialog.h"
 
 namespace kestrin {
 

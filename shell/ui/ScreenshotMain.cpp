@@ -2,9 +2,9 @@
 // optionally with a project opened and keys pressed, at a fixed clock time.
 // It runs in a temporary program folder, so no settings file is touched.
 
-#include "shell/AppState.h"
-#include "shell/FileIo.h"
-#include "shell/ScriptedPrompter.h"
+#include "base/FileIo.h"
+#include "base/ScriptedPrompter.h"
+#include "session/AppState.h"
 #include "shell/ui/FaceArtwork.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/MainWindow.h"

@@ -1,6 +1,6 @@
 // kestrin: the designer.
 
-#include "shell/AppState.h"
+#include "session/AppState.h"
 #include "shell/DesignerArguments.h"
 #include "shell/ui/FaceArtwork.h"
 #include "shell/ui/FaceWindow.h"

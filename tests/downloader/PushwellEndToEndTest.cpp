@@ -2,10 +2,10 @@
 // of its own, whose ComPorts.ini maps a COM port to the pseudo-terminal of
 // kestrin-tool standin.
 
+#include "base/FileIo.h"
 #include "link/ComPortMap.h"
 #include "link/TerminalImage.h"
 #include "project/ProjectFile.h"
-#include "shell/FileIo.h"
 #include "tests/support/StandInProcess.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,8 @@
 // The downloader's run against an in-memory line: the order of its steps,
 // its messages, what it sends, and the files it reads and writes.
 
+#include "base/FileIo.h"
+#include "base/ScriptedPrompter.h"
 #include "downloader/FolderFile.h"
 #include "downloader/Pushwell.h"
 #include "downloader/PushwellProject.h"
@@ -9,8 +11,6 @@
 #include "link/TerminalImage.h"
 #include "link/TransferCommands.h"
 #include "project/ProjectFile.h"
-#include "shell/FileIo.h"
-#include "shell/ScriptedPrompter.h"
 #include "tests/link/FakeLink.h"
 #include "tests/support/ExpectShown.h"
 #include "tests/support/TestSupport.h"

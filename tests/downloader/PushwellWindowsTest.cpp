@@ -2,13 +2,13 @@
 // run with every dialog answered as a user would, against the stand-in on
 // a pseudo-terminal that COM 2 is mapped to.
 
+#include "base/FileIo.h"
+#include "controls/ui/ControlPanel.h"
 #include "downloader/FolderFile.h"
 #include "downloader/ui/ComPropertiesDlg.h"
 #include "downloader/ui/PushwellWindows.h"
 #include "link/ComPortMap.h"
 #include "project/ProjectFile.h"
-#include "shell/FileIo.h"
-#include "shell/ui/ControlPanel.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/StandInThread.h"
 #include "tests/support/TestSupport.h"

@@ -3,12 +3,12 @@
 
 #include "EditSheetFixture.h"
 
+#include "controls/ui/ControlPanel.h"
 #include "editors/ui/BarcodePage.h"
 #include "editors/ui/CharacterGridDialog.h"
 #include "editors/ui/CharacterGridWidget.h"
 #include "editors/ui/CodeIdDialog.h"
 #include "editors/ui/SymbologyDialog.h"
-#include "shell/ui/ControlPanel.h"
 #include "tests/support/ModalDialog.h"
 
 #include <QCheckBox>

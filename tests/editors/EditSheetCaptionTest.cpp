@@ -1,6 +1,6 @@
 #include "editors/EditSheetCaption.h"
 
-#include "shell/TextCatalogue.h"
+#include "text/TextCatalogue.h"
 
 #include <gtest/gtest.h>
 

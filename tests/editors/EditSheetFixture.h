@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/ScriptedPrompter.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/EditSheetPage.h"
-#include "shell/AppState.h"
-#include "shell/ScriptedPrompter.h"
-#include "shell/TextCodec.h"
+#include "session/AppState.h"
+#include "text/TextCodec.h"
 
 #include <QTabWidget>
 

@@ -1,17 +1,17 @@
 // The "Properties" dialogs of a form line and the character grid, driven by
 // control number, mouse and keys.
 
+#include "base/ScriptedPrompter.h"
+#include "controls/ui/ControlPanel.h"
 #include "editors/ui/CharacterGridDialog.h"
 #include "editors/ui/CharacterGridWidget.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/FieldPropertiesDialog.h"
 #include "editors/ui/FormPage.h"
-#include "shell/AppState.h"
-#include "shell/ScriptedPrompter.h"
-#include "shell/TextCodec.h"
-#include "shell/ui/ControlPanel.h"
+#include "session/AppState.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/TestSupport.h"
+#include "text/TextCodec.h"
 
 #include <QCheckBox>
 #include <QClipboard>

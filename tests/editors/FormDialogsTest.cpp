@@ -3,8 +3,8 @@
 #include "editors/ui/BranchDialog.h"
 #include "editors/ui/StampDialog.h"
 #include "tests/support/TestSupport.h"
-#include "shell/TextCatalogue.h"
-#include "shell/TextCodec.h"
+#include "text/TextCatalogue.h"
+#include "text/TextCodec.h"
 
 #include <QCheckBox>
 #include <QComboBox>

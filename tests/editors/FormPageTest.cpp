@@ -1,12 +1,12 @@
 // The Edit sheet and its Form page, driven by control number.
 
+#include "controls/ui/ControlPanel.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/FormPage.h"
 #include "editors/ui/StampDialog.h"
 #include "project/ProjectDefaults.h"
-#include "shell/AppState.h"
-#include "shell/TextCodec.h"
-#include "shell/ui/ControlPanel.h"
+#include "session/AppState.h"
+#include "text/TextCodec.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,13 +2,13 @@
 
 #include "EditSheetFixture.h"
 
+#include "base/ScriptedPrompter.h"
+#include "controls/ui/ControlPanel.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/LookupPage.h"
 #include "editors/ui/MenuPage.h"
-#include "shell/AppState.h"
-#include "shell/ScriptedPrompter.h"
-#include "shell/TextCodec.h"
-#include "shell/ui/ControlPanel.h"
+#include "session/AppState.h"
+#include "text/TextCodec.h"
 
 #include <QButtonGroup>
 #include <QClipboard>

@@ -1,6 +1,6 @@
+#include "base/ScriptedPrompter.h"
 #include "editors/PromptWorkTable.h"
 #include "project/ProjectFile.h"
-#include "shell/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,8 @@
 
 #include "EditSheetFixture.h"
 
+#include "base/ScriptedPrompter.h"
+#include "controls/ui/ControlPanel.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/FunctionKeyDialog.h"
 #include "editors/ui/MenuPage.h"
@@ -11,12 +13,10 @@
 #include "editors/ui/StartupPage.h"
 #include "editors/ui/WedgeDialog.h"
 #include "project/ProjectFile.h"
-#include "shell/AppState.h"
-#include "shell/ScriptedPrompter.h"
-#include "shell/TextCodec.h"
-#include "shell/ui/ControlPanel.h"
+#include "session/AppState.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/TestSupport.h"
+#include "text/TextCodec.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // used as the designer does at start.
 
 #include "FuzzCheck.h"
-#include "shell/FileIo.h"
-#include "shell/TextCatalogue.h"
+#include "base/FileIo.h"
+#include "text/TextCatalogue.h"
 
 #include <QTemporaryDir>
 

@@ -4,12 +4,12 @@
 
 #include "FuzzCheck.h"
 #include "downloader/PushwellProject.h"
-#include "editors/TerminalTextDefaults.h"
-#include "project/ProjectDefaults.h"
 #include "link/TerminalImage.h"
+#include "project/ProjectDefaults.h"
 #include "project/ProjectFile.h"
-#include "shell/TextCatalogue.h"
-#include "shell/TextCodec.h"
+#include "text/TerminalTextDefaults.h"
+#include "text/TextCatalogue.h"
+#include "text/TextCodec.h"
 #include "tools/ProjectSummary.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // written from it reads back to the same bytes.
 
 #include "FuzzCheck.h"
-#include "shell/Preferences.h"
+#include "session/Preferences.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "link/ComPortMap.h"
 
-#include "shell/FileIo.h"
+#include "base/FileIo.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 // The link end to end: the engines on a real serial port (a pseudo-
 // terminal) against the terminal stand-in of kestrin-tool.
 
-#include "editors/TerminalTextDefaults.h"
+#include "base/ScriptedPrompter.h"
 #include "link/LinkProtocol.h"
 #include "link/PtyPort.h"
 #include "link/SerialPort.h"
@@ -9,10 +9,10 @@
 #include "link/TransferCommands.h"
 #include "project/ProjectDefaults.h"
 #include "project/ProjectFile.h"
-#include "shell/Preferences.h"
-#include "shell/ScriptedPrompter.h"
-#include "shell/TextCatalogue.h"
+#include "session/Preferences.h"
 #include "tests/support/StandInProcess.h"
+#include "text/TerminalTextDefaults.h"
+#include "text/TextCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>

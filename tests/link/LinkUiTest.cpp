@@ -1,6 +1,9 @@
 // The link's windows and the designer's transfer commands, driven through
 // a pseudo-terminal that COM 7 is mapped to, against the stand-in.
 
+#include "base/FileIo.h"
+#include "base/ScriptedPrompter.h"
+#include "controls/ui/ControlPanel.h"
 #include "link/ComPortMap.h"
 #include "link/LinkProtocol.h"
 #include "link/PtyPort.h"
@@ -9,14 +12,11 @@
 #include "link/ui/ProgressDlg.h"
 #include "link/ui/ReceiveProgressBox.h"
 #include "link/ui/TerminalTransfers.h"
-#include "shell/AppState.h"
-#include "shell/FileIo.h"
-#include "shell/ScriptedPrompter.h"
-#include "shell/TextCodec.h"
-#include "shell/ui/ControlPanel.h"
+#include "session/AppState.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "tests/support/StandInThread.h"
+#include "text/TextCodec.h"
 
 #include <QApplication>
 #include <QCursor>

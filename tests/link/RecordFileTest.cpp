@@ -1,6 +1,6 @@
 #include "link/RecordFile.h"
 
-#include "shell/FileIo.h"
+#include "base/FileIo.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

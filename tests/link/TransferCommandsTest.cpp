@@ -1,12 +1,12 @@
 #include "link/TransferCommands.h"
 
 #include "FakeLink.h"
+#include "base/ScriptedPrompter.h"
 #include "link/LinkProtocol.h"
-#include "shell/Preferences.h"
-#include "shell/ScriptedPrompter.h"
-#include "shell/TextCatalogue.h"
+#include "session/Preferences.h"
 #include "tests/support/ExpectShown.h"
 #include "tests/support/TestSupport.h"
+#include "text/TextCatalogue.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
+#include "base/ScriptedPrompter.h"
 #include "project/ProjectFile.h"
-#include "shell/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

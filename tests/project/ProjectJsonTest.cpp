@@ -1,6 +1,6 @@
 #include "project/ProjectJson.h"
-#include "shell/TextCodec.h"
 #include "tests/support/TestSupport.h"
+#include "text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
+#include "base/FileIo.h"
+#include "base/ScriptedPrompter.h"
 #include "project/ProjectFile.h"
-#include "shell/AppState.h"
+#include "session/AppState.h"
 #include "shell/DesignerCommands.h"
 #include "shell/DesignerHost.h"
-#include "shell/FileIo.h"
-#include "shell/ScriptedPrompter.h"
 #include "simulator/Simulator.h"
 
 #include <QDir>

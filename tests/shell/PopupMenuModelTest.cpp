@@ -1,6 +1,6 @@
 #include "shell/PopupMenuModel.h"
-#include "shell/TextCatalogue.h"
-#include "shell/TextCodec.h"
+#include "text/TextCatalogue.h"
+#include "text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

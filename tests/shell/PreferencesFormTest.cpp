@@ -1,5 +1,5 @@
-#include "shell/AppState.h"
-#include "shell/FileIo.h"
+#include "base/FileIo.h"
+#include "session/AppState.h"
 #include "shell/PreferencesForm.h"
 
 #include <QDir>

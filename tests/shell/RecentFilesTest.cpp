@@ -1,4 +1,4 @@
-#include "shell/Preferences.h"
+#include "session/Preferences.h"
 #include "shell/RecentFiles.h"
 
 #include <gtest/gtest.h>

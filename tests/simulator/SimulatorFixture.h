@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/AppState.h"
-#include "shell/ScriptedPrompter.h"
+#include "base/ScriptedPrompter.h"
+#include "session/AppState.h"
 #include "simulator/Simulator.h"
 #include "simulator/SimulatorHost.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ScriptedPrompter.h"
+#include "base/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 

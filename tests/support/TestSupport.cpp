@@ -1,7 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "base/FileIo.h"
 #include "project/ProjectDefaults.h"
-#include "shell/FileIo.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editors/TerminalTextDefaults.h"
 #include "project/Project.h"
-#include "shell/TextCatalogue.h"
+#include "text/TerminalTextDefaults.h"
+#include "text/TextCatalogue.h"
 
 #include <QTemporaryDir>
 

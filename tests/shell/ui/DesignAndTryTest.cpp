@@ -3,13 +3,13 @@
 
 #include "DesignerFixture.h"
 
+#include "controls/ui/ControlPanel.h"
 #include "editors/ui/CharacterGridDialog.h"
 #include "editors/ui/CharacterGridWidget.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/FieldPropertiesDialog.h"
 #include "editors/ui/FormPage.h"
 #include "editors/ui/StampDialog.h"
-#include "shell/ui/ControlPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,11 +5,11 @@
 
 #include "DesignerFixture.h"
 
+#include "controls/ui/ControlPanel.h"
 #include "editors/ui/BarcodePage.h"
 #include "editors/ui/CodeIdDialog.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/SymbologyDialog.h"
-#include "shell/ui/ControlPanel.h"
 #include "tests/support/ModalDialog.h"
 
 #include <QCheckBox>

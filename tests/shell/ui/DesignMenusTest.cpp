@@ -5,11 +5,11 @@
 
 #include "DesignerFixture.h"
 
+#include "controls/ui/ControlPanel.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/FormPage.h"
 #include "editors/ui/LookupPage.h"
 #include "editors/ui/MenuPage.h"
-#include "shell/ui/ControlPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

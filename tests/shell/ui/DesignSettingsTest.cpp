@@ -6,13 +6,13 @@
 
 #include "DesignerFixture.h"
 
+#include "controls/ui/ControlPanel.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/FunctionKeyDialog.h"
 #include "editors/ui/MenuPage.h"
 #include "editors/ui/SecurityDialog.h"
 #include "editors/ui/SettingsPage.h"
 #include "editors/ui/StartupPage.h"
-#include "shell/ui/ControlPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

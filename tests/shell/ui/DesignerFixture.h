@@ -3,7 +3,7 @@
 #include "GuiFixture.h"
 #include "tests/support/ModalDialog.h"
 
-#include "shell/ScriptedPrompter.h"
+#include "base/ScriptedPrompter.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "simulator/FaceLayout.h"

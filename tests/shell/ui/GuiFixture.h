@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/FileIo.h"
 #include "project/ProjectFile.h"
-#include "shell/AppState.h"
-#include "shell/FileIo.h"
+#include "session/AppState.h"
 
 #include <QDir>
 #include <QFile>

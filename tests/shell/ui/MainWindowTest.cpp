@@ -1,10 +1,10 @@
 #include "GuiFixture.h"
 
+#include "base/ScriptedPrompter.h"
 #include "editors/ui/EditSheet.h"
 #include "link/ComPortMap.h"
-#include "shell/Preferences.h"
+#include "session/Preferences.h"
 #include "shell/RecentFiles.h"
-#include "shell/ScriptedPrompter.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/FaceArtwork.h"
 #include "shell/ui/FaceWindow.h"

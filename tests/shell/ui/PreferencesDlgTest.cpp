@@ -1,8 +1,8 @@
 #include "GuiFixture.h"
 
+#include "controls/ui/UpDownControl.h"
 #include "shell/PreferencesForm.h"
 #include "shell/ui/PreferencesDlg.h"
-#include "shell/ui/UpDownControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

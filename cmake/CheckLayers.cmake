@@ -1,0 +1,56 @@
+# Fails when a file includes a folder above its own layer, when core code
+# includes widget code, or when the downloader reaches into the designer.
+# Run: cmake -DSOURCE_DIR=<checkout> -P cmake/CheckLayers.cmake
+#
+# A folder may include its own layer and any below; a ui/ folder sits on the
+# layer of its parent folder and may also include any ui/ folder at or below.
+set(layer_base 0)
+set(layer_text 1)
+set(layer_project 2)
+set(layer_controls 2)
+set(layer_session 3)
+set(layer_simulator 4)
+set(layer_editors 4)
+set(layer_link 4)
+set(layer_check 5)
+set(layer_shell 6)
+set(layer_downloader 6)
+set(layer_tools 7)
+set(folders base text project controls session simulator editors link check shell downloader tools)
+
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "pass -DSOURCE_DIR=<checkout>")
+endif()
+
+set(faults "")
+foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+    foreach(file IN LISTS files)
+        set(own_ui FALSE)
+        if(file MATCHES "^[a-z]+/ui/")
+            set(own_ui TRUE)
+        endif()
+        file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z]+/")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([a-z]+)/.*" "\\1" target "${line}")
+            string(REGEX MATCH "\"[a-z]+/ui/" target_ui "${line}")
+            if(NOT DEFINED layer_${target})
+                continue()  # Qt and system headers
+            endif()
+            string(STRIP "${line}" line)
+            if(layer_${target} GREATER layer_${folder})
+                list(APPEND faults "${file}: ${line} (${target} is above ${folder})")
+            elseif(target_ui AND NOT own_ui)
+                list(APPEND faults "${file}: ${line} (core code includes widget code)")
+            elseif(folder STREQUAL "downloader" AND target STREQUAL "shell")
+                list(APPEND faults "${file}: ${line} (the downloader stands beside the designer, not on it)")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "Includes against the layering:\n  ${text}")
+endif()
+message(STATUS "Layering holds")

@@ -1,0 +1,153 @@
+#include "session/Preferences.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrin;
+using namespace kestrin::test;
+
+namespace {
+
+TEST(Settings, MissingOrEmptyFileGivesDefaultsButKeepsTheLanguage)
+{
+    QTemporaryDir dir;
+    Preferences p;
+    p.comPort = 7;
+    p.languageName = "Deutsch";
+    p.recentFiles = {"/a.KPR"};
+    EXPECT_FALSE(ReadSettings(dir.path().toStdString(), p));
+    EXPECT_EQ(p.lastFile, "Unknow");
+    EXPECT_EQ(p.downloadVia, 1);
+    EXPECT_EQ(p.receiveVia, 1);
+    EXPECT_EQ(p.comPort, 1);
+    EXPECT_EQ(p.baudIndex, 0);
+    EXPECT_EQ(p.languageName, "Deutsch");
+    EXPECT_TRUE(p.recentFiles.empty());
+
+    WriteFile(dir, "Kestrin.ini", "");
+    EXPECT_FALSE(ReadSettings(dir.path().toStdString(), p));
+}
+
+TEST(Settings, FirstSaveOfAFreshInstallationRoundTrips)
+{
+    QTemporaryDir dir;
+    Preferences p;
+    p.lastFile = "/home/u/stock.KPR";
+    p.recentFiles = {"/home/u/stock.KPR"};
+    ASSERT_TRUE(WriteSettings(dir.path().toStdString(), p));
+    EXPECT_EQ(ReadAll(dir.filePath("Kestrin.ini").toStdString()),
+              "/home/u/stock.KPR\r1\r1\r1\r0\r0\r0\r\r/home/u/stock.KPR\r");
+    Preferences back;
+    back.languageName = "stale";
+    ASSERT_TRUE(ReadSettings(dir.path().toStdString(), back));
+    EXPECT_EQ(back.lastFile, "/home/u/stock.KPR");
+    EXPECT_EQ(back.languageName, "");
+    EXPECT_EQ(back.recentFiles, std::vector<std::string>{"/home/u/stock.KPR"});
+}
+
+TEST(Settings, LinesAreReadByTheirRules)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        Preferences expect;
+    };
+    auto prefs = [](std::string last, int dv, int rv, int port, int baud, int pre, int top, std::string lang,
+                    std::vector<std::string> recent) {
+        Preferences p;
+        p.lastFile = std::move(last);
+        p.downloadVia = static_cast<Byte>(dv);
+        p.receiveVia = static_cast<Byte>(rv);
+        p.comPort = port;
+        p.baudIndex = static_cast<Byte>(baud);
+        p.autoPreload = static_cast<Byte>(pre);
+        p.alwaysOnTop = static_cast<Byte>(top);
+        p.languageName = std::move(lang);
+        p.recentFiles = std::move(recent);
+        return p;
+    };
+    const Case cases[] = {
+        {"all lines", "f.KPR\r2\r0\r12\r4\r1\r1\rDeutsch\ra\rb\rc\rd\re\r",
+         prefs("f.KPR", 2, 0, 12, 4, 1, 1, "Deutsch", {"a", "b", "c", "d"})},
+        {"out of range reads as the default", "f\r7\r9\r300\r8\r2\r5\r\r", prefs("f", 1, 1, 1, 0, 0, 0, "", {})},
+        {"COM port -3, 0, not a number", "f\r0\r2\r-3\r9\r1\r0\r\r", prefs("f", 0, 2, 1, 0, 1, 0, "", {})},
+        {"COM port 255", "f\r0\r2\r255\r3\r1\r0\r\r", prefs("f", 0, 2, 255, 3, 1, 0, "", {})},
+        {"first character only", "f\r12\r1\r3\r0\r0\r0\r\r", prefs("f", 1, 1, 3, 0, 0, 0, "", {})},
+        {"empty digit lines", "f\r\r0\r\r\r\r\r\r", prefs("f", 1, 0, 1, 0, 0, 0, "", {})},
+        {"an empty line is no recent file", "f\r1\r1\r1\r0\r0\r0\r\r\ra\r\rb\r",
+         prefs("f", 1, 1, 1, 0, 0, 0, "", {"a", "b"})},
+        {"short file keeps defaults", "only\r0\r", prefs("only", 0, 1, 1, 0, 0, 0, "", {})},
+        {"name cut to 40", "f\r1\r1\r1\r0\r0\r0\r" + std::string(45, 'L') + "\r",
+         prefs("f", 1, 1, 1, 0, 0, 0, std::string(40, 'L'), {})},
+        {"no trailing CR", "f\r1\r1\r2", prefs("f", 1, 1, 2, 0, 0, 0, "", {})},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        WriteFile(dir, "Kestrin.ini", c.file);
+        Preferences p;
+        ASSERT_TRUE(ReadSettings(dir.path().toStdString(), p)) << c.what;
+        EXPECT_EQ(p.lastFile, c.expect.lastFile) << c.what;
+        EXPECT_EQ(p.downloadVia, c.expect.downloadVia) << c.what;
+        EXPECT_EQ(p.receiveVia, c.expect.receiveVia) << c.what;
+        EXPECT_EQ(p.comPort, c.expect.comPort) << c.what;
+        EXPECT_EQ(p.baudIndex, c.expect.baudIndex) << c.what;
+        EXPECT_EQ(p.autoPreload, c.expect.autoPreload) << c.what;
+        EXPECT_EQ(p.alwaysOnTop, c.expect.alwaysOnTop) << c.what;
+        EXPECT_EQ(p.languageName, c.expect.languageName) << c.what;
+        EXPECT_EQ(p.recentFiles, c.expect.recentFiles) << c.what;
+    }
+}
+
+TEST(Settings, EveryValidFileReadsBackToTheSameBytes)
+{
+    const std::string files[] = {
+        "Unknow\r1\r1\r1\r0\r0\r0\r\r",
+        "/home/u/stock.KPR\r0\r2\r255\r4\r1\r1\rDEUTSCH\r/home/u/stock.KPR\r/a\r/b\r/c\r",
+        "\r2\r0\r17\r3\r0\r1\r0\r/caf\xE9.KPR\r",
+    };
+    for (const std::string& file : files) {
+        Preferences p;
+        ParseSettings(file, p);
+        EXPECT_EQ(ComposeSettings(p), file);
+    }
+    // What is read from any file is written so that it reads back the same.
+    const std::string damaged[] = {"f\r\r\r-3\r9\r7\r\xFF\r\r\r\r", std::string("\0\r\0\r5\r0300\r", 14)};
+    for (const std::string& file : damaged) {
+        Preferences p;
+        ParseSettings(file, p);
+        const std::string once = ComposeSettings(p);
+        Preferences again;
+        ParseSettings(once, again);
+        EXPECT_EQ(ComposeSettings(again), once);
+    }
+}
+
+TEST(Settings, APathWithACrIsNeverWritten)
+{
+    // A CR would split the line and shift every setting after it.
+    Preferences p;
+    p.lastFile = "/a\rb.KPR";
+    p.comPort = 9;
+    p.recentFiles = {"/x.KPR", "/a\rb.KPR"};
+    Preferences back;
+    ParseSettings(ComposeSettings(p), back);
+    EXPECT_EQ(back.lastFile, "Unknow");
+    EXPECT_EQ(back.comPort, 9);
+    EXPECT_EQ(back.recentFiles, std::vector<std::string>{"/x.KPR"});
+}
+
+TEST(Settings, LongPathsAreWrittenWholeAndEmptyRecentEntriesSkipped)
+{
+    QTemporaryDir dir;
+    Preferences p;
+    const std::string longPath = "/" + std::string(300, 'p') + ".KPR";
+    p.lastFile = longPath;
+    p.recentFiles = {longPath, "", "/b.KPR", longPath + "2", longPath + "3"};
+    ASSERT_TRUE(WriteSettings(dir.path().toStdString(), p));
+    Preferences back;
+    ASSERT_TRUE(ReadSettings(dir.path().toStdString(), back));
+    EXPECT_EQ(back.lastFile, longPath);
+    EXPECT_EQ(back.recentFiles, (std::vector<std::string>{longPath, "/b.KPR", longPath + "2", longPath + "3"}));
+}
+
+} // namespace
