@@ -1,5 +1,6 @@
 #include "shell/ui/FaceArtwork.h"
 
+#include "shell/ui/FacePaintedAhead.h"
 #include "simulator/FaceLayout.h"
 
 #include <QFont>
@@ -9,10 +10,6 @@
 #include <QRadialGradient>
 
 #include <cstring>
-
-#if KESTRIN_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
 
 namespace kestrin {
 
@@ -360,11 +357,7 @@ void PaintFaceScene(QPainter& painter, int pressedKey, QPoint pressedAt)
     }
 }
 
-namespace {
-
-// The whole scene with every key released. An image, not a pixmap: it may be
-// painted on another thread.
-QImage PaintFace(qreal ratio)
+QImage PaintFacePicture(qreal ratio)
 {
     QImage image(QSize(kWidth, kHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -374,52 +367,6 @@ QImage PaintFace(qreal ratio)
     p.setRenderHint(QPainter::TextAntialiasing);
     PaintFaceScene(p);
     return image;
-}
-
-// The one picture painted ahead, while its FacePaintedAhead lives.
-FacePaintedAhead* paintedAhead = nullptr;
-
-} // namespace
-
-FacePaintedAhead::FacePaintedAhead()
-{
-    std::promise<QImage> face;
-    face_ = face.get_future();
-    worker_ = std::thread([ratio = ratio_.get_future(), face = std::move(face)]() mutable {
-#if KESTRIN_HAVE_FONTCONFIG
-        FcInit();
-#endif
-        const qreal r = ratio.get();
-        face.set_value(r > 0 ? PaintFace(r) : QImage());
-    });
-    if (!paintedAhead)
-        paintedAhead = this;
-}
-
-FacePaintedAhead::~FacePaintedAhead()
-{
-    if (paintedAhead == this)
-        paintedAhead = nullptr;
-    if (!ratioGiven_)
-        ratio_.set_value(0);
-    worker_.join();
-}
-
-void FacePaintedAhead::Paint(qreal devicePixelRatio)
-{
-    if (ratioGiven_)
-        return;
-    ratioGiven_ = true;
-    painting_ = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    ratio_.set_value(painting_);
-}
-
-QImage FacePaintedAhead::Take(qreal devicePixelRatio)
-{
-    if (!paintedAhead || !paintedAhead->ratioGiven_ || paintedAhead->painting_ != devicePixelRatio ||
-        !paintedAhead->face_.valid())
-        return {};
-    return paintedAhead->face_.get();
 }
 
 QPixmap FaceArtwork::Canvas(QSize size) const
@@ -473,7 +420,7 @@ FaceArtwork::FaceArtwork(qreal devicePixelRatio) : ratio_(devicePixelRatio > 0 ?
     // on its own area when first asked for.
     QPixmap& face = at(kFacePicture);
     QImage painted = FacePaintedAhead::Take(ratio_);
-    face = QPixmap::fromImage(painted.isNull() ? PaintFace(ratio_) : std::move(painted));
+    face = QPixmap::fromImage(painted.isNull() ? PaintFacePicture(ratio_) : std::move(painted));
     for (const FaceKey& k : FaceKeys())
         at(kFirstReleased + k.key - 1) = CopyOf(face, QRect(k.drawnAt, k.size));
     at(kStripPicture) = CopyOf(face, QRect(kClockAt, PictureSize(kStripPicture)));

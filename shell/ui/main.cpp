@@ -2,7 +2,7 @@
 
 #include "session/AppState.h"
 #include "shell/DesignerArguments.h"
-#include "shell/ui/FaceArtwork.h"
+#include "shell/ui/FacePaintedAhead.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/FirstFrame.h"
 #include "shell/ui/MainWindow.h"

@@ -7,6 +7,7 @@
 #include "shell/RecentFiles.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/FaceArtwork.h"
+#include "shell/ui/FacePaintedAhead.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/PreferencesDlg.h"
