@@ -10,10 +10,12 @@ namespace kestrin {
 
 // A port that takes as long as a real line would: every byte, sent or
 // received, holds the (half-duplex) line for 10 bits at `baudRate`.
-// Received bytes take the line from when they are read; a send waits
-// (asleep, but for its last moments) until its last byte would have
-// crossed the line after them, and then goes out in one piece, so the other
-// end has it complete when a wire would have delivered it.
+// Received bytes take the line from when they are read; a send hands over
+// each byte when it would have crossed the line after them (asleep, but for
+// the last byte's last moments), so the other end has it when a wire would
+// have delivered it. Where the process may run on more than one processor,
+// the port stays awake through its sends and for a moment after the line
+// falls free, so that its own waking up is not counted as the line's time.
 class PacedPort final : public Port {
 public:
     PacedPort(Port& inner, int baudRate);
@@ -34,9 +36,12 @@ private:
     using Time = std::chrono::steady_clock::time_point;
 
     std::string Arrived(std::string bytes);
+    template <typename Read>
+    std::string Await(int timeoutMs, Read read);
 
     Port& inner_;
     std::chrono::nanoseconds byteTime_;
+    bool awake_;  // a processor to spare: wait awake, not asleep
     Time lineFree_{};
     std::vector<long> lateUs_;
     std::size_t bytes_ = 0;  // both ways
