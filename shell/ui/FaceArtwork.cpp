@@ -410,34 +410,21 @@ QPixmap FaceArtwork::PressedPicture(int key) const
     return pixmap;
 }
 
-FaceArtwork::FaceArtwork(qreal devicePixelRatio) : ratio_(devicePixelRatio > 0 ? devicePixelRatio : 1.0)
+FaceArtwork::FaceArtwork(qreal devicePixelRatio, const QImage& face)
+    : ratio_(devicePixelRatio > 0 ? devicePixelRatio : 1.0)
 {
     auto at = [this](int number) -> QPixmap& { return pictures_[static_cast<std::size_t>(number - kFacePicture)]; };
 
     // The scene is painted once, with every key released. Pictures that
     // show its own pixels (the keys released, the display strip, the ALPHA
-    // indicator off) are copies of it; a key's pressed picture is painted
-    // on its own area when first asked for.
-    QPixmap& face = at(kFacePicture);
-    QImage painted = FacePaintedAhead::Take(ratio_);
-    face = QPixmap::fromImage(painted.isNull() ? PaintFacePicture(ratio_) : std::move(painted));
-    for (const FaceKey& k : FaceKeys())
-        at(kFirstReleased + k.key - 1) = CopyOf(face, QRect(k.drawnAt, k.size));
-    at(kStripPicture) = CopyOf(face, QRect(kClockAt, PictureSize(kStripPicture)));
-    at(kAlphaOffPicture) = CopyOf(face, QRect(kAlphaIndicatorAt, PictureSize(kAlphaOffPicture)));
-
-    QPixmap alpha = at(kAlphaOffPicture).copy();
-    {
-        QPainter p(&alpha);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kInk);
-        p.drawRoundedRect(QRectF(0, 0, 7, 8), 1.2, 1.2);
-        p.setPen(kGlassTop);
-        p.setFont(LabelFont(7.5, true));
-        p.drawText(QRectF(0, 0, 7, 8), Qt::AlignCenter, QStringLiteral("A"));
+    // indicator off) are copies of it; a key's pressed picture, and the
+    // ALPHA indicator on, are painted when first asked for.
+    if (!face.isNull() && face.size() == QSize(kWidth, kHeight) * ratio_ && face.devicePixelRatio() == ratio_) {
+        ReplaceFace(face);
+    } else {
+        QImage painted = FacePaintedAhead::Take(ratio_);
+        ReplaceFace(painted.isNull() ? PaintFacePicture(ratio_) : std::move(painted));
     }
-    at(kAlphaOnPicture) = alpha;
 
     QPixmap cursor = Canvas(PictureSize(kCursorPicture));
     cursor.fill(QColor(0x5f, 0x6b, 0x50));
@@ -452,6 +439,32 @@ FaceArtwork::FaceArtwork(qreal devicePixelRatio) : ratio_(devicePixelRatio > 0 ?
     at(kHighlightPicture) = bar;
 }
 
+void FaceArtwork::ReplaceFace(const QImage& image)
+{
+    auto at = [this](int number) -> QPixmap& { return pictures_[static_cast<std::size_t>(number - kFacePicture)]; };
+    QPixmap& face = at(kFacePicture);
+    face = QPixmap::fromImage(image);
+    for (const FaceKey& k : FaceKeys())
+        at(kFirstReleased + k.key - 1) = CopyOf(face, QRect(k.drawnAt, k.size));
+    at(kStripPicture) = CopyOf(face, QRect(kClockAt, PictureSize(kStripPicture)));
+    at(kAlphaOffPicture) = CopyOf(face, QRect(kAlphaIndicatorAt, PictureSize(kAlphaOffPicture)));
+    at(kAlphaOnPicture) = QPixmap();
+}
+
+QPixmap FaceArtwork::AlphaOnPicture() const
+{
+    QPixmap alpha = Picture(kAlphaOffPicture).copy();
+    QPainter p(&alpha);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawRoundedRect(QRectF(0, 0, 7, 8), 1.2, 1.2);
+    p.setPen(kGlassTop);
+    p.setFont(LabelFont(7.5, true));
+    p.drawText(QRectF(0, 0, 7, 8), Qt::AlignCenter, QStringLiteral("A"));
+    return alpha;
+}
+
 const QPixmap& FaceArtwork::Picture(int number) const
 {
     static const QPixmap none;
@@ -460,6 +473,8 @@ const QPixmap& FaceArtwork::Picture(int number) const
     QPixmap& picture = pictures_[static_cast<std::size_t>(number - kFacePicture)];
     if (picture.isNull() && number >= kFirstPressed && number < kFirstPressed + kKeyCount)
         picture = PressedPicture(number - kFirstPressed + 1);
+    else if (picture.isNull() && number == kAlphaOnPicture)
+        picture = AlphaOnPicture();
     return picture;
 }
 

@@ -29,10 +29,15 @@ namespace kestrin {
 // painted on its own area the first time it is asked for.
 class FaceArtwork {
 public:
-    explicit FaceArtwork(qreal devicePixelRatio = 1.0);
+    // `face`, when it has the face's size at `devicePixelRatio`, is taken
+    // as picture 500 instead of painting the scene (a picture kept from an
+    // earlier start).
+    explicit FaceArtwork(qreal devicePixelRatio = 1.0, const QImage& face = {});
 
     const QPixmap& Picture(int number) const;  // 500..551
     qreal DevicePixelRatio() const { return ratio_; }
+    // Takes `face` as picture 500 and the pictures copied from it.
+    void ReplaceFace(const QImage& face);
 
     // Where the cap of `key` lies, in face pixels (the part of its hit area
     // inside its picture, less a pixel of margin).
@@ -50,6 +55,7 @@ private:
     QRect DeviceRect(const QRect& area) const;  // whole device pixels
     QPixmap CopyOf(const QPixmap& from, const QRect& area) const;
     QPixmap PressedPicture(int key) const;
+    QPixmap AlphaOnPicture() const;
 
     qreal ratio_;
     mutable std::array<QPixmap, face::kPictureCount> pictures_;

@@ -1,6 +1,7 @@
 #include "shell/ui/FaceWindow.h"
 
 #include "shell/ui/FaceAccessible.h"
+#include "shell/ui/FacePaintedAhead.h"
 #include "simulator/FaceLayout.h"
 #include "simulator/Simulator.h"
 #include "text/TextCodec.h"
@@ -26,7 +27,18 @@ const QColor kHighlightInk(0xf4, 0xf8, 0xee);
 // Text sits on its line so that capitals fill the 10-pixel cell.
 constexpr int kBaseline = 10;
 
+QString& FirstFrameCachePath()
+{
+    static QString path = FirstFrameCache::DefaultPath();
+    return path;
+}
+
 } // namespace
+
+void FaceWindow::SetFirstFrameCachePath(const QString& path)
+{
+    FirstFrameCachePath() = path;
+}
 
 FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* parent)
     : QWidget(parent), simulator_(simulator), codec_(codec)
@@ -46,17 +58,64 @@ FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* pa
     displayFont_.setPixelSize(10);
     displayFont_.setWeight(QFont::Normal);
 
-    // The display's font is made ready (its glyphs are laid out here) while
-    // the face may still be painted on another thread; the pictures are
-    // made before the first paint, not during it.
-    QFontMetrics(displayFont_).horizontalAdvance(QStringLiteral("0"));
-    artwork_ = std::make_unique<FaceArtwork>(devicePixelRatioF());
+    // The face and the display's characters come from the last start when
+    // it kept them, and the first frame needs no font; otherwise the font
+    // is made ready (its glyphs laid out) while the face may still be
+    // painted on another thread. Either way the pictures are made before
+    // the first paint, not during it.
+    const qreal ratio = devicePixelRatioF();
+    glyphs_ = std::make_unique<DisplayGlyphs>(displayFont_, ratio);
+    FirstFrameCache kept;
+    const QString& cachePath = FirstFrameCachePath();
+    cacheLoaded_ = !cachePath.isEmpty() && kept.Load(cachePath, FirstFrameCache::KeyFor(ratio));
+    if (cacheLoaded_) {
+        glyphs_->Adopt(std::move(kept.glyphs));
+        keptFace_ = kept.face;
+    } else {
+        QFontMetrics(displayFont_).horizontalAdvance(QStringLiteral("0"));
+    }
+    artwork_ = std::make_unique<FaceArtwork>(ratio, keptFace_);
 
     FaceAccessible::Install();
     simulator_.SetHost(this);
     timer_.setInterval(kTimerMs);
     connect(&timer_, &QTimer::timeout, this, &FaceWindow::Tick);
     RunTimerWhenNeeded();
+}
+
+FaceWindow::~FaceWindow()
+{
+    const QString& path = FirstFrameCachePath();
+    if (path.isEmpty() || !artwork_ || !glyphs_ || glyphs_->DevicePixelRatio() != artwork_->DevicePixelRatio())
+        return;
+    if (cacheLoaded_ && !faceReplaced_ && !glyphs_->Changed())
+        return;
+    FirstFrameCache kept;
+    kept.face = artwork_->Picture(kFacePicture).toImage();
+    kept.glyphs = glyphs_->All();
+    kept.Save(path, FirstFrameCache::KeyFor(artwork_->DevicePixelRatio()));
+}
+
+void FaceWindow::CheckKeptPictures()
+{
+    if (keptFace_.isNull() || !artwork_)
+        return;
+    const qreal ratio = artwork_->DevicePixelRatio();
+    QImage fresh = FacePaintedAhead::Take(ratio);
+    if (fresh.isNull())
+        fresh = PaintFacePicture(ratio);
+    bool differed = false;
+    if (fresh.convertToFormat(QImage::Format_ARGB32_Premultiplied) !=
+        keptFace_.convertToFormat(QImage::Format_ARGB32_Premultiplied)) {
+        artwork_->ReplaceFace(fresh);
+        faceReplaced_ = true;
+        differed = true;
+    }
+    keptFace_ = QImage();
+    if (glyphs_->Refresh())
+        differed = true;
+    if (differed)
+        update();
 }
 
 void FaceWindow::RunTimerWhenNeeded()
@@ -81,8 +140,11 @@ void FaceWindow::StopTicks()
 const FaceArtwork& FaceWindow::Artwork()
 {
     const qreal ratio = devicePixelRatioF();
-    if (!artwork_ || artwork_->DevicePixelRatio() != ratio)
+    if (!artwork_ || artwork_->DevicePixelRatio() != ratio) {
         artwork_ = std::make_unique<FaceArtwork>(ratio);
+        glyphs_ = std::make_unique<DisplayGlyphs>(displayFont_, ratio);
+        keptFace_ = QImage();
+    }
     return *artwork_;
 }
 
@@ -351,14 +413,21 @@ void FaceWindow::paintEvent(QPaintEvent* event)
     }
     if (region.intersects(WholeDisplay()))
         PaintDisplay(p, region);
+    if (!painted_) {
+        painted_ = true;
+        // Once the frame is out (a program asked to quit after its first
+        // frame has gone by then).
+        if (!keptFace_.isNull())
+            QTimer::singleShot(0, this, &FaceWindow::CheckKeptPictures);
+    }
 }
 
-void FaceWindow::DrawLine(QPainter& p, QPoint at, const QString& text)
+void FaceWindow::DrawLine(QPainter& p, QPoint at, const QString& text, const QColor& ink)
 {
     for (int c = 0; c < text.size(); ++c) {
         if (text[c] == QLatin1Char(' '))
             continue;
-        p.drawText(QPoint(at.x() + kCellWidth * c, at.y() + kBaseline), QString(text[c]));
+        glyphs_->Draw(p, QPointF(at.x() + kCellWidth * c, at.y() + kBaseline), text[c], ink);
     }
 }
 
@@ -376,8 +445,6 @@ void FaceWindow::PaintDisplay(QPainter& p, const QRegion& region)
     if (screen.alphaMode)
         p.drawPixmap(kAlphaIndicatorAt, art.Picture(kAlphaOnPicture));
 
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(displayFont_);
     for (int i = 0; i < LcdScreen::kLines; ++i) {
         if (!reaches(TextLineAt(i, screen.largePitch)))
             continue;
@@ -385,25 +452,21 @@ void FaceWindow::PaintDisplay(QPainter& p, const QRegion& region)
         // A pending letter takes the cursor cell over whatever stands there.
         if (inForm && entry.letterPending && i == entry.cursorRow && entry.cursorCol >= 0 && entry.cursorCol < text.size())
             text[entry.cursorCol] = QLatin1Char(' ');
-        if (i + 1 == screen.highlightLine) {
+        const bool highlighted = i + 1 == screen.highlightLine;
+        if (highlighted)
             p.drawPixmap(HighlightAt(i, screen.largePitch), art.Picture(kHighlightPicture));
-            p.setPen(kHighlightInk);
-        } else {
-            p.setPen(kDisplayInk);
-        }
-        DrawLine(p, TextLineAt(i, screen.largePitch), text);
+        DrawLine(p, TextLineAt(i, screen.largePitch), text, highlighted ? kHighlightInk : kDisplayInk);
     }
-    p.setPen(kDisplayInk);
 
     // A multi-tap letter waits on the cursor cell until it is committed.
     if (inForm && entry.letterPending) {
         const QPoint cell = CursorCellAt(entry.cursorCol, entry.cursorRow);
-        DrawLine(p, cell - QPoint(0, 1), codec_.ToQt(std::string_view(&entry.pendingLetter, 1)));
+        DrawLine(p, cell - QPoint(0, 1), codec_.ToQt(std::string_view(&entry.pendingLetter, 1)), kDisplayInk);
     }
 
     if (simulator_.State() == SimState::MainMenu && !simulator_.ClockLine().empty() && reaches(kClockAt)) {
         p.drawPixmap(kClockAt, art.Picture(kStripPicture));
-        DrawLine(p, kClockAt, codec_.ToQt(simulator_.ClockLine()));
+        DrawLine(p, kClockAt, codec_.ToQt(simulator_.ClockLine()), kDisplayInk);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ui/DisplayGlyphs.h"
 #include "shell/ui/FaceArtwork.h"
 #include "simulator/SimulatorHost.h"
 
@@ -28,6 +29,12 @@ public:
     static constexpr int kTimerMs = 100;
 
     FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* parent);
+    // Keeps what the first frame drew with fonts for the next start.
+    ~FaceWindow() override;
+
+    // Where the first frame's pictures are kept between starts (by default
+    // FirstFrameCache::DefaultPath()); empty: nowhere.
+    static void SetFirstFrameCachePath(const QString& path);
 
     // Presses and releases a key as a click on it would (the PC keyboard
     // drives the terminal through these too).
@@ -91,13 +98,21 @@ private:
     void SendAccessibleUpdate();
     // The display where `region` needs it.
     void PaintDisplay(QPainter& painter, const QRegion& region);
-    void DrawLine(QPainter& painter, QPoint at, const QString& text);
+    void DrawLine(QPainter& painter, QPoint at, const QString& text, const QColor& ink);
+    // After the first frame drawn from kept pictures: draws them again with
+    // the fonts, and shows the new ones where they differ.
+    void CheckKeptPictures();
     QRect KeyRect(int key) const;
 
     Simulator& simulator_;
     const TextCodec& codec_;
     std::unique_ptr<FaceArtwork> artwork_;
     QFont displayFont_;
+    std::unique_ptr<DisplayGlyphs> glyphs_;
+    QImage keptFace_;  // the face taken from the cache, until checked
+    bool cacheLoaded_ = false;
+    bool faceReplaced_ = false;
+    bool painted_ = false;
     QTimer timer_;
     bool ticksStopped_ = false;
 

@@ -56,6 +56,8 @@ int main(int argc, char* argv[])
     }
     kestrin::AppState state;
     kestrin::ScriptedPrompter prompter;
+    // A picture for the README leaves the user's cache alone.
+    kestrin::FaceWindow::SetFirstFrameCachePath(QString());
     kestrin::MainWindow window(state, kestrin::EncodeFileName(folder.path()), &prompter);
     window.face()->StopTicks();
 

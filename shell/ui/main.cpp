@@ -4,13 +4,16 @@
 #include "shell/DesignerArguments.h"
 #include "shell/ui/FacePaintedAhead.h"
 #include "shell/ui/FaceWindow.h"
+#include "shell/ui/FirstFrameCache.h"
 #include "shell/ui/FirstFrame.h"
 #include "shell/ui/MainWindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -27,9 +30,13 @@ int main(int argc, char* argv[])
         break;
     }
 
-    // The fonts start while Qt does, and the face is painted while the
-    // window is set up.
-    kestrin::FacePaintedAhead face;
+    // Without a first frame kept from the last start, the fonts start while
+    // Qt does, and the face is painted while the window is set up. With
+    // one, nothing needs the fonts before the window shows, and the
+    // processor is left to Qt and the window system.
+    std::optional<kestrin::FacePaintedAhead> face;
+    if (!QFileInfo::exists(kestrin::FirstFrameCache::DefaultPath()))
+        face.emplace();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
     QApplication::setApplicationVersion(QStringLiteral(KESTRIN_VERSION));
@@ -44,7 +51,8 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    face.Paint(QGuiApplication::primaryScreen()->devicePixelRatio());
+    if (face)
+        face->Paint(QGuiApplication::primaryScreen()->devicePixelRatio());
     kestrin::AppState state;
     kestrin::MainWindow window(state, kestrin::DefaultProgramFolder(), nullptr, args.file);
     kestrin::ExitAfterFirstFrameIfAsked(window.face());
