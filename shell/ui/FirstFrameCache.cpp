@@ -36,7 +36,7 @@ bool ReadImage(QDataStream& in, QImage& image)
     double ratio = 0;
     in >> width >> height >> ratio;
     if (in.status() != QDataStream::Ok || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
-        !(ratio > 0 && ratio <= 16))
+        !(ratio > 0 && ratio <= 16) || qint64(width) * height * 4 > in.device()->bytesAvailable())
         return false;
     QImage read(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
     if (read.isNull() || read.bytesPerLine() != qsizetype(width) * 4)
