@@ -410,7 +410,7 @@ QPixmap FaceArtwork::PressedPicture(int key) const
     return pixmap;
 }
 
-FaceArtwork::FaceArtwork(qreal devicePixelRatio, const QImage& face)
+FaceArtwork::FaceArtwork(qreal devicePixelRatio, QImage face)
     : ratio_(devicePixelRatio > 0 ? devicePixelRatio : 1.0)
 {
     auto at = [this](int number) -> QPixmap& { return pictures_[static_cast<std::size_t>(number - kFacePicture)]; };
@@ -420,7 +420,7 @@ FaceArtwork::FaceArtwork(qreal devicePixelRatio, const QImage& face)
     // indicator off) are copies of it; a key's pressed picture, and the
     // ALPHA indicator on, are painted when first asked for.
     if (!face.isNull() && face.size() == QSize(kWidth, kHeight) * ratio_ && face.devicePixelRatio() == ratio_) {
-        ReplaceFace(face);
+        ReplaceFace(std::move(face));
     } else {
         QImage painted = FacePaintedAhead::Take(ratio_);
         ReplaceFace(painted.isNull() ? PaintFacePicture(ratio_) : std::move(painted));
@@ -439,11 +439,12 @@ FaceArtwork::FaceArtwork(qreal devicePixelRatio, const QImage& face)
     at(kHighlightPicture) = bar;
 }
 
-void FaceArtwork::ReplaceFace(const QImage& image)
+void FaceArtwork::ReplaceFace(QImage image)
 {
     auto at = [this](int number) -> QPixmap& { return pictures_[static_cast<std::size_t>(number - kFacePicture)]; };
     QPixmap& face = at(kFacePicture);
-    face = QPixmap::fromImage(image);
+    // Where the pixmap can hold the image as it is, it takes it, uncopied.
+    face = QPixmap::fromImage(std::move(image));
     for (const FaceKey& k : FaceKeys())
         at(kFirstReleased + k.key - 1) = CopyOf(face, QRect(k.drawnAt, k.size));
     at(kStripPicture) = CopyOf(face, QRect(kClockAt, PictureSize(kStripPicture)));

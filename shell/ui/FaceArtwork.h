@@ -32,12 +32,12 @@ public:
     // `face`, when it has the face's size at `devicePixelRatio`, is taken
     // as picture 500 instead of painting the scene (a picture kept from an
     // earlier start).
-    explicit FaceArtwork(qreal devicePixelRatio = 1.0, const QImage& face = {});
+    explicit FaceArtwork(qreal devicePixelRatio = 1.0, QImage face = {});
 
     const QPixmap& Picture(int number) const;  // 500..551
     qreal DevicePixelRatio() const { return ratio_; }
     // Takes `face` as picture 500 and the pictures copied from it.
-    void ReplaceFace(const QImage& face);
+    void ReplaceFace(QImage face);
 
     // Where the cap of `key` lies, in face pixels (the part of its hit area
     // inside its picture, less a pixel of margin).

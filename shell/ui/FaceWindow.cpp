@@ -27,6 +27,8 @@ const QColor kHighlightInk(0xf4, 0xf8, 0xee);
 // Text sits on its line so that capitals fill the 10-pixel cell.
 constexpr int kBaseline = 10;
 
+constexpr int kCheckKeptAfterMs = 1000;
+
 QString& FirstFrameCachePath()
 {
     static QString path = FirstFrameCache::DefaultPath();
@@ -70,11 +72,11 @@ FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* pa
     cacheLoaded_ = !cachePath.isEmpty() && kept.Load(cachePath, FirstFrameCache::KeyFor(ratio));
     if (cacheLoaded_) {
         glyphs_->Adopt(std::move(kept.glyphs));
-        keptFace_ = kept.face;
+        checkKept_ = true;
     } else {
         QFontMetrics(displayFont_).horizontalAdvance(QStringLiteral("0"));
     }
-    artwork_ = std::make_unique<FaceArtwork>(ratio, keptFace_);
+    artwork_ = std::make_unique<FaceArtwork>(ratio, std::move(kept.face));
 
     FaceAccessible::Install();
     simulator_.SetHost(this);
@@ -98,20 +100,20 @@ FaceWindow::~FaceWindow()
 
 void FaceWindow::CheckKeptPictures()
 {
-    if (keptFace_.isNull() || !artwork_)
+    if (!checkKept_ || !artwork_)
         return;
+    checkKept_ = false;
     const qreal ratio = artwork_->DevicePixelRatio();
     QImage fresh = FacePaintedAhead::Take(ratio);
     if (fresh.isNull())
         fresh = PaintFacePicture(ratio);
     bool differed = false;
     if (fresh.convertToFormat(QImage::Format_ARGB32_Premultiplied) !=
-        keptFace_.convertToFormat(QImage::Format_ARGB32_Premultiplied)) {
-        artwork_->ReplaceFace(fresh);
+        artwork_->Picture(kFacePicture).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)) {
+        artwork_->ReplaceFace(std::move(fresh));
         faceReplaced_ = true;
         differed = true;
     }
-    keptFace_ = QImage();
     if (glyphs_->Refresh())
         differed = true;
     if (differed)
@@ -143,7 +145,7 @@ const FaceArtwork& FaceWindow::Artwork()
     if (!artwork_ || artwork_->DevicePixelRatio() != ratio) {
         artwork_ = std::make_unique<FaceArtwork>(ratio);
         glyphs_ = std::make_unique<DisplayGlyphs>(displayFont_, ratio);
-        keptFace_ = QImage();
+        checkKept_ = false;
     }
     return *artwork_;
 }
@@ -415,10 +417,10 @@ void FaceWindow::paintEvent(QPaintEvent* event)
         PaintDisplay(p, region);
     if (!painted_) {
         painted_ = true;
-        // Once the frame is out (a program asked to quit after its first
-        // frame has gone by then).
-        if (!keptFace_.isNull())
-            QTimer::singleShot(0, this, &FaceWindow::CheckKeptPictures);
+        // A second after the frame is out, when the window has settled and
+        // the user is only starting to look at it.
+        if (checkKept_)
+            QTimer::singleShot(kCheckKeptAfterMs, this, &FaceWindow::CheckKeptPictures);
     }
 }
 

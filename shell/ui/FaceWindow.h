@@ -35,6 +35,10 @@ public:
     // Where the first frame's pictures are kept between starts (by default
     // FirstFrameCache::DefaultPath()); empty: nowhere.
     static void SetFirstFrameCachePath(const QString& path);
+    // A second after a first frame drawn from kept pictures (at once when
+    // called): draws them again with the fonts, and shows and keeps the new
+    // ones where they differ.
+    void CheckKeptPictures();
 
     // Presses and releases a key as a click on it would (the PC keyboard
     // drives the terminal through these too).
@@ -99,9 +103,7 @@ private:
     // The display where `region` needs it.
     void PaintDisplay(QPainter& painter, const QRegion& region);
     void DrawLine(QPainter& painter, QPoint at, const QString& text, const QColor& ink);
-    // After the first frame drawn from kept pictures: draws them again with
-    // the fonts, and shows the new ones where they differ.
-    void CheckKeptPictures();
+
     QRect KeyRect(int key) const;
 
     Simulator& simulator_;
@@ -109,7 +111,7 @@ private:
     std::unique_ptr<FaceArtwork> artwork_;
     QFont displayFont_;
     std::unique_ptr<DisplayGlyphs> glyphs_;
-    QImage keptFace_;  // the face taken from the cache, until checked
+    bool checkKept_ = false;  // pictures taken from the cache, not yet checked
     bool cacheLoaded_ = false;
     bool faceReplaced_ = false;
     bool painted_ = false;

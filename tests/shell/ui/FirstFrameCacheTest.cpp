@@ -139,7 +139,7 @@ void FirstFrameCacheTest::keptFrameIsShownFirstAndMendedAfter()
     {
         auto window = Start();
         QCOMPARE(Shown(*window), drawn);
-        QTest::qWait(0);
+        window->face()->CheckKeptPictures();
         QCOMPARE(Shown(*window), drawn);
     }
 
@@ -155,7 +155,8 @@ void FirstFrameCacheTest::keptFrameIsShownFirstAndMendedAfter()
         auto window = Start();
         const QImage first = Shown(*window);
         QCOMPARE(first.pixel(kBodyPoint), wrong);
-        QTRY_COMPARE(Shown(*window), drawn);
+        window->face()->CheckKeptPictures();
+        QCOMPARE(Shown(*window), drawn);
     }
     FirstFrameCache mended;
     QVERIFY(mended.Load(path, FirstFrameCache::KeyFor(1.0)));
