@@ -30,8 +30,9 @@ public:
     bool Refresh();
 
     const std::map<FirstFrameCache::GlyphKey, QImage>& All() const { return glyphs_; }
-    // A picture was made or replaced since they were adopted.
+    // A picture was made or replaced since they were adopted or kept.
     bool Changed() const { return changed_; }
+    void MarkKept() { changed_ = false; }
     qreal DevicePixelRatio() const { return ratio_; }
 
 private:

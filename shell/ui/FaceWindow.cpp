@@ -27,7 +27,7 @@ const QColor kHighlightInk(0xf4, 0xf8, 0xee);
 // Text sits on its line so that capitals fill the 10-pixel cell.
 constexpr int kBaseline = 10;
 
-constexpr int kCheckKeptAfterMs = 1000;
+constexpr int kAfterFirstFrameMs = 1000;
 
 QString& FirstFrameCachePath()
 {
@@ -87,6 +87,11 @@ FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* pa
 
 FaceWindow::~FaceWindow()
 {
+    KeepPictures();
+}
+
+void FaceWindow::KeepPictures()
+{
     const QString& path = FirstFrameCachePath();
     if (path.isEmpty() || !artwork_ || !glyphs_ || glyphs_->DevicePixelRatio() != artwork_->DevicePixelRatio())
         return;
@@ -95,7 +100,20 @@ FaceWindow::~FaceWindow()
     FirstFrameCache kept;
     kept.face = artwork_->Picture(kFacePicture).toImage();
     kept.glyphs = glyphs_->All();
-    kept.Save(path, FirstFrameCache::KeyFor(artwork_->DevicePixelRatio()));
+    if (!kept.Save(path, FirstFrameCache::KeyFor(artwork_->DevicePixelRatio())))
+        return;
+    // What the file now holds is what is shown.
+    cacheLoaded_ = true;
+    faceReplaced_ = false;
+    glyphs_->MarkKept();
+}
+
+void FaceWindow::AfterFirstFrame()
+{
+    CheckKeptPictures();
+    // Kept now, not only when the window closes: a session that ends by a
+    // signal runs no destructor.
+    KeepPictures();
 }
 
 void FaceWindow::CheckKeptPictures()
@@ -419,8 +437,7 @@ void FaceWindow::paintEvent(QPaintEvent* event)
         painted_ = true;
         // A second after the frame is out, when the window has settled and
         // the user is only starting to look at it.
-        if (checkKept_)
-            QTimer::singleShot(kCheckKeptAfterMs, this, &FaceWindow::CheckKeptPictures);
+        QTimer::singleShot(kAfterFirstFrameMs, this, &FaceWindow::AfterFirstFrame);
     }
 }
 

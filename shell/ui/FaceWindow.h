@@ -35,10 +35,10 @@ public:
     // Where the first frame's pictures are kept between starts (by default
     // FirstFrameCache::DefaultPath()); empty: nowhere.
     static void SetFirstFrameCachePath(const QString& path);
-    // A second after a first frame drawn from kept pictures (at once when
-    // called): draws them again with the fonts, and shows and keeps the new
-    // ones where they differ.
-    void CheckKeptPictures();
+    // A second after the first frame (at once when called): pictures taken
+    // from the cache are drawn again with the fonts, the new ones shown
+    // where they differ, and what the frame drew is kept for the next start.
+    void AfterFirstFrame();
 
     // Presses and releases a key as a click on it would (the PC keyboard
     // drives the terminal through these too).
@@ -103,6 +103,9 @@ private:
     // The display where `region` needs it.
     void PaintDisplay(QPainter& painter, const QRegion& region);
     void DrawLine(QPainter& painter, QPoint at, const QString& text, const QColor& ink);
+    void CheckKeptPictures();
+    // Writes the cache when it does not hold what is shown.
+    void KeepPictures();
 
     QRect KeyRect(int key) const;
 

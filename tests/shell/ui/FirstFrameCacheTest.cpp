@@ -125,11 +125,16 @@ void FirstFrameCacheTest::damagedOrForeignFilesAreNotUsed()
 
 void FirstFrameCacheTest::keptFrameIsShownFirstAndMendedAfter()
 {
-    // The first start draws with the fonts and keeps what it drew.
+    // The first start draws with the fonts and keeps what it drew, without
+    // waiting for the window to close (a session ended by a signal closes
+    // none).
     QImage drawn;
     {
         auto window = Start();
         drawn = Shown(*window);
+        window->face()->AfterFirstFrame();
+        FirstFrameCache early;
+        QVERIFY(early.Load(path, FirstFrameCache::KeyFor(1.0)));
     }
     FirstFrameCache kept;
     QVERIFY(kept.Load(path, FirstFrameCache::KeyFor(1.0)));
@@ -139,7 +144,7 @@ void FirstFrameCacheTest::keptFrameIsShownFirstAndMendedAfter()
     {
         auto window = Start();
         QCOMPARE(Shown(*window), drawn);
-        window->face()->CheckKeptPictures();
+        window->face()->AfterFirstFrame();
         QCOMPARE(Shown(*window), drawn);
     }
 
@@ -155,7 +160,7 @@ void FirstFrameCacheTest::keptFrameIsShownFirstAndMendedAfter()
         auto window = Start();
         const QImage first = Shown(*window);
         QCOMPARE(first.pixel(kBodyPoint), wrong);
-        window->face()->CheckKeptPictures();
+        window->face()->AfterFirstFrame();
         QCOMPARE(Shown(*window), drawn);
     }
     FirstFrameCache mended;
