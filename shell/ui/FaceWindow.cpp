@@ -69,8 +69,8 @@ FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* pa
     glyphs_ = std::make_unique<DisplayGlyphs>(displayFont_, ratio);
     FirstFrameCache kept;
     const QString& cachePath = FirstFrameCachePath();
-    cacheLoaded_ = !cachePath.isEmpty() && kept.Load(cachePath, FirstFrameCache::KeyFor(ratio));
-    if (cacheLoaded_) {
+    faceKept_ = !cachePath.isEmpty() && kept.Load(cachePath, FirstFrameCache::KeyFor(ratio));
+    if (faceKept_) {
         glyphs_->Adopt(std::move(kept.glyphs));
         checkKept_ = true;
     } else {
@@ -95,7 +95,7 @@ void FaceWindow::KeepPictures()
     const QString& path = FirstFrameCachePath();
     if (path.isEmpty() || !artwork_ || !glyphs_ || glyphs_->DevicePixelRatio() != artwork_->DevicePixelRatio())
         return;
-    if (cacheLoaded_ && !faceReplaced_ && !glyphs_->Changed())
+    if (faceKept_ && !glyphs_->Changed())
         return;
     FirstFrameCache kept;
     kept.face = artwork_->Picture(kFacePicture).toImage();
@@ -103,8 +103,7 @@ void FaceWindow::KeepPictures()
     if (!kept.Save(path, FirstFrameCache::KeyFor(artwork_->DevicePixelRatio())))
         return;
     // What the file now holds is what is shown.
-    cacheLoaded_ = true;
-    faceReplaced_ = false;
+    faceKept_ = true;
     glyphs_->MarkKept();
 }
 
@@ -129,7 +128,7 @@ void FaceWindow::CheckKeptPictures()
     if (fresh.convertToFormat(QImage::Format_ARGB32_Premultiplied) !=
         artwork_->Picture(kFacePicture).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)) {
         artwork_->ReplaceFace(std::move(fresh));
-        faceReplaced_ = true;
+        faceKept_ = false;
         differed = true;
     }
     if (glyphs_->Refresh())
@@ -164,6 +163,7 @@ const FaceArtwork& FaceWindow::Artwork()
         artwork_ = std::make_unique<FaceArtwork>(ratio);
         glyphs_ = std::make_unique<DisplayGlyphs>(displayFont_, ratio);
         checkKept_ = false;
+        faceKept_ = false;
     }
     return *artwork_;
 }

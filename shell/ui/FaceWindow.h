@@ -115,8 +115,7 @@ private:
     QFont displayFont_;
     std::unique_ptr<DisplayGlyphs> glyphs_;
     bool checkKept_ = false;  // pictures taken from the cache, not yet checked
-    bool cacheLoaded_ = false;
-    bool faceReplaced_ = false;
+    bool faceKept_ = false;  // the cache holds the face shown
     bool painted_ = false;
     QTimer timer_;
     bool ticksStopped_ = false;
