@@ -71,6 +71,8 @@ public:
         return Count(inner_.ReceiveUntil(end, max, timeoutMs));
     }
     void PurgeInput() override { inner_.PurgeInput(); }
+    bool Lost() const override { return inner_.Lost(); }
+    std::string LostReason() const override { return inner_.LostReason(); }
 
     std::size_t bytes = 0;
 

@@ -34,6 +34,7 @@ public:
 struct Tool {
     int exitCode = -1;
     std::string err;
+    std::string out;
 };
 
 // kestrin-tool with `args`, started at once: a case that mostly waits for
@@ -47,6 +48,7 @@ public:
         if (process_.waitForFinished(60000)) {
             t.exitCode = process_.exitCode();
             t.err = process_.readAllStandardError().toStdString();
+            t.out = process_.readAllStandardOutput().toStdString();
         }
         return t;
     }
@@ -83,7 +85,7 @@ struct Designer {
     Project project{};
     std::string device;
     LinkContext context{prompter, catalogue, clock,
-                        [this](int) -> std::unique_ptr<Port> { return SerialPort::Open(device); }, session};
+                        [this](int, std::string&) -> std::unique_ptr<Port> { return SerialPort::Open(device); }, session};
 
     explicit Designer(std::string path) : device(std::move(path))
     {
@@ -268,7 +270,10 @@ TEST(LinkEndToEnd, ToolCommands)
                                            QString::fromStdString(standIn.Path())} +
                                common);
         EXPECT_EQ(t.exitCode, 1);
-        EXPECT_EQ(t.err, "Error: Memory full for Terminal!\nError: Failed to download, would you like to retry?\n");
+        // The port's line at the end goes to stdout, and a failure to stderr too.
+        const std::string line = standIn.Path() + ": Memory full for Terminal!\n";
+        EXPECT_EQ(t.err, "Error: Memory full for Terminal!\nError: Failed to download, would you like to retry?\n" + line);
+        EXPECT_EQ(t.out, line);
     }
     {
         const QString records = dir.filePath(QStringLiteral("records.txt"));
@@ -290,7 +295,9 @@ TEST(LinkEndToEnd, ToolCommands)
     const Tool t = silentReceive.Finish();
     EXPECT_EQ(t.exitCode, 1);
     EXPECT_EQ(t.err, "Error: Time out!\nUpload Data: The 3 records received before the transfer stopped were "
-                     "kept in the data file.\nView the received data?\n");
+                     "kept in the data file.\nView the received data?\n" +
+                         silent.Path() +
+                         ": Time out! The 3 records received before the transfer stopped were kept in the data file.\n");
     EXPECT_EQ(FileBytes(kept), "r0\r\nr1\r\nr2\r\n");
 }
 
@@ -375,6 +382,7 @@ TEST(LinkEndToEnd, NoiseOnASequenceByteLosesNoRecord)
         const Tool t = p.Run(QStringLiteral("receive"), data, standIn.Path());
         EXPECT_EQ(t.exitCode, 0) << t.err;
         EXPECT_EQ(t.err, "Upload Data: Done : 6 records received.\nView the received data?\n");
+        EXPECT_EQ(t.out, standIn.Path() + ": Done : 6 records received.\n");
         EXPECT_EQ(FileBytes(data), "r0\r\nr1\r\nr2\r\nr3\r\nr4\r\nr5\r\n");
         const std::string log = standIn.Finish();
         EXPECT_NE(log.find("record 3 sent with sequence byte 2"), std::string::npos) << log;
@@ -389,7 +397,11 @@ TEST(LinkEndToEnd, NoiseOnASequenceByteLosesNoRecord)
         EXPECT_EQ(t.exitCode, 1);
         EXPECT_EQ(t.err, "Error: The terminal sent 11 frames in a row that were damaged or out of order: the transfer "
                          "was stopped.\nUpload Data: The 2 records received before the transfer stopped were kept in "
-                         "the data file.\nView the received data?\n");
+                         "the data file.\nView the received data?\n" +
+                             standIn.Path() +
+                             ": The terminal sent 11 frames in a row that were damaged or out of order: the transfer "
+                             "was stopped. The 2 records received before the transfer stopped were kept in the data "
+                             "file.\n");
         EXPECT_EQ(FileBytes(data), "r0\r\nr1\r\n");
     }
 }

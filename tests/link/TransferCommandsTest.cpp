@@ -39,7 +39,7 @@ struct Bench {
     bool portOpens = true;
     int opened = 0;
     LinkContext context{prompter, catalogue, clock,
-                        [this](int) -> std::unique_ptr<Port> {
+                        [this](int, std::string&) -> std::unique_ptr<Port> {
                             ++opened;
                             return portOpens ? std::make_unique<PortRef>(port) : nullptr;
                         },
