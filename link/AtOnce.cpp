@@ -2,13 +2,20 @@
 
 #include <QThread>
 
+#include <climits>
 #include <memory>
 
 namespace kestrin {
 
-void RunAtOnce(const std::vector<std::function<void()>>& jobs)
+namespace {
+
+constexpr int kMeanwhileMs = 20;
+
+} // namespace
+
+void RunAtOnce(const std::vector<std::function<void()>>& jobs, const std::function<void()>& meanwhile)
 {
-    if (jobs.size() == 1) {
+    if (jobs.size() == 1 && !meanwhile) {
         jobs.front()();
         return;
     }
@@ -17,8 +24,10 @@ void RunAtOnce(const std::vector<std::function<void()>>& jobs)
         threads.emplace_back(QThread::create(job));
         threads.back()->start();
     }
-    for (const auto& thread : threads)
-        thread->wait();
+    for (const auto& thread : threads) {
+        while (!thread->wait(meanwhile ? kMeanwhileMs : ULONG_MAX))
+            meanwhile();
+    }
 }
 
 } // namespace kestrin

@@ -9,7 +9,9 @@ namespace kestrin {
 // when every one has ended. The threads are Qt's, so a serial port made
 // and used inside a job works there as on the main thread; a job shares
 // nothing with another unless the caller makes it. A single job runs on
-// the calling thread.
-void RunAtOnce(const std::vector<std::function<void()>>& jobs);
+// the calling thread when nothing is to be done meanwhile.
+// `meanwhile`, when given, is called on the calling thread every few
+// milliseconds while the jobs run (a window that repaints).
+void RunAtOnce(const std::vector<std::function<void()>>& jobs, const std::function<void()>& meanwhile = {});
 
 } // namespace kestrin

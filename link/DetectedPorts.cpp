@@ -130,6 +130,28 @@ ComPortMeaning MeaningOfComPort(std::string_view mapping, int comPort, const std
     return meaning;
 }
 
+std::vector<PortChooserRow> PortChooserRows(const std::vector<DetectedPort>& ports, std::string_view mapping,
+                                            int comPort)
+{
+    std::vector<PortChooserRow> rows;
+    const ComPortMeaning now = MeaningOfComPort(mapping, comPort, ports);
+    if (!now.detected)
+        rows.push_back({now.device + " - missing: not plugged in now", -1, true});
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        PortChooserRow row;
+        row.port = static_cast<int>(i);
+        row.current = now.detected == &ports[i];
+        row.text = DetectedPortTitle(ports[i]);
+        const std::vector<int> numbers = ComNumbersOf(mapping, ports[i]);
+        if (numbers.empty())
+            row.text += " - no COM number";
+        for (std::size_t n = 0; n < numbers.size(); ++n)
+            row.text += (n ? ", COM" : " - COM") + std::to_string(numbers[n]);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 std::string PortListText(const std::vector<DetectedPort>& ports, std::string_view mapping)
 {
     if (ports.empty())

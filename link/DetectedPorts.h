@@ -61,6 +61,17 @@ struct ComPortMeaning {
 };
 ComPortMeaning MeaningOfComPort(std::string_view mapping, int comPort, const std::vector<DetectedPort>& ports);
 
+// The rows of the "Detected ports" chooser for COM `comPort`: first, when
+// the device it means now is not plugged in, that device marked as missing
+// (it cannot be chosen); then every detected port with its COM numbers.
+struct PortChooserRow {
+    std::string text;
+    int port = -1;         // index into the detected ports; -1 for the missing device
+    bool current = false;  // the device COM `comPort` means now
+};
+std::vector<PortChooserRow> PortChooserRows(const std::vector<DetectedPort>& ports, std::string_view mapping,
+                                            int comPort);
+
 // The detected ports as `kestrin-tool ports` prints them, each with its COM
 // numbers; a line saying so when there are none.
 std::string PortListText(const std::vector<DetectedPort>& ports, std::string_view mapping);
