@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
     }
     kestrin::AppState state;
     kestrin::ScriptedPrompter prompter;
-    // A picture for the README leaves the user's cache alone.
+    // A picture for the docs leaves the user's cache alone.
     kestrin::FaceWindow::SetFirstFrameCachePath(QString());
     kestrin::MainWindow window(state, kestrin::EncodeFileName(folder.path()), &prompter);
     window.face()->StopTicks();
