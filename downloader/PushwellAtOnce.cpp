@@ -12,36 +12,6 @@ namespace kestrin {
 
 namespace {
 
-// Tells the runner, keeps what it said and answers every question No.
-class RunPrompter final : public Prompter {
-public:
-    RunPrompter(PortRun& run, std::function<void(const std::string&)> tell) : run_(run), tell_(std::move(tell)) {}
-
-    void Message(const std::string&, const std::string& text, Icon) override
-    {
-        if (text != kRetryQuestion)
-            run_.said.push_back(text);
-        if (tell_)
-            tell_(text);
-    }
-    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon) override
-    {
-        Message(caption, text, icon);
-        return Answer::No;
-    }
-    Answer AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon) override
-    {
-        Message(caption, text, icon);
-        return Answer::Cancel;
-    }
-    std::string OpenFile(const FileRequest&) override { return {}; }
-    std::string SaveFile(const FileRequest&) override { return {}; }
-
-private:
-    PortRun& run_;
-    std::function<void(const std::string&)> tell_;
-};
-
 class RunProgress final : public DownloadProgress {
 public:
     explicit RunProgress(std::function<void(int)> position) : position_(std::move(position)) {}
@@ -84,8 +54,12 @@ void RunPushwellAtOnce(std::vector<PortRun>& runs, const std::string& programFol
     for (std::size_t i = 0; i < runs.size(); ++i) {
         jobs.push_back([&runs, &programFolder, &reports, i] {
             PortRun& run = runs[i];
-            RunPrompter prompter(run, reports.said ? [&reports, i](const std::string& text) { reports.said(i, text); }
-                                                   : std::function<void(const std::string&)>());
+            PortRunPrompter prompter(
+                [&reports, i](const std::string&, const std::string& text) {
+                    if (reports.said)
+                        reports.said(i, text);
+                },
+                kRetryQuestion);
             RunProgress progress(reports.position ? [&reports, i](int position) { reports.position(i, position); }
                                                   : std::function<void(int)>());
             SteadyClock clock;
@@ -97,6 +71,7 @@ void RunPushwellAtOnce(std::vector<PortRun>& runs, const std::string& programFol
                               },
                               [](const std::vector<PushwellCommand>&) { return PushwellEnd::Failed; }};
             run.end = RunPushwell(run.command, host);
+            run.said = std::move(prompter.said);
         });
     }
     RunAtOnce(jobs, reports.meanwhile);

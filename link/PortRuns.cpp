@@ -57,4 +57,24 @@ std::string Prefixed(std::string_view prefix, std::string_view text)
     return out;
 }
 
+void PortRunPrompter::Message(const std::string& caption, const std::string& text, Icon)
+{
+    if (text != retryQuestion_)
+        said.push_back(text);
+    if (tell_)
+        tell_(caption, text);
+}
+
+Prompter::Answer PortRunPrompter::AskYesNo(const std::string& caption, const std::string& text, Icon icon)
+{
+    Message(caption, text, icon);
+    return Answer::No;
+}
+
+Prompter::Answer PortRunPrompter::AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon)
+{
+    Message(caption, text, icon);
+    return Answer::Cancel;
+}
+
 } // namespace kestrin

@@ -49,45 +49,6 @@ void WriteLines(std::FILE* stream, const std::string& lines)
     std::fflush(stream);
 }
 
-// The prompter of one port's transfer: messages on stderr as "Caption:
-// text" (each line after the port's name when several are served), the
-// file dialogs answer with the port's file, and every question with No.
-// It keeps what it said for the port's line at the end.
-class LinkPrompter final : public Prompter {
-public:
-    LinkPrompter(const TextCodec& codec, std::string file, std::string prefix, std::string retryQuestion)
-        : codec_(codec), file_(std::move(file)), prefix_(std::move(prefix)), retryQuestion_(std::move(retryQuestion))
-    {
-    }
-    void Message(const std::string& caption, const std::string& text, Icon) override
-    {
-        if (text != retryQuestion_)
-            said.push_back(text);
-        const std::string line = Local(codec_.ToQt(caption) + QStringLiteral(": ") + codec_.ToQt(text));
-        WriteLines(stderr, prefix_.empty() ? line + "\n" : Prefixed(prefix_, line));
-    }
-    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon) override
-    {
-        Message(caption, text, icon);
-        return Answer::No;
-    }
-    Answer AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon) override
-    {
-        Message(caption, text, icon);
-        return Answer::No;
-    }
-    std::string OpenFile(const FileRequest&) override { return file_; }
-    std::string SaveFile(const FileRequest&) override { return file_; }
-
-    std::vector<std::string> said;  // in the catalogue's bytes
-
-private:
-    const TextCodec& codec_;
-    std::string file_;
-    std::string prefix_;
-    std::string retryQuestion_;
-};
-
 class QuietDownloadProgress final : public DownloadProgress {
 public:
     void Open() override {}
@@ -279,7 +240,14 @@ void RunOnePort(PortTarget& target, const AppState& state, const Preferences& pr
     TextCatalogue catalogue = state.catalogue;
     TextCodec codec;
     codec.SelectForLanguage(state.preferences.languageName);
-    LinkPrompter prompter(codec, target.file, several ? target.label : std::string(), catalogue.Message(1166));
+    // Messages on stderr as "Caption: text", after the port's name when
+    // several are served.
+    PortRunPrompter prompter(
+        [&](const std::string& caption, const std::string& text) {
+            const std::string line = Local(codec.ToQt(caption) + QStringLiteral(": ") + codec.ToQt(text));
+            WriteLines(stderr, several ? Prefixed(target.label, line) : line + "\n");
+        },
+        catalogue.Message(1166), target.file);
     const std::string mapping = ReadComPortMapping(state.programFolder);
     SteadyClock clock;
     LinkSession session;

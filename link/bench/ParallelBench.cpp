@@ -6,6 +6,7 @@
 // of that command, from its start to its exit, over the same for one port.
 
 #include "base/FileIo.h"
+#include "link/bench/BenchSupport.h"
 #include "project/ProjectDefaults.h"
 #include "project/ProjectFile.h"
 #include "text/TerminalTextDefaults.h"
@@ -25,6 +26,8 @@
 #include <vector>
 
 using namespace kestrin;
+using kestrin::bench::LoadAverage;
+using kestrin::bench::Median;
 
 namespace {
 
@@ -41,20 +44,6 @@ struct Run {
     double seconds = 0;
     std::size_t bytes = 0;  // one terminal's exchange, both ways
 };
-
-std::string LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return "unknown";
-    return f.readLine().trimmed().toStdString();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 Run DownloadToMany(const QString& tool, const QString& project, const QString& folder, int ports, int baud, bool pin)
 {
@@ -122,17 +111,12 @@ int main(int argc, char* argv[])
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
         const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--runs") && hasValue) {
-            runs = std::max(1, args.at(++i).toInt());
+        if (bench::TakeRunsOrTool(args, i, runs, tool)) {
+            continue;
         } else if (a == QLatin1String("--baud") && hasValue) {
             baud = args.at(++i).toInt();
         } else if (a == QLatin1String("--ports") && hasValue) {
-            counts.clear();
-            for (const QString& s : args.at(++i).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                if (s.toInt() > 0)
-                    counts.push_back(s.toInt());
-        } else if (a == QLatin1String("--tool") && hasValue) {
-            tool = args.at(++i);
+            counts = bench::PositiveNumbers(args.at(++i));
         } else if (a == QLatin1String("--pin")) {
             pin = true;
         } else {
