@@ -61,6 +61,13 @@ std::string PortDeviceForName(const std::string& programFolder, const std::strin
     return n > 0 ? ComPortDevice(programFolder, n) : name;
 }
 
+std::string SerialDevicePath(std::string_view name)
+{
+    if (name.starts_with('/') || name.starts_with("./") || name.starts_with("../"))
+        return std::string(name);
+    return "/dev/" + std::string(name);
+}
+
 std::string ReadComPortMapping(const std::string& programFolder)
 {
     return ReadFileBytes(JoinPath(programFolder, kComPortsFileName), kMappingFileMax);

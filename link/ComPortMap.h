@@ -20,6 +20,11 @@ std::string ComPortDevice(const std::string& programFolder, int comPort);
 // anything else is a device path as given.
 std::string PortDeviceForName(const std::string& programFolder, const std::string& name);
 
+// The path the serial layer opens for a device name: a name that starts
+// with "/", "./" or "../" as it is, any other in /dev ("ttyUSB0" is
+// /dev/ttyUSB0).
+std::string SerialDevicePath(std::string_view name);
+
 // The text of the program folder's ComPorts.ini; empty when there is none.
 std::string ReadComPortMapping(const std::string& programFolder);
 

@@ -116,7 +116,7 @@ std::vector<int> ComNumbersOf(std::string_view mapping, const DetectedPort& port
     const std::string canonical = Canonical(port.device);
     std::vector<int> numbers;
     for (int com = 1; com <= kComMax; ++com)
-        if (SameDevice(ComPortDeviceIn(mapping, com), port, canonical))
+        if (SameDevice(SerialDevicePath(ComPortDeviceIn(mapping, com)), port, canonical))
             numbers.push_back(com);
     return numbers;
 }
@@ -124,7 +124,7 @@ std::vector<int> ComNumbersOf(std::string_view mapping, const DetectedPort& port
 ComPortMeaning MeaningOfComPort(std::string_view mapping, int comPort, const std::vector<DetectedPort>& ports)
 {
     ComPortMeaning meaning;
-    meaning.device = ComPortDeviceIn(mapping, comPort);
+    meaning.device = SerialDevicePath(ComPortDeviceIn(mapping, comPort));
     meaning.detected = FindDetected(ports, meaning.device);
     meaning.text = meaning.detected ? DetectedPortTitle(*meaning.detected) : meaning.device + " (not connected)";
     return meaning;

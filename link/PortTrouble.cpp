@@ -1,5 +1,7 @@
 #include "link/PortTrouble.h"
 
+#include "link/ComPortMap.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -226,9 +228,11 @@ PortTrouble Permission(const std::string& device, const struct stat& st)
 
 } // namespace
 
-PortTrouble DiagnosePortTrouble(const std::string& device, std::string_view systemReason,
+PortTrouble DiagnosePortTrouble(const std::string& name, std::string_view systemReason,
                                 const std::vector<DetectedPort>& detected, std::string_view mapping)
 {
+    // The path the serial layer tried.
+    const std::string device = SerialDevicePath(name);
 #if defined(__unix__)
     struct stat st {};
     if (::stat(device.c_str(), &st) != 0) {

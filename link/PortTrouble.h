@@ -26,13 +26,13 @@ struct PortTrouble {
     std::string text;
 };
 
-// Looks at `device` after an open failed with `systemReason` (the serial
-// layer's words): whether it exists and is a serial device, whether this
+// Looks at the device `name` stands for (SerialDevicePath) after an open
+// failed with `systemReason` (the serial layer's words): whether it exists and is a serial device, whether this
 // user may open it (its group, whether the user is in it, the command that
 // adds them), whether a program holds it (exclusively, or by a lock file
 // that names the process). A missing device is followed by `detected`, each
 // with its COM numbers in `mapping`.
-PortTrouble DiagnosePortTrouble(const std::string& device, std::string_view systemReason,
+PortTrouble DiagnosePortTrouble(const std::string& name, std::string_view systemReason,
                                 const std::vector<DetectedPort>& detected, std::string_view mapping);
 
 // Opens `device` as a serial port. When it cannot be opened, `trouble`

@@ -44,6 +44,8 @@ TEST(DetectedPorts, WhatAComNumberMeansNow)
         {"", 2, "/dev/ttyS1", nullptr, "/dev/ttyS1 (not connected)"},
         {std::string("COM3=") + kById, 3, kById, &ports[0], "FT232R USB UART (/dev/ttyUSB0)"},
         {"COM3=/dev/ttyUSB0", 3, "/dev/ttyUSB0", &ports[0], "FT232R USB UART (/dev/ttyUSB0)"},
+        // A name without a folder is in /dev, as the serial layer opens it.
+        {"COM5=ttyUSB0", 5, "/dev/ttyUSB0", &ports[0], "FT232R USB UART (/dev/ttyUSB0)"},
         {"COM2=/dev/serial/by-id/usb-gone", 2, "/dev/serial/by-id/usb-gone", nullptr,
          "/dev/serial/by-id/usb-gone (not connected)"},
     };
@@ -82,6 +84,16 @@ TEST(ComPortMapping, AChoiceRewritesItsLineAndKeepsTheRest)
             }
         }
     }
+}
+
+TEST(ComPortMapping, DeviceNamesAsTheSerialLayerOpensThem)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"ttyUSB0", "/dev/ttyUSB0"},     {"serial/by-id/x", "/dev/serial/by-id/x"},
+        {"./terminal", "./terminal"},     {"../a/terminal", "../a/terminal"}, {".terminal", "/dev/.terminal"},
+    };
+    for (const auto& [name, path] : cases)
+        EXPECT_EQ(SerialDevicePath(name), path) << name;
 }
 
 TEST(ComPortMapping, WrittenIntoTheProgramFoldersFile)

@@ -103,6 +103,8 @@ TEST(PortTrouble, NotThereOrNotASerialDevice)
     std::filesystem::create_symlink(folder + "/gone", dangling);
     ExpectSays(OpenTrouble(dangling), {dangling + " does not exist"}, "dangling link");
 
+    // A name without a folder is looked for in /dev, as the serial layer does.
+    EXPECT_EQ(OpenTrouble("ttyKestrinNone").rfind("/dev/ttyKestrinNone does not exist", 0), 0u);
     EXPECT_EQ(OpenTrouble(folder), folder + " is a folder, not a serial device.");
     EXPECT_EQ(OpenTrouble(file), file + " is a regular file, not a serial device.");
     EXPECT_EQ(OpenTrouble("/dev/null"), "/dev/null is not a serial device: it is a device of another kind.");
