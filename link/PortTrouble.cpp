@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 
 #if defined(__unix__)
@@ -278,8 +279,13 @@ std::unique_ptr<SerialPort> OpenSerialPort(const std::string& device, std::strin
 {
     std::string reason;
     std::unique_ptr<SerialPort> port = SerialPort::Open(device, &reason);
-    if (!port)
+    if (!port) {
+        // The user and group look-ups keep their answers in shared storage,
+        // and ports served at once may fail at the same time.
+        static std::mutex diagnosing;
+        const std::lock_guard<std::mutex> hold(diagnosing);
         trouble = DiagnosePortTrouble(device, reason, ports.Ports(), mapping).text;
+    }
     return port;
 }
 

@@ -40,10 +40,12 @@ PortChooserDlg::PortChooserDlg(int comPort, const std::string& programFolder, Po
             font.setBold(true);
             item->setFont(font);
         }
+        QStringList tip;
         if (row.current)
-            item->setToolTip(QStringLiteral("COM%1 means this device now").arg(comPort));
+            tip << QStringLiteral("COM%1 means this device now").arg(comPort);
         if (row.port >= 0 && !ports_[static_cast<std::size_t>(row.port)].byIdPath.empty())
-            item->setToolTip(FileNameForDisplay(ports_[static_cast<std::size_t>(row.port)].byIdPath));
+            tip << FileNameForDisplay(ports_[static_cast<std::size_t>(row.port)].byIdPath);
+        item->setToolTip(tip.join(QLatin1Char('\n')));
     }
     if (ports_.empty())
         new QListWidgetItem(QStringLiteral("No serial port is detected: check the cable, or the cradle's USB plug."),
