@@ -370,8 +370,7 @@ int RunPorts(const QStringList& input)
         return exitCode;
     if (!args.isEmpty())
         return Usage(kPorts, "no arguments expected");
-    PrintOut(DecodeFileName(PortListText(SystemPorts().Ports(), ReadComPortMapping(state.programFolder))));
-    return kExitOk;
+    return ListPorts(SystemPorts(), state.programFolder);
 }
 
 // "N", "N:K" or comma-separated lists of them, from every use of `name`.
@@ -539,6 +538,12 @@ int RunStandIn(const QStringList& input)
 }
 
 } // namespace
+
+int ListPorts(PortEnumerator& ports, const std::string& programFolder)
+{
+    PrintOut(DecodeFileName(PortListText(ports.Ports(), ReadComPortMapping(programFolder))));
+    return kExitOk;
+}
 
 std::vector<ToolCommand> LinkCommands()
 {

@@ -85,9 +85,13 @@ ComPropertiesDlg::ComPropertiesDlg(const PortChoice& choice, const std::string& 
 
 void ComPropertiesDlg::ShowPortDevice()
 {
-    const ComPortMeaning meaning =
-        MeaningOfComPort(ReadComPortMapping(programFolder_), combo(kPort)->currentIndex() + 1, detected_);
+    const std::string mapping = ReadComPortMapping(programFolder_);
+    const ComPortMeaning meaning = MeaningOfComPort(mapping, combo(kPort)->currentIndex() + 1, detected_);
     label(kPortDevice)->setText(FileNameForDisplay(meaning.text));
+    // Each entry of the list tells its device too, as a tip.
+    for (int port = 0; port < combo(kPort)->count(); ++port)
+        combo(kPort)->setItemData(port, FileNameForDisplay(MeaningOfComPort(mapping, port + 1, detected_).text),
+                                  Qt::ToolTipRole);
 }
 
 void ComPropertiesDlg::ChooseSeveral()

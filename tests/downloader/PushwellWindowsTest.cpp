@@ -92,6 +92,7 @@ void PushwellWindowsTest::portDialog()
     QCOMPARE(dialog.label(501)->text(), QStringLiteral("/dev/ttyS2 (not connected)"));
     dialog.combo(102)->setCurrentIndex(0);
     QCOMPARE(dialog.label(501)->text(), QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(dialog.combo(102)->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("/dev/ttyS2 (not connected)"));
 }
 
 void PushwellWindowsTest::choosingADetectedPortWritesComPortsIni()
