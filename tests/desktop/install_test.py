@@ -49,10 +49,36 @@ def expected_files(build):
         "usr/share/man/man1/kestrin.1.gz",
         "usr/share/man/man1/kestrin-tool.1.gz",
         "usr/share/kestrin/README",
+        "usr/share/doc/kestrin/copyright",
+        "usr/share/doc/kestrin/guide/README.md",
+        "usr/share/doc/kestrin/kestrin.png",
+        "usr/share/doc/kestrin/samples/warehouse.KPR",
     ]
     if built(build, "pushwell"):
         files += ["usr/bin/pushwell", "usr/share/applications/pushwell.desktop", "usr/share/man/man1/pushwell.1.gz"]
     return files
+
+
+def broken_links(folder):
+    """Relative links and pictures of the Markdown files under folder that
+    name no file there."""
+    import re
+    broken = []
+    for base, _, names in os.walk(folder):
+        for name in names:
+            if not name.endswith(".md"):
+                continue
+            path = os.path.join(base, name)
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            targets = re.findall(r"\]\(([^)\s]+)\)", text) + re.findall(r'src="([^"]+)"', text)
+            for target in targets:
+                if re.match(r"^[a-z]+:", target) or target.startswith("#"):
+                    continue
+                target = target.split("#")[0]
+                if not os.path.exists(os.path.normpath(os.path.join(base, target))):
+                    broken.append(os.path.relpath(path, folder) + " -> " + target)
+    return broken
 
 
 def content_type(path, env):
@@ -93,6 +119,16 @@ def check_install(build):
             check(".SH NAME" in page and program in page and ".SH FILES" in page,
                   "manual page of %s has its name and files" % program)
             check("\\-\\-help" in page or "--help" in page, "manual page of %s comes from its --help" % program)
+        with gzip.open(os.path.join(root, "usr/share/man/man1/kestrin-tool.1.gz"), "rt") as f:
+            lines = f.read().splitlines()
+        commands = [i for i, line in enumerate(lines) if line.startswith(("new FILE", "info FILE", "receive OUT"))]
+        check(len(commands) == 3 and all(lines[i + 1] == ".br" for i in commands),
+              "man kestrin-tool lists one command a line")
+
+        # The installed guide: every relative link and picture it names is there.
+        doc = os.path.join(root, "usr/share/doc/kestrin")
+        broken = broken_links(doc)
+        check(not broken, "the installed guide's links resolve" + (": " + ", ".join(broken) if broken else ""))
 
         # The MIME type in a private database: by name, and by content for
         # files whose names tell nothing.
