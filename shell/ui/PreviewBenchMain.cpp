@@ -74,12 +74,12 @@ bool RunUntil(const std::function<bool()>& done)
     return true;
 }
 
-// Lets whatever the last sample started finish: 20 ms of events.
+// Lets whatever the last sample started finish: 10 ms of events.
 void Settle()
 {
     QElapsedTimer quiet;
     quiet.start();
-    while (quiet.elapsed() < 20)
+    while (quiet.elapsed() < 10)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
