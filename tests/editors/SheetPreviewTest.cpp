@@ -4,6 +4,7 @@
 #include "editors/FormWorkTable.h"
 #include "editors/MenuWorkTable.h"
 #include "session/AppState.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,18 +45,6 @@ Display DisplayOf(const Simulator& sim)
     return d;
 }
 
-void SetLine(FormRecord& form, int line, Byte type, const char* prompt, int maxLength)
-{
-    form.dataType[line] = type;
-    SetText(form.prompt[line], prompt);
-    form.maxLength[line] = static_cast<Byte>(maxLength);
-}
-
-bool SameProject(const Project& a, const Project& b)
-{
-    return std::memcmp(&a, &b, sizeof(Project)) == 0;
-}
-
 // A new project in the built-in English and the simulator of its run, on
 // the main menu with its third item highlighted, 7 records counted and a
 // record passed down.
@@ -80,7 +69,7 @@ protected:
         const int utilityCount = running.UtilityCount();
         write(preview.StartDraft());
         EXPECT_TRUE(preview.Show(screen, kNow));
-        EXPECT_TRUE(SameProject(state.project, *project));
+        EXPECT_TRUE(test::Bytes(state.project) == test::Bytes(*project));
         EXPECT_EQ(DisplayOf(running), run);
         EXPECT_EQ(running.UtilityCount(), utilityCount);
         EXPECT_EQ(running.RecordCounter(), 7);
@@ -115,9 +104,9 @@ TEST_F(SheetPreviewTest, FormIsWhatTheRunShowsAfterOk)
     const std::vector<Case> cases = {
         {"typed prompt, input mark, counter",
          [](FormRecord& f) {
-             SetLine(f, 0, TypeText, "", 12);
+             test::SetFormLine(f, 0, TypeText, "", 12);
              f.inputMark[0] = '_';
-             SetLine(f, 1, TypeCounter, "No.", 0);
+             test::SetFormLine(f, 1, TypeCounter, "No.", 0);
          },
          [](FormWorkTable& w) { w.TypePrompt(0, "Article:"); },
          {"Article:____________", "No.0007", "", "", "", "", "", ""}},
@@ -125,13 +114,13 @@ TEST_F(SheetPreviewTest, FormIsWhatTheRunShowsAfterOk)
          [](FormRecord& f) {
              const char* const prompts[] = {"Article number:", "Quantity counted:", "Shelf", "Aisle", "Bin"};
              for (int i = 0; i < 5; ++i)
-                 SetLine(f, i, TypeText, prompts[i], 2);
+                 test::SetFormLine(f, i, TypeText, prompts[i], 2);
          },
          [](FormWorkTable& w) { w.SetFont(1); },
          {"Article number:", "Quantity counte", "Shelf", "Aisle", "", "", "", ""}},
         {"initial value and sign column",
          [](FormRecord& f) {
-             SetLine(f, 0, TypeAuto, "Qty", 4);
+             test::SetFormLine(f, 0, TypeAuto, "Qty", 4);
              f.lookupField[0] = 17;  // +field 1
              f.initialOn[0] = 1;
              SetText(f.initialValue[0], "5");
@@ -140,9 +129,9 @@ TEST_F(SheetPreviewTest, FormIsWhatTheRunShowsAfterOk)
          {"Qty:    +5", "", "", "", "", "", "", ""}},
         {"passed-down record over an extension line",
          [](FormRecord& f) {
-             SetLine(f, 0, TypePassDown, "In:", 0);
+             test::SetFormLine(f, 0, TypePassDown, "In:", 0);
              f.dataType[1] = TypeExtension;
-             SetLine(f, 2, TypeBoolean, "Ok?", 1);
+             test::SetFormLine(f, 2, TypeBoolean, "Ok?", 1);
          },
          [](FormWorkTable& w) { w.TypePrompt(2, "Right?"); },
          {"In:ABCDEFGHIJKLMNOPQ", "RSTUVWXYZ0123", "Right?", "", "", "", "", ""}},
@@ -189,9 +178,9 @@ TEST_F(SheetPreviewTest, CursorGoesToTheLineBeingEdited)
         FormWorkTable work;
         state.ResetProject();
         FormRecord& f = state.project.forms[0];
-        SetLine(f, 0, TypeText, "Name:", 10);
-        SetLine(f, 1, TypePrompt, "Then", 0);
-        SetLine(f, 2, TypeInteger, "Qty:", 4);
+        test::SetFormLine(f, 0, TypeText, "Name:", 10);
+        test::SetFormLine(f, 1, TypePrompt, "Then", 0);
+        test::SetFormLine(f, 2, TypeInteger, "Qty:", 4);
         f.inputMark[2] = '.';
         f.font = static_cast<Byte>(c.font);
         work.Load(state.project);

@@ -15,6 +15,8 @@
 #include "editors/ui/StartupPage.h"
 #include "shell/CommandIds.h"
 #include "shell/ui/FaceAccessible.h"
+#include "tests/support/Retype.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -29,6 +31,7 @@
 
 using namespace kestrin;
 using kestrin::test::Designer;
+using kestrin::test::Retype;
 
 namespace {
 
@@ -81,26 +84,58 @@ void Settle()
     QCoreApplication::processEvents();
 }
 
-void Retype(QLineEdit* edit, const QString& text)
+// Edit `id` of the Form or Menu page, shown.
+QLineEdit* EditOn(EditSheet* sheet, int tab, int id)
 {
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
+    sheet->tabs()->setCurrentIndex(tab);
+    if (tab == kMenuTab)
+        return qobject_cast<MenuPage*>(sheet->page(tab))->edit(id);
+    return sheet->formPage()->edit(id);
 }
 
-void SetLine(FormRecord& form, int line, Byte type, const char* prompt, int maxLength)
+// The picture after each letter typed into an edit of the sheet, which is
+// then cancelled.
+struct Typed {
+    QStringList shown;
+    QList<int> cursors;
+    QList<int> highlights;
+    bool untouched = true;  // the project stayed as it was, not marked changed
+};
+
+Typed TypeLetterByLetter(Designer& d, int tab, int id, const QString& text)
 {
-    form.dataType[line] = type;
-    SetText(form.prompt[line], prompt);
-    form.maxLength[line] = static_cast<Byte>(maxLength);
+    Typed typed;
+    const auto committed = std::make_unique<Project>(d.state.project);
+    const bool ran = InSheet(d, [&](EditSheet* sheet) {
+        QLineEdit* edit = EditOn(sheet, tab, id);
+        edit->setFocus();
+        for (const QChar letter : text) {
+            QTest::keyClick(edit, letter.toLatin1());
+            Settle();
+            typed.shown << Shown(d);
+            typed.cursors << CursorAt(d);
+            typed.highlights << d.Face().Displayed().Screen().highlightLine;
+            typed.untouched = typed.untouched && test::Bytes(d.state.project) == test::Bytes(*committed) &&
+                              !d.state.projectDirty;
+        }
+        sheet->cancelButton()->click();
+    });
+    typed.untouched = ran && typed.untouched && test::Bytes(d.state.project) == test::Bytes(*committed) &&
+                      !d.state.projectDirty;
+    return typed;
 }
 
-bool SameProject(const Project& a, const Project& b)
+// OK with `text` in the edit, then Collect data on the main menu.
+bool CommitAndCollect(Designer& d, int tab, int id, const QString& text)
 {
-    return std::memcmp(&a, &b, sizeof(Project)) == 0;
+    const bool ran = InSheet(d, [&](EditSheet* sheet) {
+        Retype(EditOn(sheet, tab, id), text);
+        sheet->okButton()->click();
+    });
+    if (!ran || d.State() != SimState::MainMenu)
+        return false;
+    d.Click(1);
+    return true;
 }
 
 } // namespace
@@ -126,54 +161,29 @@ void LivePreviewTest::promptTypedLetterByLetter()
     d.Face().StopTicks();  // the clock line stays as it is
     // Form 1: a text field with an input mark, a quantity, a record counter.
     FormRecord& form = d.state.project.forms[0];
-    SetLine(form, 0, TypeText, "", 12);
+    test::SetFormLine(form, 0, TypeText, "", 12);
     form.inputMark[0] = '_';
-    SetLine(form, 1, TypeInteger, "Qty:", 4);
-    SetLine(form, 2, TypeCounter, "No.", 0);
+    test::SetFormLine(form, 1, TypeInteger, "Qty:", 4);
+    test::SetFormLine(form, 2, TypeCounter, "No.", 0);
     d.Sim().ShowMainMenu(true);
-
     // The main menu with its second item highlighted when the sheet opens.
     d.Click(simkey::kDown);
     const QString before = Shown(d);
 
     const QString prompt = QStringLiteral("Article:");
-    QStringList previews;
-    QList<int> cursors;
-    bool untouched = true;
-    const auto committed = std::make_unique<Project>(d.state.project);
-    QVERIFY(InSheet(d, [&](EditSheet* sheet) {
-        QLineEdit* edit = sheet->formPage()->edit(301);
-        edit->setFocus();
-        for (const QChar letter : prompt) {
-            QTest::keyClick(edit, letter.toLatin1());
-            Settle();
-            previews << Shown(d);
-            cursors << CursorAt(d);
-            untouched = untouched && SameProject(d.state.project, *committed) && !d.state.projectDirty;
-        }
-        sheet->cancelButton()->click();
-    }));
-    QVERIFY2(untouched, "the preview wrote the project");
-    QCOMPARE(previews.size(), prompt.size());
+    const Typed typed = TypeLetterByLetter(d, kFormTab, 301, prompt);
+    QVERIFY2(typed.untouched, "the preview wrote the project");
+    QCOMPARE(typed.shown.size(), prompt.size());
     QCOMPARE(Shown(d), before);
-    QCOMPARE(d.State(), SimState::MainMenu);
     QCOMPARE(d.Sim().Screen().highlightLine, 2);
-    QVERIFY(SameProject(d.state.project, *committed));
-    QVERIFY(!d.state.projectDirty);
 
     // Each preview is what OK and Collect data then show for that prompt.
     for (qsizetype k = 1; k <= prompt.size(); ++k) {
-        const QString typed = prompt.left(k);
-        QVERIFY(previews[k - 1].startsWith(typed + QStringLiteral("___")));
-        QVERIFY(InSheet(d, [&](EditSheet* sheet) {
-            Retype(sheet->formPage()->edit(301), typed);
-            sheet->okButton()->click();
-        }));
-        QCOMPARE(d.State(), SimState::MainMenu);
-        d.Click(1);
+        QCOMPARE(typed.shown[k - 1], prompt.left(k) + QStringLiteral("____________\nQty:\nNo.0000\n\n\n\n\n"));
+        QVERIFY(CommitAndCollect(d, kFormTab, 301, prompt.left(k)));
         QCOMPARE(d.State(), SimState::FormEntry);
-        QCOMPARE(Shown(d), previews[k - 1]);
-        QCOMPARE(CursorAt(d), cursors[k - 1]);
+        QCOMPARE(Shown(d), typed.shown[k - 1]);
+        QCOMPARE(CursorAt(d), typed.cursors[k - 1]);
     }
 }
 
@@ -190,46 +200,24 @@ void LivePreviewTest::menuItemTypedLetterByLetter()
     SetText(menu.itemName[1], "2.Move");
     menu.itemTarget[0] = menu.itemTarget[1] = kTargetMain;
     d.Sim().ShowMainMenu(true);
-
     // The main menu with its third item highlighted when the sheet opens.
     d.Click(simkey::kUp);
     const QString before = Shown(d);
 
     const QString item = QStringLiteral("3.Print");
-    QStringList previews;
-    QList<int> highlights;
-    bool untouched = true;
-    const auto committed = std::make_unique<Project>(d.state.project);
-    QVERIFY(InSheet(d, [&](EditSheet* sheet) {
-        sheet->tabs()->setCurrentIndex(kMenuTab);
-        QLineEdit* edit = qobject_cast<MenuPage*>(sheet->page(kMenuTab))->edit(303);
-        edit->setFocus();
-        for (const QChar letter : item) {
-            QTest::keyClick(edit, letter.toLatin1());
-            Settle();
-            previews << Shown(d);
-            highlights << d.Face().Displayed().Screen().highlightLine;
-            untouched = untouched && SameProject(d.state.project, *committed) && !d.state.projectDirty;
-        }
-        sheet->cancelButton()->click();
-    }));
-    QVERIFY2(untouched, "the preview wrote the project");
-    QCOMPARE(previews.size(), item.size());
+    const Typed typed = TypeLetterByLetter(d, kMenuTab, 303, item);
+    QVERIFY2(typed.untouched, "the preview wrote the project");
+    QCOMPARE(typed.shown.size(), item.size());
     QCOMPARE(Shown(d), before);
     QCOMPARE(d.Sim().Screen().highlightLine, 3);
 
     for (qsizetype k = 1; k <= item.size(); ++k) {
-        const QString typed = item.left(k);
-        QCOMPARE(previews[k - 1], QStringLiteral("STOCK\n1.Count\n2.Move\n") + typed + QStringLiteral("\n\n\n\n"));
-        QVERIFY(InSheet(d, [&](EditSheet* sheet) {
-            sheet->tabs()->setCurrentIndex(kMenuTab);
-            Retype(qobject_cast<MenuPage*>(sheet->page(kMenuTab))->edit(303), typed);
-            sheet->okButton()->click();
-        }));
-        d.Click(1);
+        QCOMPARE(typed.shown[k - 1], QStringLiteral("STOCK\n1.Count\n2.Move\n") + item.left(k) + QStringLiteral("\n\n\n\n"));
+        QCOMPARE(typed.highlights[k - 1], 2);
+        QVERIFY(CommitAndCollect(d, kMenuTab, 303, item.left(k)));
         QCOMPARE(d.State(), SimState::DesignedMenu);
-        QCOMPARE(Shown(d), previews[k - 1]);
-        QCOMPARE(d.Sim().Screen().highlightLine, highlights[k - 1]);
+        QCOMPARE(Shown(d), typed.shown[k - 1]);
+        QCOMPARE(d.Sim().Screen().highlightLine, typed.highlights[k - 1]);
     }
 }
 
@@ -241,7 +229,7 @@ void LivePreviewTest::formSwitchedToTheLargeFont()
     FormRecord& form = d.state.project.forms[0];
     const char* const prompts[] = {"Article number:", "Quantity counted:", "Shelf", "Aisle", "Bin", "Box"};
     for (int i = 0; i < 6; ++i)
-        SetLine(form, i, i == 2 ? TypePrompt : TypeText, prompts[i], 2);
+        test::SetFormLine(form, i, i == 2 ? TypePrompt : TypeText, prompts[i], 2);
     d.Sim().ShowMainMenu(true);
     const QString before = Shown(d);
 
@@ -275,9 +263,9 @@ void LivePreviewTest::cursorFollowsTheLineWithTheFocus()
     QVERIFY(d.active);
     d.Face().StopTicks();  // the clock line stays as it is
     FormRecord& form = d.state.project.forms[0];
-    SetLine(form, 0, TypeText, "Name:", 10);
-    SetLine(form, 1, TypePrompt, "Then", 0);
-    SetLine(form, 2, TypeInteger, "Qty:", 4);
+    test::SetFormLine(form, 0, TypeText, "Name:", 10);
+    test::SetFormLine(form, 1, TypePrompt, "Then", 0);
+    test::SetFormLine(form, 2, TypeInteger, "Qty:", 4);
     form.inputMark[2] = '.';
     d.Sim().ShowMainMenu(true);
 
@@ -323,7 +311,7 @@ void LivePreviewTest::otherPagesShowTheScreensTheyChange()
     Designer d(dir.path());
     QVERIFY(d.active);
     d.Face().StopTicks();  // the clock line stays as it is
-    SetLine(d.state.project.forms[0], 0, TypeText, "Name:", 10);
+    test::SetFormLine(d.state.project.forms[0], 0, TypeText, "Name:", 10);
     d.Sim().ShowMainMenu(true);
     const QString before = Shown(d);
 
@@ -370,7 +358,7 @@ void LivePreviewTest::otherPagesShowTheScreensTheyChange()
     QCOMPARE(seen[4].state, SimState::MainMenu);
     QVERIFY(seen[4].text.startsWith(QStringLiteral("1.Collect\n")));
     QCOMPARE(Shown(d), before);
-    QVERIFY(SameProject(d.state.project, *committed));
+    QVERIFY(test::Bytes(d.state.project) == test::Bytes(*committed));
     QVERIFY(!d.state.projectDirty);
 }
 
