@@ -9,6 +9,7 @@
 
 #include "controls/ui/ControlPanel.h"
 #include "editors/ui/EditSheet.h"
+#include "editors/ui/FieldPropertiesDialog.h"
 #include "editors/ui/FormPage.h"
 #include "editors/ui/LookupPage.h"
 #include "editors/ui/MenuPage.h"
@@ -19,6 +20,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +150,7 @@ private slots:
     void menuItemTypedLetterByLetter();
     void formSwitchedToTheLargeFont();
     void cursorFollowsTheLineWithTheFocus();
+    void boxesAndDialogsChangeThePreview();
     void otherPagesShowTheScreensTheyChange();
 
 private:
@@ -304,6 +307,39 @@ void LivePreviewTest::cursorFollowsTheLineWithTheFocus()
     QCOMPARE(seen[2].column, 4);
     QCOMPARE(seen[3].row, 7);
     QCOMPARE(seen[3].column, 0);
+}
+
+void LivePreviewTest::boxesAndDialogsChangeThePreview()
+{
+    Designer d(dir.path());
+    QVERIFY(d.active);
+    test::SetFormLine(d.state.project.forms[0], 0, TypeText, "Name:", 6);
+    MenuRecord& menu = d.state.project.menus[0];
+    SetText(menu.caption, "STOCK");
+    SetText(menu.itemName[0], "1.Count");
+
+    QStringList seen;
+    QVERIFY(InSheet(d, [&](EditSheet* sheet) {
+        // A line's properties show once their dialog's OK closed it.
+        test::OnNextDialog<FieldPropertiesDialog>([](FieldPropertiesDialog* properties) {
+            properties->check(105)->click();
+            properties->edit(305)->setText(QStringLiteral("*"));
+            properties->okButton()->click();
+        });
+        sheet->formPage()->button(201)->click();
+        Settle();
+        seen << Shown(d).section(QLatin1Char('\n'), 0, 0);
+        // The menu's caption box.
+        sheet->tabs()->setCurrentIndex(kMenuTab);
+        Settle();
+        seen << Shown(d).section(QLatin1Char('\n'), 0, 1);
+        qobject_cast<MenuPage*>(sheet->page(kMenuTab))->check(101)->click();
+        Settle();
+        seen << Shown(d).section(QLatin1Char('\n'), 0, 1);
+        sheet->cancelButton()->click();
+    }));
+    QCOMPARE(seen, (QStringList{QStringLiteral("Name:******"), QStringLiteral("1.Count\n"),
+                                QStringLiteral("STOCK\n1.Count")}));
 }
 
 void LivePreviewTest::otherPagesShowTheScreensTheyChange()
