@@ -66,7 +66,6 @@ public:
     // draft of the project after the event that made it. The project itself
     // changes only at OK.
     void StartPreview(const PicturePreview& picture);
-    const SheetPreview* preview() const { return preview_.get(); }
 
 private:
     void ShowPage(int index);
