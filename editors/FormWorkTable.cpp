@@ -123,9 +123,14 @@ std::array<LineEnabling, kLineCount> FormWorkTable::Enabling() const
 
 int FormWorkTable::Commit(Project& project, bool& projectDirty)
 {
-    DropUnusedLineProperties(forms);
-    std::copy(std::begin(forms), std::end(forms), std::begin(project.forms));
     projectDirty = true;
+    return WriteInto(project);
+}
+
+int FormWorkTable::WriteInto(Project& project) const
+{
+    std::copy(std::begin(forms), std::end(forms), std::begin(project.forms));
+    DropUnusedLineProperties(project.forms);
     NormaliseFormLines(project.forms);
     return LayoutFormLines(project);
 }

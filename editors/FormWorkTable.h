@@ -91,6 +91,9 @@ public:
     // forms into `project`, marks it dirty, normalises and lays out the
     // lines. Returns the number of rows of the simulated Utilities list.
     int Commit(Project& project, bool& projectDirty);
+    // What Commit writes into `project`, without marking it dirty and
+    // leaving this copy as it is: the draft of a preview.
+    int WriteInto(Project& project) const;
 
 private:
     LineView ShowLine(int line);

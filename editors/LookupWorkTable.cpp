@@ -194,13 +194,18 @@ LookupWorkTable::LookupView LookupWorkTable::Reset()
 
 void LookupWorkTable::Commit(Project& project, TerminalTextDefaults& defaults, PromptWorkTable* promptWork)
 {
-    for (LookupRecord& l : lookups)
-        LayOutDelimitedRecord(l);
-    std::copy(std::begin(lookups), std::end(lookups), std::begin(project.lookups));
+    WriteLookups(project);
     if (promptWork)
         promptWork->NumberCalculatorItem(project, defaults);
     else
         defaults.SetCalculatorDigit(CalculatorDigit(project));
+}
+
+void LookupWorkTable::WriteLookups(Project& project) const
+{
+    std::copy(std::begin(lookups), std::end(lookups), std::begin(project.lookups));
+    for (LookupRecord& l : project.lookups)
+        LayOutDelimitedRecord(l);
 }
 
 LookupEnabling LookupWorkTable::Enabling() const

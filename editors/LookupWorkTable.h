@@ -113,6 +113,9 @@ public:
     // digit follows in the defaults and, when the Startup page holds one,
     // in its working copy of the prompts.
     void Commit(Project& project, TerminalTextDefaults& defaults, PromptWorkTable* promptWork);
+    // The lookup files as Commit writes them into `project` (delimited
+    // records laid out), changing nothing else: the draft of a preview.
+    void WriteLookups(Project& project) const;
 
 private:
     LookupEnabling Enabling() const;

@@ -16,6 +16,7 @@ namespace {
 constexpr int kErrorGroup = 25;
 constexpr int kPressAnyKeyRow = 5;
 constexpr char kStars[] = "********************";
+constexpr int kLargeFontLines = 4;  // a large-font form shows lines 1-4
 
 bool IsInputType(Byte type)
 {
@@ -128,6 +129,15 @@ void Simulator::OpenForm(int formNumber)
     }
     form.activeLine = static_cast<Byte>(IsInputType(form.dataType[0]) ? 0 : NextInputLine(0));
     screen_.highlightLine = 0;
+    DrawForm();
+}
+
+void Simulator::PutCursorOnLine(int line)
+{
+    if (state_ != SimState::FormEntry || line < 0 || line >= kLineCount || (Form().font != 0 && line >= kLargeFontLines))
+        return;
+    Form().activeLine = static_cast<Byte>(line);
+    entry_.cursorColumn[line] = entry_.startColumn[line];
     DrawForm();
 }
 

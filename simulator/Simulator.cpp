@@ -14,12 +14,6 @@ namespace kestrin {
 
 namespace {
 
-// Prompt groups the system screens show.
-constexpr int kMainMenuGroup = 2;
-constexpr int kUtilitiesGroup = 3;
-constexpr int kSettingsGroup = 8;
-constexpr int kConnectingGroup = 23;
-
 constexpr int kMainMenuItems = 3;
 constexpr int kSettingsFirstItem = 2;  // line 1 of Program Settings is its title
 constexpr int kSettingsLastItem = 8;
@@ -42,6 +36,12 @@ Simulator::Simulator(AppState& state, Prompter& prompter, SimulatorHost* host)
     : app_(state), project_(state.project), prompter_(prompter), host_(host)
 {
     SetLocalClock({});
+}
+
+Simulator::Simulator(const Simulator& running, Project& project)
+    : app_(running.app_), project_(project), prompter_(running.prompter_), host_(nullptr),
+      localClock_(running.localClock_)
+{
 }
 
 void Simulator::SetLocalClock(LocalClock clock)
@@ -134,6 +134,12 @@ bool Simulator::EnterPcLetter(char typed)
     lastKey_ = 0;  // no key of the terminal's was pressed
     TypeChar(letter);
     return true;
+}
+
+void Simulator::ShowEntryScreen(int target)
+{
+    PrepareProjectForRun(project_);
+    GoToTarget(target, true);
 }
 
 void Simulator::Tick(const QDateTime& now)

@@ -49,6 +49,12 @@ constexpr int kShowUtilities = 53;
 constexpr int kLastCommand = 57;    // 54..57 do nothing
 } // namespace simkey
 
+// The prompt groups whose rows the system screens show.
+constexpr int kMainMenuGroup = 2;
+constexpr int kUtilitiesGroup = 3;
+constexpr int kSettingsGroup = 8;
+constexpr int kConnectingGroup = 23;
+
 // Error kinds of the error screen (rows of the "Error Messages " prompts).
 enum class EntryError { WrongType = 1, TooShort = 2, TooLong = 3, WrongLeadingCode = 4 };
 
@@ -96,6 +102,10 @@ public:
     using LocalClock = std::function<QDateTime()>;
 
     Simulator(AppState& state, Prompter& prompter, SimulatorHost* host = nullptr);
+    // A second simulator that runs `project` (a draft of the project, for a
+    // preview) with the texts, messages and clock of `running`; no host. The
+    // state of `running` stays its own.
+    Simulator(const Simulator& running, Project& project);
 
     void SetHost(SimulatorHost* host) { host_ = host; }
     // Tests and the screenshot tool fix the stamp's time; by default it is
@@ -108,6 +118,16 @@ public:
     // Back to the system main menu; `fullRedraw` repaints the whole display,
     // otherwise only the menu lines (an arrow move).
     void ShowMainMenu(bool fullRedraw);
+
+    // The screen that form or menu `target` (1..20) opens with when the
+    // application runs: the project prepared for the run, a menu with its
+    // first item selected, a form with nothing typed yet.
+    void ShowEntryScreen(int target);
+    // The form on the display with its cursor at the start of `line`, as
+    // when the cursor comes to that line: the form is drawn again, with the
+    // line's input marks. Nothing changes outside a form, or for a line the
+    // form does not show (5-8 with the large font).
+    void PutCursorOnLine(int line);
 
     // The face window's 100 ms timer: the clock line of the main menu and the
     // end of a multi-tap letter. The clock strip is repainted only when its

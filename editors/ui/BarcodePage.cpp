@@ -195,4 +195,9 @@ void BarcodePage::Commit()
     work_.Commit(context_.state.project);
 }
 
+void BarcodePage::WriteDraft(Project& draft) const
+{
+    work_.Commit(draft);
+}
+
 } // namespace kestrin

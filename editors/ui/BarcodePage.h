@@ -35,6 +35,7 @@ public:
     const BarcodePageWork& work() const { return work_; }
 
     void Commit() override;
+    void WriteDraft(Project& draft) const override;
 
 private:
     void Relabel();

@@ -11,7 +11,12 @@
 #include "session/AppState.h"
 #include "text/TextCodec.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -84,6 +89,16 @@ EditSheet::EditSheet(EditSheetContext& context, QWidget* parent)
     tabs_->setCurrentIndex(0);
     ShowPage(0);
     connect(tabs_, &QTabWidget::currentChanged, this, &EditSheet::ShowPage);
+    connect(tabs_, &QTabWidget::currentChanged, this, &EditSheet::SchedulePreview);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now))
+            SchedulePreview();
+    });
+}
+
+EditSheet::~EditSheet()
+{
+    EndPreview();
 }
 
 void EditSheet::ShowPage(int index)
@@ -94,6 +109,65 @@ void EditSheet::ShowPage(int index)
     EditSheetPage* page = EditSheetPages()[static_cast<std::size_t>(index)].create(context_, holder);
     holder->layout()->addWidget(page);
     pages_[static_cast<std::size_t>(index)] = page;
+    WatchPage(page);
+}
+
+void EditSheet::WatchPage(EditSheetPage* page)
+{
+    // After the page's own handlers, which were connected first: the
+    // working copy has taken the change when the preview is drawn. The
+    // dialogs a button opens have closed when its click comes here.
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textChanged, this, &EditSheet::SchedulePreview);
+    for (QComboBox* list : page->findChildren<QComboBox*>())
+        connect(list, &QComboBox::currentIndexChanged, this, &EditSheet::SchedulePreview);
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+        connect(button, &QAbstractButton::clicked, this, &EditSheet::SchedulePreview);
+}
+
+void EditSheet::StartPreview(const PicturePreview& picture)
+{
+    if (!picture.running)
+        return;
+    picture_ = picture;
+    preview_ = std::make_unique<SheetPreview>(context_.state.project, *picture.running);
+    SchedulePreview();
+}
+
+void EditSheet::SchedulePreview()
+{
+    // Once per event, however many controls it changed.
+    if (!preview_ || previewDue_)
+        return;
+    previewDue_ = true;
+    QMetaObject::invokeMethod(this, &EditSheet::RefreshPreview, Qt::QueuedConnection);
+}
+
+void EditSheet::RefreshPreview()
+{
+    previewDue_ = false;
+    const EditSheetPage* shown = page(tabs_->currentIndex());
+    if (!preview_ || !shown)
+        return;
+    const PreviewScreen screen = shown->PreviewOf(focusWidget());
+    if (screen.kind == PreviewScreen::Kind::Unchanged)
+        return;
+    Project& draft = preview_->StartDraft();
+    for (const EditSheetPage* p : pages_)
+        if (p)
+            p->WriteDraft(draft);
+    preview_->Show(screen, QDateTime::currentDateTime());
+    if (picture_.show)
+        picture_.show(preview_->Screen());
+}
+
+void EditSheet::EndPreview()
+{
+    if (!preview_)
+        return;
+    preview_.reset();
+    if (picture_.end)
+        picture_.end();
 }
 
 EditSheetPage* EditSheet::page(int index) const
@@ -116,11 +190,20 @@ void EditSheet::accept()
     QDialog::accept();
 }
 
+void EditSheet::done(int result)
+{
+    EndPreview();
+    QDialog::done(result);
+}
+
 bool RunEditSheet(QWidget* parent, AppState& state, const TextCodec& codec,
-                  const std::function<void(int utilityCount)>& committed, Prompter* prompter)
+                  const std::function<void(int utilityCount)>& committed, Prompter* prompter,
+                  const PicturePreview* picture)
 {
     EditSheetContext context{state, codec, std::nullopt, std::nullopt, prompter};
     EditSheet sheet(context, parent);
+    if (picture)
+        sheet.StartPreview(*picture);
     if (sheet.exec() != QDialog::Accepted)
         return false;
     // The simulator is reset only once every created page has committed, so

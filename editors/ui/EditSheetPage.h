@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/PromptWorkTable.h"
+#include "editors/SheetPreview.h"
 
 #include <QWidget>
 
@@ -30,11 +31,23 @@ struct EditSheetContext {
 
 // A page of the Edit sheet: it takes its working copy when it is created
 // (on its first show) and writes it into the project at the sheet's OK.
+// While the sheet is open the terminal picture previews the page (see
+// SheetPreview).
 class EditSheetPage : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
     virtual void Commit() = 0;
+    // Writes the working copy into `draft` as Commit writes it into the
+    // project, changing nothing else (neither the copy nor the sheet's state).
+    virtual void WriteDraft(Project& draft) const = 0;
+    // The screen the picture previews while the page is shown; `focus` is
+    // the sheet's control with the keyboard focus (may be null).
+    virtual PreviewScreen PreviewOf(const QWidget* focus) const
+    {
+        Q_UNUSED(focus);
+        return {};
+    }
 };
 
 } // namespace kestrin

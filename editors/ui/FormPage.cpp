@@ -164,6 +164,16 @@ QLineEdit* FormPage::edit(int id) const { return panel_->edit(id); }
 QComboBox* FormPage::combo(int id) const { return panel_->combo(id); }
 QPushButton* FormPage::button(int id) const { return panel_->button(id); }
 
+int FormPage::LineOf(const QWidget* widget) const
+{
+    for (; widget && widget != this; widget = widget->parentWidget())
+        for (int first : {kDataType, kPrompt, kInputSource, kMinLength, kMaxLength, kLookupField, kMore})
+            for (int i = 0; i < kLineCount; ++i)
+                if (panel_->control(first + i) == widget)
+                    return i;
+    return -1;
+}
+
 void FormPage::Relabel()
 {
     const TextCatalogue& catalogue = context_.state.catalogue;
@@ -324,6 +334,16 @@ void FormPage::OpenBranch()
 void FormPage::Commit()
 {
     context_.utilityCount = work_.Commit(context_.state.project, context_.state.projectDirty);
+}
+
+void FormPage::WriteDraft(Project& draft) const
+{
+    work_.WriteInto(draft);
+}
+
+PreviewScreen FormPage::PreviewOf(const QWidget* focus) const
+{
+    return PreviewScreen::Form(work_.currentForm, LineOf(focus));
 }
 
 } // namespace kestrin

@@ -34,8 +34,12 @@ public:
     const FormWorkTable& workTable() const { return work_; }
 
     void Commit() override;
+    void WriteDraft(Project& draft) const override;
+    PreviewScreen PreviewOf(const QWidget* focus) const override;
 
 private:
+    // The line (0..7) whose control is `widget` or holds it; -1 for none.
+    int LineOf(const QWidget* widget) const;
     void Relabel();
     // Accessible names: the lists by their labels, a line's controls by
     // their line and column.

@@ -356,4 +356,16 @@ void LookupPage::Commit()
     context_.utilityCount = UtilityCountOf(state.project);
 }
 
+void LookupPage::WriteDraft(Project& draft) const
+{
+    work_.WriteLookups(draft);
+}
+
+PreviewScreen LookupPage::PreviewOf(const QWidget* focus) const
+{
+    Q_UNUSED(focus);
+    // Lookup file 1 adds its row to Utilities.
+    return {PreviewScreen::Kind::Utilities};
+}
+
 } // namespace kestrin

@@ -42,6 +42,8 @@ public:
     const LookupWorkTable& workTable() const { return work_; }
 
     void Commit() override;
+    void WriteDraft(Project& draft) const override;
+    PreviewScreen PreviewOf(const QWidget* focus) const override;
 
 private:
     void Relabel();

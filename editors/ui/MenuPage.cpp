@@ -243,4 +243,15 @@ void MenuPage::Commit()
     work_.Commit(context_.state.project);
 }
 
+void MenuPage::WriteDraft(Project& draft) const
+{
+    work_.Commit(draft);
+}
+
+PreviewScreen MenuPage::PreviewOf(const QWidget* focus) const
+{
+    Q_UNUSED(focus);
+    return PreviewScreen::Menu(work_.currentMenu);
+}
+
 } // namespace kestrin

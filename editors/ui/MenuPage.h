@@ -35,6 +35,8 @@ public:
     const MenuWorkTable& workTable() const { return work_; }
 
     void Commit() override;
+    void WriteDraft(Project& draft) const override;
+    PreviewScreen PreviewOf(const QWidget* focus) const override;
 
 private:
     void Relabel();

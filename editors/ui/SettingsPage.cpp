@@ -332,4 +332,9 @@ void SettingsPage::OpenFunctionKeys()
 
 void SettingsPage::Commit() { work_.Commit(context_.state.project); }
 
+void SettingsPage::WriteDraft(Project& draft) const
+{
+    work_.Commit(draft);
+}
+
 } // namespace kestrin

@@ -37,6 +37,7 @@ public:
     const SettingsWorkTable& workTable() const { return work_; }
 
     void Commit() override;
+    void WriteDraft(Project& draft) const override;
 
 private:
     void Relabel();

@@ -305,4 +305,15 @@ void StartupPage::OnReset()
 
 void StartupPage::Commit() { work_.Apply(context_.state.project); }
 
+void StartupPage::WriteDraft(Project& draft) const
+{
+    work_.Apply(draft);
+}
+
+PreviewScreen StartupPage::PreviewOf(const QWidget* focus) const
+{
+    Q_UNUSED(focus);
+    return PromptCategoryScreen(work_.category);
+}
+
 } // namespace kestrin

@@ -37,6 +37,8 @@ public:
     StartupWorkTable& workTable() { return work_; }
 
     void Commit() override;
+    void WriteDraft(Project& draft) const override;
+    PreviewScreen PreviewOf(const QWidget* focus) const override;
 
 private:
     void Relabel();

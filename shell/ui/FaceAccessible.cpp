@@ -142,9 +142,9 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override
     {
-        if (!face_ || face_->simulator().State() != SimState::FormEntry)
+        if (!face_ || face_->Displayed().State() != SimState::FormEntry)
             return 0;
-        const FormEntryState& entry = face_->simulator().Entry();
+        const FormEntryState& entry = face_->Displayed().Entry();
         const QString whole = Whole();
         int at = 0;
         for (int i = 0; i < entry.cursorRow && at >= 0; ++i)
@@ -167,7 +167,7 @@ public:
         const QString whole = Whole();
         const int line = static_cast<int>(whole.left(offset).count(QLatin1Char('\n')));
         const int column = offset - static_cast<int>(whole.lastIndexOf(QLatin1Char('\n'), offset - 1)) - 1;
-        const bool large = face_->simulator().Screen().largePitch;
+        const bool large = face_->Displayed().Screen().largePitch;
         const QPoint at = face::TextLineAt(line, large) + QPoint(face::kCellWidth * column, 0);
         return Global(face_, QRect(at, QSize(face::kCellWidth, large ? face::kLargePitch : face::kSmallPitch)));
     }
@@ -191,7 +191,7 @@ private:
     QString Whole() const { return face_ ? DisplayText(*face_) : QString(); }
     int HighlightLine() const
     {
-        const int line = face_ ? face_->simulator().Screen().highlightLine : 0;
+        const int line = face_ ? face_->Displayed().Screen().highlightLine : 0;
         return line >= 1 && line <= LcdScreen::kLines ? line - 1 : -1;
     }
 };
@@ -306,7 +306,7 @@ void FaceAccessible::doAction(const QString& actionName)
 
 QString DisplayText(const FaceWindow& face)
 {
-    const Simulator& sim = face.simulator();
+    const Simulator& sim = face.Displayed();
     const LcdScreen& screen = sim.Screen();
     QStringList lines;
     for (int i = 0; i < LcdScreen::kLines; ++i)

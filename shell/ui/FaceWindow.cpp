@@ -182,6 +182,25 @@ void FaceWindow::InvalidateDisplay(const QRect& area)
     ScheduleAccessibleUpdate();
 }
 
+void FaceWindow::ShowPreview(const Simulator& screen)
+{
+    preview_ = &screen;
+    InvalidateDisplay(WholeDisplay());
+}
+
+const Simulator& FaceWindow::Displayed() const
+{
+    return preview_ ? *preview_ : simulator_;
+}
+
+void FaceWindow::EndPreview()
+{
+    if (!preview_)
+        return;
+    preview_ = nullptr;
+    InvalidateDisplay(WholeDisplay());
+}
+
 void FaceWindow::ScheduleAccessibleUpdate()
 {
     if (accessibleUpdatePending_ || !QAccessible::isActive())
@@ -455,9 +474,10 @@ void FaceWindow::PaintDisplay(QPainter& p, const QRegion& region)
     // What a line's glyphs, bar and cursor may cover, a little beyond its cell.
     auto reaches = [&region](QPoint at) { return region.intersects(QRect(at - QPoint(1, 3), QSize(131, 20))); };
     const FaceArtwork& art = *artwork_;
-    const LcdScreen& screen = simulator_.Screen();
-    const FormEntryState& entry = simulator_.Entry();
-    const bool inForm = simulator_.State() == SimState::FormEntry;
+    const Simulator& shown = Displayed();
+    const LcdScreen& screen = shown.Screen();
+    const FormEntryState& entry = shown.Entry();
+    const bool inForm = shown.State() == SimState::FormEntry;
 
     if (inForm)
         p.drawPixmap(CursorCellAt(entry.cursorCol, entry.cursorRow), art.Picture(kCursorPicture));
@@ -483,9 +503,9 @@ void FaceWindow::PaintDisplay(QPainter& p, const QRegion& region)
         DrawLine(p, cell - QPoint(0, 1), codec_.ToQt(std::string_view(&entry.pendingLetter, 1)), kDisplayInk);
     }
 
-    if (simulator_.State() == SimState::MainMenu && !simulator_.ClockLine().empty() && reaches(kClockAt)) {
+    if (shown.State() == SimState::MainMenu && !shown.ClockLine().empty() && reaches(kClockAt)) {
         p.drawPixmap(kClockAt, art.Picture(kStripPicture));
-        DrawLine(p, kClockAt, codec_.ToQt(simulator_.ClockLine()), kDisplayInk);
+        DrawLine(p, kClockAt, codec_.ToQt(shown.ClockLine()), kDisplayInk);
     }
 }
 

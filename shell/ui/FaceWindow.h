@@ -58,6 +58,13 @@ public:
     QMenu* PopupMenu() const { return popupMenu_; }
 
     Simulator& simulator() const { return simulator_; }
+    // The Edit sheet's preview: the display shows `screen`'s (and assistive
+    // tools read it) until EndPreview; the keys and the timer stay with the
+    // simulator of the run, whose own display comes back unchanged.
+    void ShowPreview(const Simulator& screen);
+    void EndPreview();
+    // The simulator whose display the picture shows.
+    const Simulator& Displayed() const;
     const TextCodec& codec() const { return codec_; }
     int PressedKey() const { return pressedKey_; }
     bool KeyHeld() const { return keyHeld_; }
@@ -127,6 +134,7 @@ private:
     QPoint dragStartMouse_;   // global
     QPoint dragStartWindow_;  // the window's position then
 
+    const Simulator* preview_ = nullptr;  // shown instead of simulator_'s display
     QPointer<QMenu> popupMenu_;
     bool accessibleUpdatePending_ = false;
     QString announcedText_;  // the display's text as assistive tools last heard it

@@ -123,10 +123,13 @@ void MainWindow::RecentFilesChanged()
 
 void MainWindow::OpenEditSheet()
 {
+    // The picture follows the sheet while it is open.
+    const PicturePreview picture{&simulator_, [this](const Simulator& screen) { face_->ShowPreview(screen); },
+                                 [this] { face_->EndPreview(); }};
     RunEditSheet(this, state_, state_.codec, [this](int utilityCount) {
         simulator_.SetUtilityCount(utilityCount);
         simulator_.SimKey(simkey::kShowMainMenu);
-    }, prompter_);
+    }, prompter_, &picture);
 }
 
 void MainWindow::PlaceWindow(bool atStartPosition)

@@ -24,7 +24,7 @@ import sys
 import tempfile
 
 RUNNABLE = "<!-- runnable -->"
-PROGRAMS = ["kestrin", "kestrin-tool", "pushwell", "kestrin-screenshot"]
+PROGRAMS = ["kestrin", "kestrin-tool", "pushwell", "kestrin-screenshot", "kestrin-preview-bench"]
 
 
 def markdown_files(top):

@@ -208,5 +208,32 @@ TEST_F(FormWorkTableTest, AnUnchangedTypeSelectionKeepsTheExtendedProperties)
     EXPECT_EQ(view->enabled, LineEnablingOf(TypeText, 1, 0));
 }
 
+// The preview's draft: what OK would write, with the project left unmarked
+// and the working copy as it was (OK drops properties in the copy itself).
+TEST_F(FormWorkTableTest, WriteIntoWritesWhatCommitWritesAndChangesNothingElse)
+{
+    FormRecord& f = project->forms[0];
+    f.dataType[0] = TypeLookup;  // "Save field data" off: its fixed length goes
+    f.fixedLengthOn[0] = 1;
+    f.fixedLength[0] = 9;
+    f.font = 1;
+    f.dataType[1] = TypeText;
+    SetText(f.prompt[1], "ABCDEFGHIJKLMNOPQRST");
+    f.dataType[5] = TypeText;
+    work.Load(*project);
+    const auto before = std::make_unique<FormWorkTable>(work);
+    const auto draft = std::make_unique<Project>(*project);
+
+    EXPECT_EQ(work.WriteInto(*draft), 7);
+    EXPECT_EQ(std::memcmp(work.forms, before->forms, sizeof work.forms), 0);
+    EXPECT_EQ(draft->forms[0].fixedLength[0], 0);
+    EXPECT_EQ(TextOf(draft->forms[0].prompt[1]), "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(draft->forms[0].dataType[5], TypeNil);
+
+    work.Commit(*project, dirty);
+    EXPECT_TRUE(dirty);
+    EXPECT_EQ(std::memcmp(project.get(), draft.get(), sizeof(Project)), 0);
+}
+
 } // namespace
 } // namespace kestrin

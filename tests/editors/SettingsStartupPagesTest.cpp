@@ -15,6 +15,7 @@
 #include "project/ProjectFile.h"
 #include "session/AppState.h"
 #include "tests/support/ModalDialog.h"
+#include "tests/support/Retype.h"
 #include "tests/support/TestSupport.h"
 #include "text/TextCodec.h"
 
@@ -35,6 +36,7 @@
 #include <memory>
 
 using namespace kestrin;
+using kestrin::test::Retype;
 
 namespace {
 
@@ -50,17 +52,6 @@ struct Fixture : test::EditSheetFixture {
     const SystemSettings& system() const { return state->project.system; }
     std::vector<std::string> Messages() const { return prompter.Texts(); }
 };
-
-// Replaces the text of an edit as a user does: all selected, then the keys.
-void Retype(QLineEdit* edit, const QString& keys)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (keys.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(edit, keys);
-}
 
 void Paste(QLineEdit* edit, const QString& text)
 {

@@ -32,4 +32,12 @@ inline std::string Bytes(const Project& p)
     return std::string(reinterpret_cast<const char*>(p.Bytes()), sizeof p);
 }
 
+// Line `line` (0..7) of `form`: its data type, prompt and maximum length.
+inline void SetFormLine(FormRecord& form, int line, Byte type, const char* prompt, int maxLength)
+{
+    form.dataType[line] = type;
+    SetText(form.prompt[line], prompt);
+    form.maxLength[line] = static_cast<Byte>(maxLength);
+}
+
 } // namespace kestrin::test
