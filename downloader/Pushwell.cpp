@@ -6,6 +6,7 @@
 #include "link/ComPortMap.h"
 #include "link/CradleSetup.h"
 #include "link/DownloadEngine.h"
+#include "link/PortTrouble.h"
 #include "link/TerminalImage.h"
 #include "link/TransferCommands.h"
 #include "session/Preferences.h"
@@ -24,11 +25,17 @@ void Tell(PushwellHost& host, const std::string& text)
     host.prompter.Message(kPushwellCaption, text, Prompter::Icon::Warning);
 }
 
+// A failed step's message; when the port went away, it says so too.
+void TellFailure(PushwellHost& host, Port& port, const std::string& text)
+{
+    Tell(host, port.Lost() ? text + "\n" + PortLostMessage(port.LostReason()) : text);
+}
+
 // The handshake and the 200 blocks, with the progress window.
 bool Transfer(PushwellHost& host, Port& port, const TerminalImage& image)
 {
     if (!Handshake(port, host.clock)) {
-        Tell(host, kTerminalNotReady);
+        TellFailure(host, port, kTerminalNotReady);
         return false;
     }
     host.progress.Open();
@@ -37,7 +44,7 @@ bool Transfer(PushwellHost& host, Port& port, const TerminalImage& image)
                                               [&host](int position) { host.progress.SetPosition(position); });
     if (result != SendResult::Done) {
         // Said over the progress window, which closes after it.
-        Tell(host, kErrorOnDownloading);
+        TellFailure(host, port, kErrorOnDownloading);
         host.progress.Close();
         return false;
     }
@@ -83,30 +90,39 @@ PushwellEnd RunPushwell(const PushwellCommand& command, PushwellHost& host)
     }
 
     PortChoice choice = command.choice;
-    if (interactive && !host.choosePort(choice))
+    std::vector<int> several;
+    if (interactive && !host.choosePort(choice, several))
         return PushwellEnd::Cancelled;
+    if (!several.empty()) {
+        std::vector<PushwellCommand> targets;
+        for (int port : several)
+            targets.push_back({path, PortChoice{choice.via, port, choice.baud}});
+        return host.sendToSeveral(targets);
+    }
     const std::string device = ComPortDevice(host.programFolder, choice.port + 1);
-    std::string error;
-    const std::unique_ptr<Port> port = host.openPort(device, error);
+    std::string trouble;
+    const std::unique_ptr<Port> port = host.openPort(device, trouble);
     if (!port) {
-        Tell(host, FileMessage(kCantOpenPort, device, error));
+        Tell(host, std::string(kCantOpenPort) + "\n" + trouble);
         return PushwellEnd::Failed;
     }
     LineSettings line;
     line.baudRate = kBaudRates[choice.baud];
     if (choice.via == kCradle && !CradleSetup(*port, host.clock, line, choice.baud, CradleOptions::Downloader())) {
-        Tell(host, kCannotConfigureIr);
+        TellFailure(host, *port, kCannotConfigureIr);
         return PushwellEnd::Failed;
     }
     if (!port->Apply(line)) {
-        Tell(host, kCannotInitialisePort);
+        TellFailure(host, *port, kCannotInitialisePort);
         return PushwellEnd::Failed;
     }
 
     const TerminalImage image = BuildTerminalImage(*project, ImageOptions::Downloader());
     bool sent = Transfer(host, *port, image);
-    while (!sent && host.prompter.AskYesNo(kPushwellCaption, kRetryQuestion, Prompter::Icon::Question) ==
-                        Prompter::Answer::Yes) {
+    // A retry keeps the port, so one that went away is not offered it.
+    while (!sent && !port->Lost() &&
+           host.prompter.AskYesNo(kPushwellCaption, kRetryQuestion, Prompter::Icon::Question) ==
+               Prompter::Answer::Yes) {
         port->PurgeInput();
         sent = Transfer(host, *port, image);
     }

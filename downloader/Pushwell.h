@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrin {
 
@@ -30,6 +31,8 @@ constexpr char kErrorOnDownloading[] = "Error on downloading!";
 constexpr char kRetryQuestion[] = "Failed to download!\nWould you like to retry?";
 constexpr char kDownloadedCompletely[] = "Downloaded completely!";
 
+enum class PushwellEnd { Downloaded, Failed, Cancelled };
+
 // What one run of the downloader uses from its surroundings.
 struct PushwellHost {
     Prompter& prompter;  // messages, the retry question and the file dialog
@@ -37,17 +40,21 @@ struct PushwellHost {
     DownloadProgress& progress;
     std::string programFolder;  // holds Pushwell.ini and ComPorts.ini
     // The port dialog, showing `choice` and changing it; false on Cancel.
-    std::function<bool(PortChoice& choice)> choosePort;
-    // Opens a serial device; null with the system's reason in `error`.
-    std::function<std::unique_ptr<Port>(const std::string& device, std::string& error)> openPort;
+    // `several` gets the ports (0..7) when the user chose to send to
+    // several ports at once.
+    std::function<bool(PortChoice& choice, std::vector<int>& several)> choosePort;
+    // Opens a serial device; null with what is wrong and what to do in
+    // `trouble`.
+    std::function<std::unique_ptr<Port>(const std::string& device, std::string& trouble)> openPort;
+    // Sends to the several ports the port dialog chose, all at once.
+    std::function<PushwellEnd(const std::vector<PushwellCommand>& targets)> sendToSeveral;
 };
-
-enum class PushwellEnd { Downloaded, Failed, Cancelled };
 
 // One run: with a path on the command line it sends that file at once;
 // without one it asks for the file and the port first. The file is read
 // and checked before the port is opened, so a file that is not a project
-// sends nothing. A failed transfer offers to try again on the same port.
+// sends nothing. A failed transfer offers to try again on the same port,
+// unless the port went away.
 PushwellEnd RunPushwell(const PushwellCommand& command, PushwellHost& host);
 
 // The file dialog of the interactive mode, starting in `folder`.

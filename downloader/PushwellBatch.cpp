@@ -1,59 +1,51 @@
 #include "downloader/PushwellBatch.h"
 
-#include "downloader/Pushwell.h"
-#include "link/SerialPort.h"
-#include "link/TransferCommands.h"
+#include "downloader/PushwellAtOnce.h"
+#include "link/PortRuns.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace kestrin {
 
 namespace {
 
-class StderrPrompter final : public Prompter {
-public:
-    void Message(const std::string&, const std::string& text, Icon) override { Print(text); }
-    Answer AskYesNo(const std::string&, const std::string& text, Icon) override
-    {
-        Print(text);
-        return Answer::No;
-    }
-    Answer AskYesNoCancel(const std::string&, const std::string& text, Icon) override
-    {
-        Print(text);
-        return Answer::Cancel;
-    }
-    std::string OpenFile(const FileRequest&) override { return {}; }
-    std::string SaveFile(const FileRequest&) override { return {}; }
+constexpr int kUsageError = 2;
 
-private:
-    static void Print(const std::string& text)
-    {
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::fputc('\n', stderr);
-        std::fflush(stderr);
-    }
-};
+// Whole lines, one writer at a time: the ports' runs write from threads
+// of their own.
+std::mutex outputLock;
 
-class NoProgress final : public DownloadProgress {
-public:
-    void Open() override {}
-    void SetPosition(int) override {}
-    void Close() override {}
-};
+void Write(std::FILE* stream, const std::string& lines)
+{
+    const std::lock_guard<std::mutex> hold(outputLock);
+    std::fwrite(lines.data(), 1, lines.size(), stream);
+    std::fflush(stream);
+}
 
 } // namespace
 
-int RunPushwellBatch(const PushwellCommand& command, const std::string& programFolder)
+int RunPushwellBatch(const std::vector<PushwellCommand>& targets, const std::string& programFolder)
 {
-    StderrPrompter prompter;
-    SteadyClock clock;
-    NoProgress progress;
-    PushwellHost host{prompter, clock, progress, programFolder, [](PortChoice&) { return false; },
-                      [](const std::string& device, std::string& error) -> std::unique_ptr<Port> {
-                          return SerialPort::Open(device, &error);
-                      }};
-    return ExitStatus(RunPushwell(command, host));
+    std::string problem;
+    std::vector<PortRun> runs = PortRuns(targets, programFolder, problem);
+    if (runs.empty()) {
+        Write(stderr, "pushwell: " + problem + "\n");
+        return kUsageError;
+    }
+    const bool several = runs.size() > 1;
+    PortRunReports reports;
+    reports.said = [&runs, several](std::size_t i, const std::string& text) {
+        Write(stderr, several ? Prefixed(runs[i].label, text) : text + "\n");
+    };
+    RunPushwellAtOnce(runs, programFolder, reports);
+    for (const PortRun& run : runs) {
+        const std::string line = run.label + ": " + OutcomeLine(run.said) + "\n";
+        Write(stdout, line);
+        if (run.end != PushwellEnd::Downloaded)
+            Write(stderr, line);
+    }
+    return AllDownloaded(runs) ? 0 : 1;
 }
 
 } // namespace kestrin

@@ -52,13 +52,73 @@ std::string ComPortDeviceIn(std::string_view mapping, int comPort)
 
 std::string ComPortDevice(const std::string& programFolder, int comPort)
 {
-    return ComPortDeviceIn(ReadFileBytes(JoinPath(programFolder, kComPortsFileName), kMappingFileMax), comPort);
+    return ComPortDeviceIn(ReadComPortMapping(programFolder), comPort);
 }
 
 std::string PortDeviceForName(const std::string& programFolder, const std::string& name)
 {
     const int n = ComNumber(name);
     return n > 0 ? ComPortDevice(programFolder, n) : name;
+}
+
+std::string SerialDevicePath(std::string_view name)
+{
+    if (name.starts_with('/') || name.starts_with("./") || name.starts_with("../"))
+        return std::string(name);
+    return "/dev/" + std::string(name);
+}
+
+std::string ReadComPortMapping(const std::string& programFolder)
+{
+    return ReadFileBytes(JoinPath(programFolder, kComPortsFileName), kMappingFileMax);
+}
+
+std::string WithComPortMapping(std::string_view mapping, int comPort, std::string_view device)
+{
+    const std::string line = "COM" + std::to_string(comPort) + "=" + std::string(device);
+    std::string out;
+    bool placed = false;
+    std::string_view rest = mapping;
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        const std::string_view raw = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const std::string_view trimmed = Trim(raw);
+        const auto equals = trimmed.find('=');
+        // The line that the reader takes for this COM number, as it takes it.
+        const bool maps = !placed && !trimmed.empty() && trimmed.front() != '#' &&
+                          equals != std::string_view::npos && ComNumber(Trim(trimmed.substr(0, equals))) == comPort &&
+                          !Trim(trimmed.substr(equals + 1)).empty();
+        if (maps) {
+            out += line;
+            if (!raw.empty() && raw.back() == '\r')
+                out += '\r';
+            placed = true;
+        } else {
+            out += raw;
+        }
+        if (end != std::string_view::npos)
+            out += '\n';
+    }
+    if (!placed) {
+        const bool crlf = mapping.find("\r\n") != std::string_view::npos;
+        if (!out.empty() && out.back() != '\n')
+            out += crlf ? "\r\n" : "\n";
+        out += line + (crlf ? "\r\n" : "\n");
+    }
+    return out;
+}
+
+bool WriteComPortMapping(const std::string& programFolder, int comPort, const std::string& device,
+                         std::string& error)
+{
+    if (device.empty() || device.find_first_of("\r\n") != std::string::npos || Trim(device) != device) {
+        error = "a device path on a line of its own, without blanks around it, is needed";
+        return false;
+    }
+    const std::string mapping = ReadComPortMapping(programFolder);
+    return WriteFileAtomically(JoinPath(programFolder, kComPortsFileName),
+                               WithComPortMapping(mapping, comPort, device), &error);
 }
 
 } // namespace kestrin

@@ -20,4 +20,23 @@ std::string ComPortDevice(const std::string& programFolder, int comPort);
 // anything else is a device path as given.
 std::string PortDeviceForName(const std::string& programFolder, const std::string& name);
 
+// The path the serial layer opens for a device name: a name that starts
+// with "/", "./" or "../" as it is, any other in /dev ("ttyUSB0" is
+// /dev/ttyUSB0).
+std::string SerialDevicePath(std::string_view name);
+
+// The text of the program folder's ComPorts.ini; empty when there is none.
+std::string ReadComPortMapping(const std::string& programFolder);
+
+// `mapping` with COM `comPort` mapped to `device`: the line that maps it
+// now is rewritten in its place, or a line is added at the end; every other
+// line (comments, the user's own mappings) stays as it was.
+std::string WithComPortMapping(std::string_view mapping, int comPort, std::string_view device);
+
+// Maps COM `comPort` to `device` in the program folder's ComPorts.ini,
+// replacing the file atomically. False, with the system's reason in
+// `error`, when it cannot be written or `device` cannot stand on a line.
+bool WriteComPortMapping(const std::string& programFolder, int comPort, const std::string& device,
+                         std::string& error);
+
 } // namespace kestrin

@@ -75,6 +75,8 @@ bool CradleSetup(Port& port, Clock& clock, LineSettings& line, int baudIndex, co
 
     bool answered = false;
     for (int speed : options.probeOrder) {
+        if (port.Lost())
+            return false;
         if (steps.Probe(speed)) {
             if (speed == 9600)
                 steps.SetDelay(options.firstDelayMs);

@@ -80,6 +80,8 @@ bool Handshake(Port& port, Clock& clock)
             exchange.Done();
             return true;
         }
+        if (port.Lost())
+            return false;
     }
     return false;
 }
@@ -89,7 +91,10 @@ FrameResult SendFrame(Port& port, Clock& clock, std::string_view frame, const Do
     Exchange exchange(port, clock, frame);
     for (int i = 0; i < options.frameTries; ++i) {
         std::string reply;
-        if (!exchange.Try(reply))
+        const bool sent = exchange.Try(reply);
+        if (port.Lost())
+            return FrameResult::Lost;
+        if (!sent)
             continue;
         if (options.fullStops && ReplyIs(reply, "FULL"))
             return FrameResult::Full;
@@ -105,6 +110,8 @@ namespace {
 
 SendResult ToSendResult(FrameResult r)
 {
+    if (r == FrameResult::Lost)
+        return SendResult::PortLost;
     return r == FrameResult::Full ? SendResult::MemoryFull : SendResult::FrameFailed;
 }
 

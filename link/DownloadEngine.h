@@ -18,14 +18,16 @@ struct DownloadOptions {
     bool fullStops = true;  // the downloader counts "FULL" as a failed try
 };
 
-enum class FrameResult { Ack, Full, Failed };
-enum class SendResult { Done, MemoryFull, FrameFailed };
+// Lost, PortLost: the device went away (Port::Lost); nothing more was tried.
+enum class FrameResult { Ack, Full, Failed, Lost };
+enum class SendResult { Done, MemoryFull, FrameFailed, PortLost };
 
 // The bar position of the progress window, 0..100 (values above 100 show
 // as 100).
 using ProgressPosition = std::function<void(int)>;
 
-// "KORVAN\r" up to 3 times until the terminal answers "ACK".
+// "KORVAN\r" up to 3 times until the terminal answers "ACK"; false at once
+// when the port is lost.
 bool Handshake(Port& port, Clock& clock);
 
 // Sends `frame` and reads the reply, up to frameTries times, until "ACK"

@@ -12,7 +12,7 @@ std::string ReadReply(Port& port, Clock& clock, bool* complete)
         *complete = false;
     for (;;) {
         const std::int64_t elapsed = clock.NowMs() - start;
-        if (elapsed > kReplyWindowMs)
+        if (elapsed > kReplyWindowMs || port.Lost())
             break;
         std::string bytes = port.ReceiveUntil(kCr, kReadPiece, static_cast<int>(kReplyWindowMs - elapsed + 1));
         const bool ended = !bytes.empty() && bytes.back() == kCr;

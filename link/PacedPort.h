@@ -25,6 +25,8 @@ public:
     std::string Receive(std::size_t max, int timeoutMs) override;
     std::string ReceiveUntil(char end, std::size_t max, int timeoutMs) override;
     void PurgeInput() override { inner_.PurgeInput(); }
+    bool Lost() const override { return inner_.Lost(); }
+    std::string LostReason() const override { return inner_.LostReason(); }
 
     // What the line carried, from the first byte read to the last one
     // sent: "N bytes both ways in S s, R times the wire time; " (10 bits a

@@ -34,6 +34,11 @@ public:
     virtual std::string ReceiveUntil(char end, std::size_t max, int timeoutMs);
     // Drops whatever has arrived and was not read.
     virtual void PurgeInput() = 0;
+    // Whether the device went away (unplugged): from then on every send
+    // fails and every receive returns at once, empty. LostReason says how
+    // the system saw it.
+    virtual bool Lost() const { return false; }
+    virtual std::string LostReason() const { return {}; }
 };
 
 } // namespace kestrin

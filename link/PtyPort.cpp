@@ -55,10 +55,17 @@ std::unique_ptr<PtyPort> PtyPort::OpenNew(std::string* error)
 
 PtyPort::~PtyPort()
 {
+    Close();
+}
+
+void PtyPort::Close()
+{
     if (slave_ >= 0)
         ::close(slave_);
     if (master_ >= 0)
         ::close(master_);
+    slave_ = master_ = -1;
+    pending_.clear();
 }
 
 bool PtyPort::Send(std::string_view bytes)

@@ -22,6 +22,10 @@ public:
     // the master would drop what is still queued.
     bool WaitUntilTaken(int timeoutMs);
 
+    // Closes both sides now, as if the device were unplugged: the other
+    // program's side hangs up.
+    void Close();
+
     bool Apply(const LineSettings&) override { return true; }  // a pty has no line
     bool Send(std::string_view bytes) override;
     std::string Receive(std::size_t max, int timeoutMs) override;

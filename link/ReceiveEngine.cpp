@@ -23,7 +23,7 @@ bool ReadLine(Port& port, Clock& clock, int windowMs, std::size_t keep, CrPastKe
     const std::int64_t start = clock.NowMs();
     for (;;) {
         const std::int64_t elapsed = clock.NowMs() - start;
-        if (elapsed > windowMs)
+        if (elapsed > windowMs || port.Lost())
             return false;
         const std::string bytes = port.ReceiveUntil(kCr, kReadPiece, static_cast<int>(windowMs - elapsed + 1));
         for (char c : bytes) {
@@ -44,7 +44,10 @@ ConnectResult Connect(Port& port, Clock& clock)
         port.PurgeInput();
         port.Send(kReadCommand);
         std::string reply;
-        if (!ReadLine(port, clock, kReplyWindowMs, kReplyMax, CrPastKeep::Ignored, reply) && failed >= kSilentConnectsRetried)
+        const bool complete = ReadLine(port, clock, kReplyWindowMs, kReplyMax, CrPastKeep::Ignored, reply);
+        if (port.Lost())
+            return ConnectResult::PortLost;
+        if (!complete && failed >= kSilentConnectsRetried)
             return ConnectResult::TimedOut;
         if (reply == kAckLine)
             return ConnectResult::Connected;
@@ -62,6 +65,10 @@ ReceiveResult ReceiveRecords(Port& port, Clock& clock, RecordSink& sink, const s
     std::string frame;
     for (;;) {
         if (!ReadLine(port, clock, kFrameWindowMs, kRecordFrameMax, CrPastKeep::Ends, frame)) {
+            if (port.Lost()) {
+                result.end = ReceiveResult::End::PortLost;
+                return result;
+            }
             if (silences == kSilencesAnswered) {
                 result.end = ReceiveResult::End::TimedOut;
                 return result;

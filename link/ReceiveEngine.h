@@ -19,7 +19,7 @@ public:
 // Frames in a row without a new record that end a transfer.
 constexpr int kRefusedFramesEnding = 11;
 
-enum class ConnectResult { Connected, TimedOut, Refused };
+enum class ConnectResult { Connected, TimedOut, Refused, PortLost };
 
 // "READ\r" until the terminal answers "ACK\r": a silent attempt is retried
 // while fewer than 3 attempts failed, a wrong reply while fewer than 5.
@@ -28,7 +28,8 @@ ConnectResult Connect(Port& port, Clock& clock);
 struct ReceiveResult {
     // RefusedFrames: ten frames in a row were refused or repeats, and an eleventh
     // came; a line that no sound frame crosses.
-    enum class End { Over, TimedOut, StoreFailed, RefusedFrames };
+    // PortLost: the device went away (Port::Lost); the records stored so far are counted.
+    enum class End { Over, TimedOut, StoreFailed, RefusedFrames, PortLost };
     End end = End::Over;
     int count = 0;  // records stored
 };

@@ -5,6 +5,13 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+
+#if defined(Q_OS_UNIX)
+#include <poll.h>
+#endif
+
 namespace kestrin {
 
 namespace {
@@ -16,6 +23,7 @@ constexpr int kSendLimitMs = 1000;
 std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::string* error)
 {
     std::unique_ptr<SerialPort> port(new SerialPort);
+    port->device_ = device;
     // QSerialPort names a device in UTF-8 only; device paths are ASCII.
     port->port_.setPortName(DecodeFileName(device));
     if (!port->port_.open(QIODevice::ReadWrite)) {
@@ -24,6 +32,31 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::str
         return nullptr;
     }
     return port;
+}
+
+bool SerialPort::CheckLost()
+{
+    if (!lost_.empty())
+        return true;
+    const int error = errno;
+    std::string reason;
+    if (port_.error() == QSerialPort::ResourceError)
+        reason = port_.errorString().toLocal8Bit().toStdString();
+    else if (error == EIO || error == ENXIO || error == ENODEV)
+        reason = std::strerror(error);
+#if defined(Q_OS_UNIX)
+    if (reason.empty() && port_.handle() >= 0) {
+        // A tty whose device went away is hung up: reads give nothing (or
+        // EIO) at once, and Qt names no reason.
+        pollfd p{static_cast<int>(port_.handle()), POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            reason = "the line hung up";
+    }
+#endif
+    if (reason.empty())
+        return false;
+    lost_ = device_ + ": " + reason;
+    return true;
 }
 
 bool SerialPort::ControlLine(bool set)
@@ -39,10 +72,14 @@ bool SerialPort::ControlLine(bool set)
 
 bool SerialPort::Apply(const LineSettings& settings)
 {
+    if (Lost())
+        return false;
     if (!port_.setBaudRate(settings.baudRate) || !port_.setDataBits(QSerialPort::Data8) ||
         !port_.setParity(QSerialPort::NoParity) || !port_.setStopBits(QSerialPort::OneStop) ||
-        !port_.setFlowControl(QSerialPort::NoFlowControl))
+        !port_.setFlowControl(QSerialPort::NoFlowControl)) {
+        CheckLost();
         return false;
+    }
     const bool dtr = ControlLine(port_.setDataTerminalReady(settings.dtr));
     const bool rts = ControlLine(port_.setRequestToSend(settings.rts));
     return dtr && rts;
@@ -50,23 +87,29 @@ bool SerialPort::Apply(const LineSettings& settings)
 
 bool SerialPort::Send(std::string_view bytes)
 {
-    if (port_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+    if (Lost())
         return false;
+    if (port_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        CheckLost();
+        return false;
+    }
     const QDeadlineTimer deadline(kSendLimitMs);
     while (port_.bytesToWrite() > 0)
-        if (deadline.hasExpired() || !port_.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+        if (deadline.hasExpired() || !port_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+            CheckLost();
             return false;
+        }
     return true;
 }
 
 void SerialPort::WaitForInput(int timeoutMs)
 {
-    if (port_.bytesAvailable() > 0 || timeoutMs <= 0)
+    if (port_.bytesAvailable() > 0 || timeoutMs <= 0 || Lost())
         return;
     const QDeadlineTimer deadline(timeoutMs);
     if (!port_.waitForReadyRead(timeoutMs) && port_.error() != QSerialPort::TimeoutError &&
-        port_.error() != QSerialPort::NoError) {
-        // A line that failed (an adapter pulled out) reads as silence.
+        port_.error() != QSerialPort::NoError && !CheckLost()) {
+        // Any other failure of the line reads as silence.
         QThread::msleep(static_cast<unsigned long>(deadline.remainingTime()));
     }
     if (port_.error() == QSerialPort::TimeoutError)

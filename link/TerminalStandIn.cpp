@@ -190,6 +190,13 @@ bool TerminalStandIn::Hit(std::map<int, int>& faults, int frame)
 
 void TerminalStandIn::AfterFrame(int frame)
 {
+    if (options_.faults.unplugAfter == frame && !unplugged_) {
+        log_("unplugged after frame " + std::to_string(frame));
+        if (options_.unplug)
+            options_.unplug();
+        unplugged_ = silent_ = finished_ = true;
+        return;
+    }
     if (options_.faults.silentAfter == frame && !silent_) {
         silent_ = true;
         log_("silent from now on, after frame " + std::to_string(frame));
@@ -353,6 +360,8 @@ bool TerminalStandIn::HandleBlock(std::string frame)
     ++expectedBlock_;
     ReplyStored(block, "block");
     AfterFrame(block);
+    if (unplugged_)
+        return false;
     if (expectedBlock_ < kImageBlockCount)
         return true;
     if (!options_.imagePath.empty() && !WriteFileAtomically(options_.imagePath, image_))
@@ -391,7 +400,7 @@ bool TerminalStandIn::HandleLookupLine(const std::string& frame)
     lookupLines_.push_back(frame.substr(0, frame.size() - 3));
     ReplyStored(index, "lookup line");
     AfterFrame(index);
-    return true;
+    return !unplugged_;
 }
 
 void TerminalStandIn::FinishLookup()
@@ -451,6 +460,8 @@ void TerminalStandIn::UploadSession(Reader& reader, const std::atomic<bool>& sto
         }
         if (reply == kAckLine) {
             AfterFrame(index);
+            if (unplugged_)
+                return;
             ++i;
         } else if (reply == kReadCommand) {
             Reply(kAckLine);

@@ -28,6 +28,7 @@ struct StandInFaults {
     bool busy = false;           // answer "BUSY" to the handshake and to "READ"
     bool noCradle = false;       // the cradle does not answer its probe
     int delayMs = 0;             // before every reply
+    int unplugAfter = -1;        // the line goes away once this frame was answered
 };
 
 struct StandInOptions {
@@ -38,6 +39,9 @@ struct StandInOptions {
     std::vector<std::string> records;  // sent on "READ\r"
     bool once = false;               // stop after one finished exchange
     StandInFaults faults;
+    // Takes the line away for the unplug fault (closes the pseudo-terminal);
+    // the stand-in stops serving after it.
+    std::function<void()> unplug;
 };
 
 // How late a late reply comes: past the PC's 3000 ms window, before its
@@ -85,6 +89,7 @@ private:
     Log log_;
     bool silent_ = false;
     bool finished_ = false;
+    bool unplugged_ = false;
 
     std::string image_;
     int expectedBlock_ = 0;

@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "link/CradleSetup.h"
 #include "link/LinkProtocol.h"
+#include "link/PortTrouble.h"
 #include "link/ReceiveEngine.h"
 #include "link/RecordFile.h"
 #include "link/TerminalImage.h"
@@ -47,6 +48,35 @@ void Show(LinkContext& c, int caption, int text, Icon icon)
     c.prompter.Message(c.catalogue.Caption(caption), c.catalogue.Message(text), icon);
 }
 
+// The message of `text`, with what went wrong with the port as its second part.
+void ShowWith(LinkContext& c, int text, const std::string& more, Icon icon)
+{
+    c.prompter.Message(c.catalogue.Caption(kCaptionError), c.catalogue.Message(text) + "\n" + more, icon);
+}
+
+// A failed step's message; when the port went away, it says so too.
+void ShowFailure(LinkContext& c, Port& port, int text, Icon icon)
+{
+    if (port.Lost())
+        ShowWith(c, text, PortLostMessage(port.LostReason()), icon);
+    else
+        Show(c, kCaptionError, text, icon);
+}
+
+// The port of COM `comPort`, or null after "Cannot open the COM port!" and why.
+std::unique_ptr<Port> OpenPort(LinkContext& c, int comPort, Icon icon)
+{
+    std::string trouble;
+    std::unique_ptr<Port> port = c.openPort(comPort, trouble);
+    if (!port) {
+        if (trouble.empty())
+            Show(c, kCaptionError, kCannotOpenPort, icon);
+        else
+            ShowWith(c, kCannotOpenPort, trouble, icon);
+    }
+    return port;
+}
+
 // The lookup file the user chooses, read whole; false when cancelled or
 // refused (the message shown).
 bool ChooseLookupFile(LinkContext& c, std::string& bytes)
@@ -82,7 +112,7 @@ bool Transfer(LinkContext& c, Port& port, Project& project, bool lookup, const s
               DownloadProgress& progress)
 {
     if (!Handshake(port, c.clock)) {
-        Show(c, kCaptionError, kNotReady, Icon::Warning);
+        ShowFailure(c, port, kNotReady, Icon::Warning);
         return false;
     }
     progress.Open();
@@ -101,7 +131,8 @@ bool Transfer(LinkContext& c, Port& port, Project& project, bool lookup, const s
         Show(c, kCaptionError, kMemoryFull, Icon::Warning);
         return false;
     case SendResult::FrameFailed:
-        Show(c, kCaptionError, kErrorOnDownloading, Icon::Warning);
+    case SendResult::PortLost:
+        ShowFailure(c, port, kErrorOnDownloading, Icon::Warning);
         return false;
     case SendResult::Done:
         break;
@@ -119,19 +150,17 @@ bool RunDownload(LinkContext& c, Project& project, const Preferences& preference
         std::string lookupBytes;
         if (lookup && !ChooseLookupFile(c, lookupBytes))
             return false;
-        std::unique_ptr<Port> port = c.openPort(preferences.comPort);
-        if (!port) {
-            Show(c, kCaptionError, kCannotOpenPort, Icon::Warning);
+        std::unique_ptr<Port> port = OpenPort(c, preferences.comPort, Icon::Warning);
+        if (!port)
             return false;
-        }
         if (preferences.baudIndex < 5)
             c.session.line.baudRate = kBaudRates[preferences.baudIndex];
         if (cradle && !CradleSetup(*port, c.clock, c.session.line, preferences.baudIndex)) {
-            Show(c, kCaptionError, kFailedToConfigureIr, Icon::Warning);
+            ShowFailure(c, *port, kFailedToConfigureIr, Icon::Warning);
             return false;
         }
         if (!port->Apply(c.session.line)) {
-            Show(c, kCaptionError, kErrorOnSettingState, Icon::Warning);
+            ShowFailure(c, *port, kErrorOnSettingState, Icon::Warning);
             return false;
         }
         const bool ok = Transfer(c, *port, project, lookup, lookupBytes, progress);
@@ -165,13 +194,11 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
         tellFileFailed();
         return -2;
     }
-    std::unique_ptr<Port> port = c.openPort(preferences.comPort);
-    if (!port) {
-        Show(c, kCaptionError, kCannotOpenPort, Icon::None);
+    std::unique_ptr<Port> port = OpenPort(c, preferences.comPort, Icon::None);
+    if (!port)
         return -3;
-    }
     if (cradle && !CradleSetup(*port, c.clock, c.session.line, preferences.baudIndex)) {
-        Show(c, kCaptionError, kCannotConfigureIr, Icon::Warning);
+        ShowFailure(c, *port, kCannotConfigureIr, Icon::Warning);
         return -3;
     }
     if (preferences.baudIndex < 5)
@@ -187,6 +214,10 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
     case ConnectResult::Refused:
         Show(c, kCaptionError, kNoConnection, Icon::None);
         break;
+    case ConnectResult::PortLost:
+        result.end = ReceiveResult::End::PortLost;
+        c.prompter.Message(c.catalogue.Caption(kCaptionError), PortLostMessage(port->LostReason()), Icon::Warning);
+        break;
     case ConnectResult::Connected: {
         progress.Open(ReceiveSizingLabel(c.catalogue));
         result = ReceiveRecords(*port, c.clock, file,
@@ -198,6 +229,8 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
             tellFileFailed();
         else if (result.end == ReceiveResult::End::RefusedFrames)
             c.prompter.Message(c.catalogue.Caption(kCaptionError), RefusedFramesMessage(), Icon::Warning);
+        else if (result.end == ReceiveResult::End::PortLost)
+            c.prompter.Message(c.catalogue.Caption(kCaptionError), PortLostMessage(port->LostReason()), Icon::Warning);
         break;
     }
     }

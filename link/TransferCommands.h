@@ -41,8 +41,10 @@ public:
     virtual void Close() = 0;
 };
 
-// Opens the port of COM `comPort`; null when it cannot be opened.
-using PortOpener = std::function<std::unique_ptr<Port>(int comPort)>;
+// Opens the port of COM `comPort`; null when it cannot be opened, with
+// `trouble` saying what is wrong and what to do (the second part of the
+// message under "Cannot open the COM port!").
+using PortOpener = std::function<std::unique_ptr<Port>(int comPort, std::string& trouble)>;
 
 struct LinkContext {
     Prompter& prompter;

@@ -1,6 +1,10 @@
 #include "base/FileIo.h"
+#include "link/AtOnce.h"
 #include "link/ComPortMap.h"
+#include "link/DetectedPorts.h"
 #include "link/PacedPort.h"
+#include "link/PortRuns.h"
+#include "link/PortTrouble.h"
 #include "link/SerialPort.h"
 #include "link/TerminalImage.h"
 #include "link/TerminalStandIn.h"
@@ -18,6 +22,8 @@
 #include <functional>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 #if defined(Q_OS_UNIX)
 #include "link/PtyPort.h"
@@ -32,17 +38,16 @@ std::string Local(const QString& s)
     return EncodeFileName(s);
 }
 
-// Messages on stderr; the file dialogs answer with the file of the command
-// line, and every question with No.
-class LinkPrompter final : public StderrPrompter {
-public:
-    LinkPrompter(const TextCodec& codec, std::string file) : StderrPrompter(codec), file_(std::move(file)) {}
-    std::string OpenFile(const FileRequest&) override { return file_; }
-    std::string SaveFile(const FileRequest&) override { return file_; }
+// Whole lines, one writer at a time: ports served at once write their
+// lines from threads of their own.
+std::mutex outputLock;
 
-private:
-    std::string file_;
-};
+void WriteLines(std::FILE* stream, const std::string& lines)
+{
+    const std::lock_guard<std::mutex> hold(outputLock);
+    std::fputs(lines.c_str(), stream);
+    std::fflush(stream);
+}
 
 class QuietDownloadProgress final : public DownloadProgress {
 public:
@@ -102,6 +107,7 @@ int RunDownloadTool(const QStringList& input);
 int RunLookupTool(const QStringList& input);
 int RunReceiveTool(const QStringList& input);
 int RunStandIn(const QStringList& input);
+int RunPorts(const QStringList& input);
 
 const ToolCommand kImage{
     "image", "image FILE.KPR OUT [--program-folder DIR]",
@@ -109,26 +115,44 @@ const ToolCommand kImage{
     "Application sends it, and writes it to OUT.\n",
     RunImage};
 const ToolCommand kDownload{
-    "download", "download FILE.KPR --port DEVICE [--baud BPS] [--cradle] [--program-folder DIR]",
+    "download", "download FILE.KPR --port DEVICE [--port DEVICE...] [--baud BPS] [--cradle] [--program-folder DIR]",
     "Sends the application of a project to the terminal on DEVICE (a device\n"
     "path, or COMn mapped as the designer maps it), as Download Application\n"
     "does. BPS: 115200 (default), 57600, 38400, 19200 or 9600. --cradle sets\n"
-    "up the infrared cradle first. Messages go to stderr; exit status 0 when\n"
-    "the terminal took the application, 1 otherwise.\n",
+    "up the infrared cradle first. Messages go to stderr.\n"
+    "\n"
+    "Each --port more adds a terminal: all are served at once, one transfer\n"
+    "per port with its own tries and messages (on stderr after the port's\n"
+    "name). At the end one line per port goes to stdout, \"COM3 /dev/ttyUSB2:\n"
+    "Downloaded completely!\" or what failed (a failure also to stderr).\n"
+    "Exit status 0 when every terminal took the application, 1 otherwise.\n",
     RunDownloadTool};
 const ToolCommand kLookup{
-    "lookup", "lookup FILE.TXT --port DEVICE [--baud BPS] [--cradle] [--program-folder DIR]",
+    "lookup", "lookup FILE.TXT --port DEVICE [--port DEVICE...] [--baud BPS] [--cradle] [--program-folder DIR]",
     "Sends a lookup file (one record a line) to the terminal, as Download\n"
-    "Lookup File does. Exit status 0 when the terminal took it, 1 otherwise.\n",
+    "Lookup File does; several --port serve several terminals at once, as\n"
+    "download does. Exit status 0 when every terminal took it, 1 otherwise.\n",
     RunLookupTool};
 const ToolCommand kReceive{
-    "receive", "receive OUT.TXT --port DEVICE [--baud BPS] [--cradle] [--force | --append] [--program-folder DIR]",
+    "receive",
+    "receive OUT.TXT [OUT.TXT...] --port DEVICE [--port DEVICE...] [--baud BPS] [--cradle] [--force | --append] "
+    "[--program-folder DIR]",
     "Receives the terminal's records into OUT.TXT (one line each, CR LF), as\n"
     "Receive Data does. An existing OUT.TXT is refused unless --force (the\n"
     "records replace it) or --append (they go after its lines) is given; either\n"
-    "way it changes only once the first record has arrived. Exit status 0 when\n"
-    "records were received, 1 otherwise.\n",
+    "way it changes only once the first record has arrived. With several\n"
+    "--port, give as many files: the first port's records go to the first\n"
+    "file, and so on; the terminals are served at once, with one line per port\n"
+    "on stdout at the end. Exit status 0 when records were received from every\n"
+    "port, 1 otherwise.\n",
     RunReceiveTool};
+const ToolCommand kPorts{
+    "ports", "ports [--program-folder DIR]",
+    "Lists the serial devices plugged in now: device, the COM numbers that\n"
+    "ComPorts.ini (or the default /dev/ttyS<n-1>) gives it, description,\n"
+    "maker, serial number, USB ids and its stable /dev/serial/by-id name.\n"
+    "With none, a line says so. Exit status 0.\n",
+    RunPorts};
 const ToolCommand kStandIn{
     "standin",
     "standin [DEVICE] [--baud BPS] [--link PATH] [--image OUT] [--lookup OUT] [--records FILE] [FAULTS] [--once]",
@@ -158,6 +182,8 @@ const ToolCommand kStandIn{
     "  --busy             answer \"BUSY\" to the handshake and to \"READ\"\n"
     "  --no-cradle        the cradle does not answer its probe\n"
     "  --delay MS         wait MS before every reply\n"
+    "  --unplug-after N   close the pseudo-terminal once frame N was answered, as\n"
+    "                     if the cable were pulled out, and exit\n"
     "  --pace             send and receive at the time the bytes take on the line\n",
     RunStandIn};
 
@@ -186,6 +212,62 @@ int RunImage(const QStringList& input)
 
 enum class Transfer { Application, Lookup, Receive };
 
+// Every value of `name` given, in order.
+QStringList TakeAllOptions(QStringList& args, const QString& name)
+{
+    QStringList values;
+    QString value;
+    while (TakeOption(args, name, value))
+        values.append(value);
+    return values;
+}
+
+// One port of the run and its file.
+struct PortTarget {
+    std::string device;
+    std::string label;  // "COM3 /dev/ttyUSB2", or the device
+    std::string file;
+    bool ok = false;
+    std::vector<std::string> said;
+};
+
+// The transfer on one port, on its own copies of everything it changes:
+// the texts (a language fills its slots as they are used), the project
+// (sending prepares its forms), the session and the clock.
+void RunOnePort(PortTarget& target, const AppState& state, const Preferences& preferences, Transfer transfer,
+                bool cradle, bool append, bool several)
+{
+    TextCatalogue catalogue = state.catalogue;
+    TextCodec codec;
+    codec.SelectForLanguage(state.preferences.languageName);
+    // Messages on stderr as "Caption: text", after the port's name when
+    // several are served.
+    PortRunPrompter prompter(
+        [&](const std::string& caption, const std::string& text) {
+            const std::string line = Local(codec.ToQt(caption) + QStringLiteral(": ") + codec.ToQt(text));
+            WriteLines(stderr, several ? Prefixed(target.label, line) : line + "\n");
+        },
+        catalogue.Message(1166), target.file);
+    const std::string mapping = ReadComPortMapping(state.programFolder);
+    SteadyClock clock;
+    LinkSession session;
+    LinkContext context{prompter, catalogue, clock,
+                        [&](int, std::string& trouble) -> std::unique_ptr<Port> {
+                            return OpenSerialPort(target.device, mapping, SystemPorts(), trouble);
+                        },
+                        session};
+    context.appendRecords = append;
+    if (transfer == Transfer::Receive) {
+        QuietReceiveProgress progress;
+        target.ok = RunReceive(context, preferences, cradle, progress, [](const std::string&) {}) > 0;
+    } else {
+        QuietDownloadProgress progress;
+        auto project = std::make_unique<Project>(state.project);
+        target.ok = RunDownload(context, *project, preferences, cradle, transfer == Transfer::Lookup, progress);
+    }
+    target.said = std::move(prompter.said);
+}
+
 int RunTransfer(const QStringList& input, const ToolCommand& command, Transfer transfer)
 {
     QStringList args = input;
@@ -193,8 +275,8 @@ int RunTransfer(const QStringList& input, const ToolCommand& command, Transfer t
     int exitCode = kExitOk;
     if (!StartLinkState(state, args, command, exitCode))
         return exitCode;
-    QString portName;
-    if (!TakeOption(args, QStringLiteral("--port"), portName))
+    const QStringList portNames = TakeAllOptions(args, QStringLiteral("--port"));
+    if (portNames.isEmpty())
         return Usage(command, "--port DEVICE expected");
     Preferences preferences = state.preferences;
     if (!TakeBaudIndex(args, preferences.baudIndex))
@@ -202,46 +284,66 @@ int RunTransfer(const QStringList& input, const ToolCommand& command, Transfer t
     const bool cradle = TakeFlag(args, QStringLiteral("--cradle"));
     const bool force = transfer == Transfer::Receive && TakeFlag(args, QStringLiteral("--force"));
     const bool append = transfer == Transfer::Receive && TakeFlag(args, QStringLiteral("--append"));
-    if (args.size() != 1)
+    if (transfer == Transfer::Receive) {
+        if (args.size() != portNames.size())
+            return Usage(command, "one OUT.TXT for each --port expected");
+    } else if (args.size() != 1) {
         return Usage(command, "one file expected");
+    }
     if (force && append)
         return Usage(command, "--force and --append exclude each other");
-    if (transfer == Transfer::Receive && !force && !append && PathExists(Local(args.first()))) {
-        PrintErr(QStringLiteral("kestrin-tool receive: %1 exists; --force replaces it, --append adds to it\n")
-                     .arg(args.first()));
-        return kExitRefused;
+
+    std::vector<PortTarget> targets;
+    std::set<std::string> devices;
+    std::set<QString> files;
+    for (qsizetype i = 0; i < portNames.size(); ++i) {
+        PortTarget target;
+        target.device = PortDeviceForName(state.programFolder, Local(portNames.at(i)));
+        target.label = PortLabel(Local(portNames.at(i)), target.device);
+        target.file = Local(transfer == Transfer::Receive ? args.at(i) : args.first());
+        if (!devices.insert(target.device).second)
+            return Usage(command, "a port is named twice: one transfer per port");
+        if (transfer == Transfer::Receive && !files.insert(QDir::cleanPath(args.at(i))).second)
+            return Usage(command, "a file is named twice: each port needs its own OUT.TXT");
+        targets.push_back(std::move(target));
+    }
+    if (transfer == Transfer::Receive && !force && !append) {
+        for (const PortTarget& target : targets)
+            if (PathExists(target.file)) {
+                PrintErr(QStringLiteral("kestrin-tool receive: %1 exists; --force replaces it, --append adds to it\n")
+                             .arg(DecodeFileName(target.file)));
+                return kExitRefused;
+            }
     }
 
-    TextCodec codec;
-    codec.SelectForLanguage(state.preferences.languageName);
-    LinkPrompter prompter(codec, Local(args.first()));
-    if (transfer == Transfer::Application && !ReadProject(state, args.first(), prompter))
-        return kExitRefused;
-
-    const std::string device = PortDeviceForName(state.programFolder, Local(portName));
-    SteadyClock clock;
-    LinkSession session;
-    LinkContext context{prompter, state.catalogue, clock,
-                        [&device](int) -> std::unique_ptr<Port> {
-                            std::string error;
-                            auto port = SerialPort::Open(device, &error);
-                            if (!port)
-                                PrintErr(QStringLiteral("kestrin-tool: %1: %2\n")
-                                             .arg(DecodeFileName(device),
-                                                  QString::fromLocal8Bit(error.c_str())));
-                            return port;
-                        },
-                        session};
-    context.appendRecords = append;
-    if (transfer == Transfer::Receive) {
-        QuietReceiveProgress progress;
-        const int count = RunReceive(context, preferences, cradle, progress, [](const std::string&) {});
-        return count > 0 ? kExitOk : kExitRefused;
+    if (transfer == Transfer::Application) {
+        TextCodec codec;
+        codec.SelectForLanguage(state.preferences.languageName);
+        StderrPrompter prompter(codec);
+        if (!ReadProject(state, args.first(), prompter))
+            return kExitRefused;
     }
-    QuietDownloadProgress progress;
-    return RunDownload(context, state.project, preferences, cradle, transfer == Transfer::Lookup, progress)
-               ? kExitOk
-               : kExitRefused;
+
+    const bool several = targets.size() > 1;
+    std::vector<std::function<void()>> jobs;
+    for (PortTarget& target : targets)
+        jobs.push_back([&target, &state, &preferences, transfer, cradle, append, several] {
+            RunOnePort(target, state, preferences, transfer, cradle, append, several);
+        });
+    RunAtOnce(jobs);
+
+    bool allOk = true;
+    for (const PortTarget& target : targets) {
+        TextCodec codec;
+        codec.SelectForLanguage(state.preferences.languageName);
+        const std::string line = target.label + ": " + Local(codec.ToQt(OutcomeLine(target.said))) + "\n";
+        WriteLines(stdout, line);
+        if (!target.ok) {
+            WriteLines(stderr, line);
+            allOk = false;
+        }
+    }
+    return allOk ? kExitOk : kExitRefused;
 }
 
 int RunDownloadTool(const QStringList& input)
@@ -257,6 +359,18 @@ int RunLookupTool(const QStringList& input)
 int RunReceiveTool(const QStringList& input)
 {
     return RunTransfer(input, kReceive, Transfer::Receive);
+}
+
+int RunPorts(const QStringList& input)
+{
+    QStringList args = input;
+    AppState state;
+    int exitCode = kExitOk;
+    if (!StartLinkState(state, args, kPorts, exitCode))
+        return exitCode;
+    if (!args.isEmpty())
+        return Usage(kPorts, "no arguments expected");
+    return ListPorts(SystemPorts(), state.programFolder);
 }
 
 // "N", "N:K" or comma-separated lists of them, from every use of `name`.
@@ -352,7 +466,8 @@ int RunStandIn(const QStringList& input)
         return Usage(kStandIn, "a fault takes N or N:K");
     if (!TakeNumber(args, QStringLiteral("--full"), faults.fullAt) ||
         !TakeNumber(args, QStringLiteral("--silent-after"), faults.silentAfter) ||
-        !TakeNumber(args, QStringLiteral("--delay"), faults.delayMs))
+        !TakeNumber(args, QStringLiteral("--delay"), faults.delayMs) ||
+        !TakeNumber(args, QStringLiteral("--unplug-after"), faults.unplugAfter))
         return Usage(kStandIn, "a number expected");
     faults.silent = TakeFlag(args, QStringLiteral("--silent"));
     faults.busy = TakeFlag(args, QStringLiteral("--busy"));
@@ -374,12 +489,15 @@ int RunStandIn(const QStringList& input)
         if (pty) {
             path = pty->SlavePath();
             beforeClosing = [p = pty.get()] { p->WaitUntilTaken(2000); };
+            options.unplug = [p = pty.get()] { p->Close(); };
         }
         port = std::move(pty);
 #else
         error = "pseudo-terminals need a Unix system; name a DEVICE";
 #endif
     } else {
+        if (faults.unplugAfter >= 0)
+            return Usage(kStandIn, "--unplug-after needs the stand-in's own pseudo-terminal");
         path = Local(args.first());
         auto serial = SerialPort::Open(path, &error);
         if (serial && !serial->Apply(LineSettings{baud, true, true}))
@@ -421,9 +539,15 @@ int RunStandIn(const QStringList& input)
 
 } // namespace
 
+int ListPorts(PortEnumerator& ports, const std::string& programFolder)
+{
+    PrintOut(DecodeFileName(PortListText(ports.Ports(), ReadComPortMapping(programFolder))));
+    return kExitOk;
+}
+
 std::vector<ToolCommand> LinkCommands()
 {
-    return {kImage, kDownload, kLookup, kReceive, kStandIn};
+    return {kImage, kPorts, kDownload, kLookup, kReceive, kStandIn};
 }
 
 } // namespace kestrin::tool

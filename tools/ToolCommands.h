@@ -2,7 +2,12 @@
 
 #include "tools/ToolCommand.h"
 
+#include <string>
 #include <vector>
+
+namespace kestrin {
+class PortEnumerator;
+}
 
 namespace kestrin::tool {
 
@@ -13,5 +18,9 @@ const std::vector<ToolCommand>& AllCommands();
 std::vector<ToolCommand> ProjectCommands();
 std::vector<ToolCommand> ProjectTextCommands();
 std::vector<ToolCommand> LinkCommands();
+
+// What `kestrin-tool ports` prints: the ports `ports` finds, with their COM
+// numbers by the program folder's ComPorts.ini. Returns the exit status.
+int ListPorts(PortEnumerator& ports, const std::string& programFolder);
 
 } // namespace kestrin::tool

@@ -17,6 +17,7 @@
 #include "link/ReceiveEngine.h"
 #include "link/SerialPort.h"
 #include "link/TerminalImage.h"
+#include "link/bench/BenchSupport.h"
 #include "project/ProjectDefaults.h"
 #include "project/ProjectFile.h"
 #include "text/TerminalTextDefaults.h"
@@ -42,6 +43,8 @@
 #include <unistd.h>
 
 using namespace kestrin;
+using kestrin::bench::LoadAverage;
+using kestrin::bench::Median;
 
 namespace {
 
@@ -71,6 +74,8 @@ public:
         return Count(inner_.ReceiveUntil(end, max, timeoutMs));
     }
     void PurgeInput() override { inner_.PurgeInput(); }
+    bool Lost() const override { return inner_.Lost(); }
+    std::string LostReason() const override { return inner_.LostReason(); }
 
     std::size_t bytes = 0;
 
@@ -235,20 +240,6 @@ Figures Floor(int turns, std::size_t ask, std::size_t answer, int baud)
     return f;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-std::string LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return "unknown";
-    return f.readLine().trimmed().toStdString();
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -262,15 +253,10 @@ int main(int argc, char* argv[])
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
         const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--runs") && hasValue) {
-            runs = std::max(1, args.at(++i).toInt());
+        if (bench::TakeRunsOrTool(args, i, runs, tool)) {
+            continue;
         } else if (a == QLatin1String("--baud") && hasValue) {
-            speeds.clear();
-            for (const QString& s : args.at(++i).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                if (s.toInt() > 0)
-                    speeds.push_back(s.toInt());
-        } else if (a == QLatin1String("--tool") && hasValue) {
-            tool = args.at(++i);
+            speeds = bench::PositiveNumbers(args.at(++i));
         } else if (a == QLatin1String("--via-tool")) {
             viaTool = true;
         } else {

@@ -39,7 +39,7 @@ std::string RepaintingPort::InSlices(int timeoutMs, Read&& read)
     const QDeadlineTimer deadline(std::max(0, timeoutMs));
     for (;;) {
         std::string bytes = read(static_cast<int>(std::min<qint64>(kSliceMs, deadline.remainingTime())));
-        if (!bytes.empty() || deadline.hasExpired())
+        if (!bytes.empty() || deadline.hasExpired() || inner_->Lost())
             return bytes;
         RepaintDuringTransfer();
     }

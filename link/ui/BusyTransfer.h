@@ -41,6 +41,8 @@ public:
     std::string Receive(std::size_t max, int timeoutMs) override;
     std::string ReceiveUntil(char end, std::size_t max, int timeoutMs) override;
     void PurgeInput() override { inner_->PurgeInput(); }
+    bool Lost() const override { return inner_->Lost(); }
+    std::string LostReason() const override { return inner_->LostReason(); }
 
 private:
     // `read` with a slice of the time-out, until it gives bytes or the time is up.

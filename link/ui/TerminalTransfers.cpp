@@ -2,7 +2,7 @@
 
 #include "base/FileIo.h"
 #include "link/ComPortMap.h"
-#include "link/SerialPort.h"
+#include "link/PortTrouble.h"
 #include "link/TransferCommands.h"
 #include "link/ui/BusyTransfer.h"
 #include "link/ui/ProgressDlg.h"
@@ -32,8 +32,9 @@ LinkSession& Session()
 PortOpener OpenerFor(const AppState& state, TransferBusy& busy)
 {
     const std::string folder = state.programFolder;
-    return [folder, &busy](int comPort) -> std::unique_ptr<Port> {
-        std::unique_ptr<Port> port = SerialPort::Open(ComPortDevice(folder, comPort));
+    return [folder, &busy](int comPort, std::string& trouble) -> std::unique_ptr<Port> {
+        const std::string mapping = ReadComPortMapping(folder);
+        std::unique_ptr<Port> port = OpenSerialPort(ComPortDeviceIn(mapping, comPort), mapping, SystemPorts(), trouble);
         if (!port)
             return nullptr;
         return std::make_unique<RepaintingPort>(std::move(port), busy);

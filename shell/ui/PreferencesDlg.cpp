@@ -1,19 +1,26 @@
 #include "shell/ui/PreferencesDlg.h"
 
+#include "base/FileIo.h"
 #include "controls/ui/UpDownControl.h"
 #include "editors/ui/PageEdits.h"
+#include "link/ComPortMap.h"
+#include "link/ui/PortChooserDlg.h"
 #include "session/AppState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <array>
 
 namespace kestrin {
 
 namespace {
+
+constexpr int kDetectedPorts = 201;
+constexpr int kPortDevice = 501;  // the device COM n means now
 
 const ControlSpec kControls[] = {
     {901, ControlKind::Label, "&Download via :", 0, 0},
@@ -22,12 +29,14 @@ const ControlSpec kControls[] = {
     {402, ControlKind::Combo, "", 1, 1, 1, 2},
     {903, ControlKind::Label, "&COM port (1 ~ 255) :", 2, 0},
     {301, ControlKind::Edit, "", 2, 1},
-    {904, ControlKind::Label, "&Baud rate :", 3, 0},
-    {403, ControlKind::Combo, "", 3, 1, 1, 2},
-    {101, ControlKind::Check, "&Auto-preload the last editing file.", 4, 0, 1, 3},
-    {102, ControlKind::Check, "Always &on top.", 5, 0, 1, 3},
-    {905, ControlKind::Label, "&Language :", 6, 0},
-    {404, ControlKind::Combo, "", 6, 1, 1, 2},
+    {kDetectedPorts, ControlKind::Button, "De&tected ports...", 2, 3},
+    {kPortDevice, ControlKind::Label, "", 3, 1, 1, 3},
+    {904, ControlKind::Label, "&Baud rate :", 4, 0},
+    {403, ControlKind::Combo, "", 4, 1, 1, 2},
+    {101, ControlKind::Check, "&Auto-preload the last editing file.", 5, 0, 1, 3},
+    {102, ControlKind::Check, "Always &on top.", 6, 0, 1, 3},
+    {905, ControlKind::Label, "&Language :", 7, 0},
+    {404, ControlKind::Combo, "", 7, 1, 1, 2},
 };
 
 // Relabelled from language slots 12..18, in this order.
@@ -39,8 +48,9 @@ constexpr int kUpDownId = 850;
 
 } // namespace
 
-PreferencesDlg::PreferencesDlg(AppState& state, QWidget* parent)
-    : ControlDialog(kControls, QStringLiteral("Kestrin Preferences"), parent)
+PreferencesDlg::PreferencesDlg(AppState& state, QWidget* parent, PortEnumerator* ports)
+    : ControlDialog(kControls, QStringLiteral("Kestrin Preferences"), parent), programFolder_(state.programFolder),
+      ports_(ports ? *ports : SystemPorts())
 {
     setObjectName(QStringLiteral("PreferencesDlg"));
     Relabel(state.catalogue, state.codec, kCaptionSlot, kRelabelled, kFirstSlot);
@@ -100,6 +110,25 @@ PreferencesDlg::PreferencesDlg(AppState& state, QWidget* parent)
         check(102)->setChecked(form_.alwaysOnTop);
     });
     connect(edit(301), &QLineEdit::textChanged, this, &PreferencesDlg::PortEdited);
+
+    label(kPortDevice)->setAccessibleName(QStringLiteral("Device of the COM port"));
+    label(kPortDevice)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    detected_ = ports_.Ports();
+    ShowPortDevice();
+    connect(button(kDetectedPorts), &QPushButton::clicked, this, &PreferencesDlg::ChooseDetected);
+}
+
+void PreferencesDlg::ShowPortDevice()
+{
+    const ComPortMeaning meaning = MeaningOfComPort(ReadComPortMapping(programFolder_), form_.comPort, detected_);
+    label(kPortDevice)->setText(FileNameForDisplay(meaning.text));
+}
+
+void PreferencesDlg::ChooseDetected()
+{
+    if (ChooseDetectedPort(form_.comPort, programFolder_, ports_, this))
+        detected_ = ports_.Ports();
+    ShowPortDevice();
 }
 
 void PreferencesDlg::PortEdited(const QString& text)
@@ -109,6 +138,7 @@ void PreferencesDlg::PortEdited(const QString& text)
     const QString shown = QString::fromStdString(result.shown);
     if (shown != text)
         edit(301)->setText(shown);
+    ShowPortDevice();
 }
 
 } // namespace kestrin

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "controls/ui/ControlDialog.h"
+#include "link/DetectedPorts.h"
 #include "shell/PreferencesForm.h"
+
+#include <vector>
 
 namespace kestrin {
 
@@ -11,20 +14,28 @@ class UpDownControl;
 // "PreferencesDlg": how the terminal is connected, the COM port and speed,
 // auto-preload, always on top and the language. It reads the settings file
 // again when it opens and works on its own copy; the caller applies that copy
-// (ApplyPreferences) after OK.
+// (ApplyPreferences) after OK. Beside the COM port, label 501 shows the
+// device that COM n means now, and "Detected ports..." (201) maps COM n to
+// one of the devices `ports` finds, in ComPorts.ini at once.
 class PreferencesDlg : public ControlDialog {
     Q_OBJECT
 public:
-    PreferencesDlg(AppState& state, QWidget* parent = nullptr);
+    // Without `ports`, the system's list.
+    PreferencesDlg(AppState& state, QWidget* parent = nullptr, PortEnumerator* ports = nullptr);
 
     const PreferencesForm& Form() const { return form_; }
     UpDownControl* upDown() const { return upDown_; }
 
 private:
     void PortEdited(const QString& text);
+    void ShowPortDevice();
+    void ChooseDetected();
 
     PreferencesForm form_;
     UpDownControl* upDown_;
+    std::string programFolder_;
+    PortEnumerator& ports_;
+    std::vector<DetectedPort> detected_;
 };
 
 } // namespace kestrin

@@ -109,7 +109,7 @@ TEST(PushwellBatch, CradleOnCom3At9600SendsTheDownloadersImage)
     const Outcome o = pushwell.Run({QStringLiteral("--batch"), QString::fromStdString(file + ",2,3,5")});
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.err, "Downloaded completely!\n");
-    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.out, "COM3 " + standIn.Path() + ": Downloaded completely!\n");
     const std::string log = standIn.Finish();
     EXPECT_NE(log.find("cradle: speed changed"), std::string::npos) << log;
 
@@ -145,20 +145,25 @@ TEST(PushwellBatch, TerminalFaultsAndFiles)
         int exitCode;
         std::string err;      // "PATH" stands for the file's path
         bool stored;
+        std::string line;     // the port's line at the end
     };
     const Case cases[] = {
         {"FULL, then ACK", {QStringLiteral("--brief-full"), QStringLiteral("3")}, project, ",1,1,1", 1, 0,
-         "Downloaded completely!\n", true},
+         "Downloaded completely!\n", true, "Downloaded completely!"},
         {"four failures of one block", {QStringLiteral("--corrupt"), QStringLiteral("5:4")}, project, ",1,1,1", 1, 1,
-         "Error on downloading!\n" + retry, false},
-        {"COM2", {}, project, ",1,2,5", 2, 0, "Downloaded completely!\n", true},
-        {"port digit 7 falls back to COM1", {}, project, ",1,7,4", 1, 0, "Downloaded completely!\n", true},
-        {"older layout, converted", {}, older, ",2,1,2", 1, 0, "Downloaded completely!\n", true},
-        {"missing file", {}, "-", ",1,1,1", 1, 1, "Can't open the file!\nPATH: No such file or directory\n", false},
+         "Error on downloading!\n" + retry, false, "Error on downloading!"},
+        {"COM2", {}, project, ",1,2,5", 2, 0, "Downloaded completely!\n", true, "Downloaded completely!"},
+        {"port digit 7 falls back to COM1", {}, project, ",1,7,4", 1, 0, "Downloaded completely!\n", true,
+         "Downloaded completely!"},
+        {"older layout, converted", {}, older, ",2,1,2", 1, 0, "Downloaded completely!\n", true,
+         "Downloaded completely!"},
+        {"missing file", {}, "-", ",1,1,1", 1, 1, "Can't open the file!\nPATH: No such file or directory\n", false,
+         "Can't open the file! PATH: No such file or directory"},
         {"too short", {}, project.substr(0, 5000), ",1,1,1", 1, 1,
-         "Format mismatch !!!\nPATH: " + EndsEarlyReason(5000) + "\n", false},
+         "Format mismatch !!!\nPATH: " + EndsEarlyReason(5000) + "\n", false,
+         "Format mismatch !!! PATH: " + EndsEarlyReason(5000)},
         {"no cradle", {QStringLiteral("--no-cradle")}, project, ",2,1,1", 1, 1, "Can not configure the IR device!\n",
-         false},
+         false, "Can not configure the IR device!"},
     };
     Pushwell pushwell;
     ASSERT_TRUE(pushwell.ready());
@@ -173,10 +178,14 @@ TEST(PushwellBatch, TerminalFaultsAndFiles)
 
         const Outcome o = pushwell.Run({QStringLiteral("--batch"), QString::fromStdString(file + c.digits)});
         EXPECT_EQ(o.exitCode, c.exitCode) << c.name;
-        std::string err = c.err;
+        std::string line = "COM" + std::to_string(c.com) + " " + standIn.Path() + ": " + c.line + "\n";
+        if (const auto at = line.find("PATH"); at != std::string::npos)
+            line.replace(at, 4, file);
+        std::string err = c.err + (c.exitCode ? line : std::string());
         if (const auto at = err.find("PATH"); at != std::string::npos)
             err.replace(at, 4, file);
         EXPECT_EQ(o.err, err) << c.name;
+        EXPECT_EQ(o.out, line) << c.name;
         if (c.stored) {
             standIn.Finish();
             EXPECT_TRUE(test::ReadAll(stored.toStdString()) == DownloaderImage(c.file)) << c.name;
@@ -187,6 +196,69 @@ TEST(PushwellBatch, TerminalFaultsAndFiles)
             EXPECT_EQ(standIn.Stop(), "") << c.name << ": nothing reached the line";
         }
     }
+}
+
+TEST(PushwellBatch, FourTerminalsAtOnceOneOfThemSilent)
+{
+    // Four cradles on COM1..COM4, sent to at once; the terminal on COM3
+    // answers nothing. Three are loaded, one fails, the exit status is 1,
+    // and the lines at the end say which.
+    Pushwell pushwell;
+    ASSERT_TRUE(pushwell.ready());
+    QTemporaryDir data;
+    test::EnglishTexts texts;
+    const std::string file = test::WriteFile(data, "stock count.KPR", ProjectFileBytes(*test::NewProject(texts.defaults)));
+    std::vector<std::unique_ptr<StandIn>> standIns;
+    std::vector<QString> stored;
+    std::string mapping;
+    for (int i = 0; i < 4; ++i) {
+        stored.push_back(data.filePath(QStringLiteral("image%1.bin").arg(i)));
+        QStringList args{QStringLiteral("--once"), QStringLiteral("--image"), stored.back()};
+        if (i == 2)
+            args << QStringLiteral("--silent");
+        standIns.push_back(std::make_unique<StandIn>(args));
+        ASSERT_FALSE(standIns.back()->Path().empty());
+        mapping += "COM" + std::to_string(i + 1) + "=" + standIns.back()->Path() + "\n";
+    }
+    ASSERT_TRUE(WriteFileAtomically(JoinPath(pushwell.Folder(), kComPortsFileName), mapping));
+    const auto line = [&](int i, const std::string& outcome) {
+        return "COM" + std::to_string(i + 1) + " " + standIns[static_cast<std::size_t>(i)]->Path() + ": " + outcome +
+               "\n";
+    };
+
+    QStringList args{QStringLiteral("--batch")};
+    for (int i = 0; i < 4; ++i)
+        args << QString::fromStdString(file + ",2," + std::to_string(i + 1) + ",1");
+    const Outcome o = pushwell.Run(args);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, line(0, "Downloaded completely!") + line(1, "Downloaded completely!") +
+                         line(2, "Terminal is not ready!") + line(3, "Downloaded completely!"));
+    EXPECT_NE(o.err.find(line(1, "Downloaded completely!")), std::string::npos) << "messages after the port's name";
+    EXPECT_NE(o.err.find(line(2, "Failed to download!")), std::string::npos) << o.err;
+    const std::string failed = line(2, "Terminal is not ready!");
+    EXPECT_EQ(o.err.substr(o.err.size() - failed.size()), failed) << "the failure is on stderr too";
+    for (int i : {0, 1, 3}) {
+        standIns[static_cast<std::size_t>(i)]->Finish();
+        EXPECT_TRUE(test::ReadAll(stored[static_cast<std::size_t>(i)].toStdString()) ==
+                    DownloaderImage(ProjectFileBytes(*test::NewProject(texts.defaults))))
+            << "COM" << i + 1;
+    }
+    EXPECT_FALSE(QFile::exists(stored[2]));
+
+    // One transfer per port.
+    const Outcome twice = pushwell.Run(
+        {QStringLiteral("--batch"), QString::fromStdString(file + ",1,2,1"), QString::fromStdString(file + ",2,2,1")});
+    EXPECT_EQ(twice.exitCode, 2);
+    EXPECT_EQ(twice.err, "pushwell: COM2 is named twice: one transfer per port\n");
+    // Arguments without commas are one command line, as a path with blanks
+    // given without quotes arrives.
+    StandIn again({QStringLiteral("--once")});
+    ASSERT_TRUE(pushwell.Map(2, again.Path()));
+    const std::string stem = file.substr(0, file.size() - std::string(" count.KPR").size());
+    const Outcome unquoted = pushwell.Run(
+        {QStringLiteral("--batch"), QString::fromStdString(stem), QStringLiteral("count.KPR,2,2,1")});
+    EXPECT_EQ(unquoted.exitCode, 0) << unquoted.err;
+    EXPECT_EQ(unquoted.out, "COM2 " + again.Path() + ": Downloaded completely!\n");
 }
 
 TEST(PushwellBatch, CommandLineUse)

@@ -73,6 +73,8 @@ struct Bench {
     std::vector<std::string> opened;
     std::vector<PortChoice> dialogShown;
     std::optional<PortChoice> dialogAnswer;  // empty: Cancel
+    std::vector<int> severalAnswer;          // "Send to several ports..." chose these
+    std::vector<std::vector<PushwellCommand>> sentToSeveral;
     std::function<std::string(std::string_view sent)> reply = [](std::string_view) { return std::string("ACK\r"); };
     std::unique_ptr<Project> project = test::NewProject(texts.defaults);
 
@@ -98,19 +100,24 @@ struct Bench {
     PushwellEnd Run(const std::string& commandLine)
     {
         PushwellHost host{prompter, clock, bar, folder,
-                          [this](PortChoice& choice) {
+                          [this](PortChoice& choice, std::vector<int>& several) {
                               dialogShown.push_back(choice);
                               if (dialogAnswer)
                                   choice = *dialogAnswer;
+                              several = severalAnswer;
                               return dialogAnswer.has_value();
                           },
-                          [this](const std::string& device, std::string& error) -> std::unique_ptr<Port> {
+                          [this](const std::string& device, std::string& trouble) -> std::unique_ptr<Port> {
                               opened.push_back(device);
                               if (!portOpens) {
-                                  error = "Permission denied";
+                                  trouble = device + ": Permission denied";
                                   return nullptr;
                               }
                               return std::make_unique<PortRef>(port);
+                          },
+                          [this](const std::vector<PushwellCommand>& targets) {
+                              sentToSeveral.push_back(targets);
+                              return PushwellEnd::Downloaded;
                           }};
         return RunPushwell(ParsePushwellCommand(commandLine), host);
     }
@@ -187,6 +194,28 @@ TEST(Pushwell, FrameFailures)
         EXPECT_EQ(b.BlocksSent(5), c.sends) << c.name;
         ExpectShown(b.prompter, c.shown, c.name);
         EXPECT_EQ(b.bar.events, c.bar) << c.name;
+    }
+}
+
+TEST(Pushwell, AnUnpluggedPortEndsTheRunWithoutARetry)
+{
+    // The retry would go out on the port that went away; it is not offered.
+    const std::string lost = "The port went away in the middle of the transfer (the line hung up): the cable or the "
+                             "cradle was unplugged. Plug it in again and start the transfer again.";
+    for (const bool atHandshake : {true, false}) {
+        Bench b;
+        const std::string block10 = b.ExpectedFrames().at(10);
+        b.reply = [&](std::string_view sent) {
+            if (sent == (atHandshake ? std::string_view(kHandshake) : std::string_view(block10)))
+                b.port.lostAt = b.clock.now;
+            return std::string("ACK\r");
+        };
+        EXPECT_EQ(b.Run(b.WriteProject() + ",1,1,1"), PushwellEnd::Failed);
+        ExpectShown(b.prompter,
+                    {Said((atHandshake ? "Terminal is not ready!\n" : "Error on downloading!\n") + lost)},
+                    atHandshake ? "handshake" : "block 10");
+        EXPECT_EQ(b.clock.now, *b.port.lostAt) << "nothing waited for after the loss";
+        EXPECT_EQ(b.port.sent.back(), atHandshake ? std::string(kHandshake) : block10);
     }
 }
 
@@ -285,6 +314,22 @@ TEST(Pushwell, InteractiveRunAsksAndKeepsTheFolder)
     EXPECT_EQ(b.opened, std::vector<std::string>{"/dev/ttyS1"});
     EXPECT_EQ(b.port.CountSent("\x0F"), 0) << "RS232: no cradle";
     EXPECT_EQ(b.port.applied.back().baudRate, 9600);
+
+    // "Send to several ports..." sends the chosen file to each, with the
+    // dialog's connection and speed, after the file was read and checked.
+    b.prompter.files = {path};
+    b.severalAnswer = {0, 2, 5};
+    b.opened.clear();
+    EXPECT_EQ(b.Run(""), PushwellEnd::Downloaded);
+    ASSERT_EQ(b.sentToSeveral.size(), 1u);
+    std::vector<PortChoice> choices;
+    for (const PushwellCommand& target : b.sentToSeveral[0]) {
+        EXPECT_EQ(target.path, path);
+        choices.push_back(target.choice);
+    }
+    EXPECT_EQ(choices, (std::vector<PortChoice>{{0, 0, 4}, {0, 2, 4}, {0, 5, 4}}));
+    EXPECT_TRUE(b.opened.empty()) << "each port is opened by its own run";
+    b.severalAnswer.clear();
 
     // The next run starts there; Cancel in the port dialog ends it.
     b.prompter.files = {path};

@@ -7,13 +7,18 @@
 #include "downloader/FolderFile.h"
 #include "downloader/ui/ComPropertiesDlg.h"
 #include "downloader/ui/PushwellWindows.h"
+#include "downloader/ui/SeveralProgressDlg.h"
 #include "link/ComPortMap.h"
+#include "link/ui/PortChooserDlg.h"
 #include "project/ProjectFile.h"
+#include "tests/support/FixedPorts.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/StandInThread.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -34,12 +39,16 @@ class PushwellWindowsTest : public QObject {
 
 private slots:
     void portDialog();
+    void choosingADetectedPortWritesComPortsIni();
     void interactiveRun();
+    void sendToSeveralPorts();
 };
 
 void PushwellWindowsTest::portDialog()
 {
-    ComPropertiesDlg dialog(PortChoice{0, 7, 4});
+    QTemporaryDir folder;
+    test::FixedPorts ports(test::AdapterAndBuiltIn());
+    ComPropertiesDlg dialog(PortChoice{0, 7, 4}, folder.path().toStdString(), ports);
     QCOMPARE(dialog.objectName(), QStringLiteral("COMPROPERTIESDLG"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Comm Properties (Download KPR: 1.10)"));
     struct List {
@@ -79,6 +88,45 @@ void PushwellWindowsTest::portDialog()
     dialog.combo(102)->setCurrentIndex(2);
     dialog.combo(103)->setCurrentIndex(0);
     QCOMPARE(dialog.Choice(), (PortChoice{1, 2, 0}));
+    // Beside the COM port, the device it means now.
+    QCOMPARE(dialog.label(501)->text(), QStringLiteral("/dev/ttyS2 (not connected)"));
+    dialog.combo(102)->setCurrentIndex(0);
+    QCOMPARE(dialog.label(501)->text(), QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(dialog.combo(102)->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("/dev/ttyS2 (not connected)"));
+}
+
+void PushwellWindowsTest::choosingADetectedPortWritesComPortsIni()
+{
+    // A hand-written line stays; COM2, mapped to an adapter that is not
+    // plugged in, is shown as missing and mapped to the adapter that is,
+    // by its stable name.
+    QTemporaryDir programFolder;
+    const std::string folder = programFolder.path().toStdString();
+    const std::string ini = JoinPath(folder, kComPortsFileName);
+    QVERIFY(WriteFileAtomically(ini, "# the cradle\nCOM2=/dev/ttyUSB4\nCOM5=/dev/ttyACM0\n"));
+    test::FixedPorts ports(test::AdapterAndBuiltIn());
+    ComPropertiesDlg dialog(PortChoice{0, 1, 0}, folder, ports);
+    QCOMPARE(dialog.label(501)->text(), QStringLiteral("/dev/ttyUSB4 (not connected)"));
+    QStringList rows;
+    bool missingSelectable = true;
+    test::OnNextDialog<PortChooserDlg>([&](PortChooserDlg* chooser) {
+        QListWidget* list = chooser->list();
+        for (int i = 0; i < list->count(); ++i)
+            rows << list->item(i)->text();
+        missingSelectable = list->item(0)->flags() & Qt::ItemIsSelectable;
+        list->setCurrentRow(1);
+        QMetaObject::invokeMethod(chooser, "accept");
+    });
+    dialog.button(201)->click();
+    QCOMPARE(rows, (QStringList{QStringLiteral("/dev/ttyUSB4 - missing: not plugged in now"),
+                                QStringLiteral("FT232R USB UART (/dev/ttyUSB0) - no COM number"),
+                                QStringLiteral("/dev/ttyS0 - COM1")}));
+    QVERIFY(!missingSelectable);
+    QCOMPARE(QString::fromStdString(test::ReadAll(ini)),
+             QStringLiteral("# the cradle\nCOM2=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A6008isP-if00-port0\n"
+                            "COM5=/dev/ttyACM0\n"));
+    QCOMPARE(dialog.label(501)->text(), QStringLiteral("FT232R USB UART (/dev/ttyUSB0)"));
+    QCOMPARE(ComPortDevice(folder, 2), std::string("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A6008isP-if00-port0"));
 }
 
 namespace {
@@ -190,7 +238,8 @@ void PushwellWindowsTest::interactiveRun()
     });
     watch.start(25);
 
-    const int status = RunPushwellWindows(PushwellCommand{}, folder);
+    test::FixedPorts ports;
+    const int status = RunPushwellWindows(PushwellCommand{}, folder, ports);
     watch.stop();
 
     QCOMPARE(status, 0);
@@ -216,6 +265,94 @@ void PushwellWindowsTest::interactiveRun()
     QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 ticks during the transfer").arg(ticks)));
     QVERIFY2(positions.size() >= 10, qPrintable(QStringLiteral("%1 bar positions seen").arg(positions.size())));
     QVERIFY2(paints >= 10, qPrintable(QStringLiteral("%1 paints of the bar").arg(paints)));
+}
+
+void PushwellWindowsTest::sendToSeveralPorts()
+{
+    // Three terminals on COM1..COM3; the one on COM2 is unplugged after
+    // block 40. Each port gets its bar; the two others are loaded.
+    std::vector<std::unique_ptr<test::StandInThread>> standIns;
+    QTemporaryDir programFolder;
+    const std::string folder = programFolder.path().toStdString();
+    std::string mapping;
+    for (int i = 0; i < 3; ++i) {
+        StandInOptions options;
+        options.faults.delayMs = 2;
+        if (i == 1)
+            options.faults.unplugAfter = 40;
+        standIns.push_back(std::make_unique<test::StandInThread>(options));
+        QVERIFY(!standIns.back()->Path().empty());
+        mapping += "COM" + std::to_string(i + 1) + "=" + standIns.back()->Path() + "\n";
+    }
+    QVERIFY(WriteFileAtomically(JoinPath(folder, kComPortsFileName), mapping));
+    QTemporaryDir data;
+    test::EnglishTexts texts;
+    const std::string project = test::WriteFile(data, "stock.KPR", ProjectFileBytes(*test::NewProject(texts.defaults)));
+    const auto path = [&](int i) { return QString::fromStdString(standIns[static_cast<std::size_t>(i)]->Path()); };
+
+    auto answers = std::make_shared<std::deque<QMessageBox::StandardButton>>(
+        std::deque<QMessageBox::StandardButton>{QMessageBox::Ok, QMessageBox::No});
+    std::vector<Box> seen;
+    QStringList portLines;
+    test::OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(project));
+        test::OnNextDialog<ComPropertiesDlg>([&](ComPropertiesDlg* ports) {
+            ports->combo(101)->setCurrentIndex(0);
+            test::OnNextDialog<SeveralPortsDlg>([&](SeveralPortsDlg* several) {
+                for (int i = 0; i < 8; ++i)
+                    portLines << several->check(i)->text();
+                several->check(1)->setChecked(true);
+                several->check(2)->setChecked(true);
+                AnswerBoxes(answers, seen);
+                QMetaObject::invokeMethod(several, "accept");
+            });
+            ports->button(202)->click();
+        });
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+
+    // The bars as the window shows them.
+    std::vector<std::set<int>> positions(3);
+    QStringList barNames;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<SeveralProgressDlg*>(w);
+            if (!window || !window->isVisible())
+                continue;
+            barNames.clear();
+            for (std::size_t i = 0; i < 3; ++i) {
+                positions[i].insert(window->bar(i)->value());
+                barNames << window->bar(i)->accessibleName();
+            }
+        }
+    });
+    watch.start(10);
+    test::FixedPorts ports;
+    const int status = RunPushwellWindows(PushwellCommand{}, folder, ports);
+    watch.stop();
+
+    QCOMPARE(status, 1);
+    QCOMPARE(portLines.size(), 8);
+    QCOMPARE(portLines[1], QStringLiteral("COM2   ") + path(1) + QStringLiteral(" (not connected)"));
+    QCOMPARE(barNames, (QStringList{QStringLiteral("COM1 ") + path(0), QStringLiteral("COM2 ") + path(1),
+                                    QStringLiteral("COM3 ") + path(2)}));
+    const QString caption = QStringLiteral("Download KPR: 1.10");
+    QCOMPARE(seen.size(), 2u);
+    QCOMPARE(seen[1], (Box{caption, QStringLiteral("Failed to download!\nWould you like to retry?"),
+                           QMessageBox::Question}));
+    const QStringList lines = seen[0].text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("COM1 ") + path(0) + QStringLiteral(": Downloaded completely!"));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("COM2 ") + path(1) +
+                                 QStringLiteral(": Error on downloading! The port went away")),
+             qPrintable(lines[1]));
+    QCOMPARE(lines[2], QStringLiteral("COM3 ") + path(2) + QStringLiteral(": Downloaded completely!"));
+    QVERIFY(answers->empty());
+    for (std::size_t i : {0u, 2u})
+        QVERIFY2(positions[i].count(100) && positions[i].size() >= 5,
+                 qPrintable(QStringLiteral("bar %1 showed %2 positions").arg(i).arg(positions[i].size())));
+    QVERIFY(!positions[1].count(100));
 }
 
 QTEST_MAIN(PushwellWindowsTest)

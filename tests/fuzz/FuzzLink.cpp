@@ -7,6 +7,9 @@
 // Download: "Downloaded completely!" only when the terminal stored every
 // block; every line of a lookup file arrives, in order.
 //
+// The device may go away (unplugged) at a time the input chooses: then the
+// engine ends at that moment (a download complete before it stays so).
+//
 // The terminal keeps to what the protocol can carry: it answers each frame
 // in turn, sends one frame per answer, and no noise forges a frame that
 // passes its check. Its replies to blocks come within the reply window, or
@@ -31,6 +34,17 @@ using kestrin::test::Silence;
 
 namespace {
 
+void MayUnplug(Line& line, FuzzedDataProvider& in)
+{
+    if (in.ConsumeIntegralInRange(0, 7) == 0)
+        line.port.lostAt = in.ConsumeIntegralInRange<std::int64_t>(0, 60000);
+}
+
+bool EndedAtTheLoss(const Line& line)
+{
+    return !line.port.Lost() || line.clock.now == *line.port.lostAt;
+}
+
 class Records final : public RecordSink {
 public:
     bool Store(std::string_view data) override
@@ -52,6 +66,7 @@ void FuzzReceive(FuzzedDataProvider& in)
         std::replace(r.begin(), r.end(), kCr, 'c');
     }
     Line line;
+    MayUnplug(line, in);
     std::size_t next = 0;
     int delivered = 0;
     const auto frameOrOver = [&]() -> FakePort::Reaction {
@@ -106,6 +121,7 @@ void FuzzReceive(FuzzedDataProvider& in)
     FUZZ_CHECK(delivered <= stored && stored <= delivered + 1);
     if (result.end == ReceiveResult::End::Over)
         FUZZ_CHECK(stored == static_cast<int>(records.size()));
+    FUZZ_CHECK(EndedAtTheLoss(line));
 }
 
 // A terminal on the download's side: each frame is answered after the
@@ -173,6 +189,7 @@ private:
 void FuzzApplication(FuzzedDataProvider& in)
 {
     Line line;
+    MayUnplug(line, in);
     DownloadTerminal terminal(line, in);
     DownloadOptions options;
     if (in.ConsumeBool()) {
@@ -196,11 +213,14 @@ void FuzzApplication(FuzzedDataProvider& in)
         return terminal.At(reply);
     };
     TerminalImage image{};
-    if (!Handshake(line.port, line.clock))
+    if (!Handshake(line.port, line.clock)) {
+        FUZZ_CHECK(EndedAtTheLoss(line));
         return;
+    }
     const SendResult result = SendApplication(line.port, line.clock, image, options, [](int) {});
     if (result == SendResult::Done)
         FUZZ_CHECK(stored == kImageBlockCount);
+    FUZZ_CHECK(EndedAtTheLoss(line));
 }
 
 // Runs of equal lines made one: a line sent again is stored again.
@@ -224,6 +244,7 @@ void FuzzLookup(FuzzedDataProvider& in)
         file += lines[i] + "\r\n";
     }
     Line line;
+    MayUnplug(line, in);
     DownloadTerminal terminal(line, in);
     std::vector<std::string> stored;
     bool over = false;
@@ -239,6 +260,7 @@ void FuzzLookup(FuzzedDataProvider& in)
         FUZZ_CHECK(over);
         FUZZ_CHECK(Runs(stored) == Runs(lines));
     }
+    FUZZ_CHECK(EndedAtTheLoss(line));
 }
 
 void FuzzConnect(FuzzedDataProvider& in)

@@ -48,6 +48,9 @@ public:
     int purges = 0;
     int reads = 0;  // calls that returned bytes
     bool purgedLast = false;  // no send or receive since the last purge
+    // From this time on the device is gone (unplugged): sends fail, a wait
+    // for bytes ends at this time, and nothing arrives any more.
+    std::optional<std::int64_t> lostAt;
 
     // Bytes the other end sends unasked, `delayMs` from now.
     void Push(std::string bytes, int delayMs = 0) { incoming_.push_back({clock_.now + delayMs, std::move(bytes)}); }
@@ -57,8 +60,13 @@ public:
         applied.push_back(settings);
         return applyOk;
     }
+    bool Lost() const override { return lostAt && clock_.now >= *lostAt; }
+    std::string LostReason() const override { return Lost() ? "the line hung up" : ""; }
+
     bool Send(std::string_view bytes) override
     {
+        if (Lost())
+            return false;
         purgedLast = false;
         sent.emplace_back(bytes);
         Reaction r;
@@ -98,8 +106,11 @@ private:
     std::string Take(std::size_t max, int timeoutMs, std::optional<char> end)
     {
         purgedLast = false;
-        if (incoming_.empty() || incoming_.front().at > clock_.now + timeoutMs) {
-            clock_.now += timeoutMs;
+        if (Lost())
+            return {};
+        const std::int64_t until = lostAt ? std::min(clock_.now + timeoutMs, *lostAt) : clock_.now + timeoutMs;
+        if (incoming_.empty() || incoming_.front().at > until) {
+            clock_.now = std::max(clock_.now, until);
             return {};
         }
         clock_.now = std::max(clock_.now, incoming_.front().at);
@@ -135,6 +146,8 @@ public:
         return port_.ReceiveUntil(end, max, timeoutMs);
     }
     void PurgeInput() override { port_.PurgeInput(); }
+    bool Lost() const override { return port_.Lost(); }
+    std::string LostReason() const override { return port_.LostReason(); }
 
 private:
     Port& port_;

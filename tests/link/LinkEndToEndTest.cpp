@@ -11,6 +11,7 @@
 #include "project/ProjectFile.h"
 #include "session/Preferences.h"
 #include "tests/support/StandInProcess.h"
+#include "tests/support/StandInThread.h"
 #include "text/TerminalTextDefaults.h"
 #include "text/TextCatalogue.h"
 
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace kestrin {
 namespace {
@@ -34,6 +37,7 @@ public:
 struct Tool {
     int exitCode = -1;
     std::string err;
+    std::string out;
 };
 
 // kestrin-tool with `args`, started at once: a case that mostly waits for
@@ -47,6 +51,7 @@ public:
         if (process_.waitForFinished(60000)) {
             t.exitCode = process_.exitCode();
             t.err = process_.readAllStandardError().toStdString();
+            t.out = process_.readAllStandardOutput().toStdString();
         }
         return t;
     }
@@ -83,7 +88,7 @@ struct Designer {
     Project project{};
     std::string device;
     LinkContext context{prompter, catalogue, clock,
-                        [this](int) -> std::unique_ptr<Port> { return SerialPort::Open(device); }, session};
+                        [this](int, std::string&) -> std::unique_ptr<Port> { return SerialPort::Open(device); }, session};
 
     explicit Designer(std::string path) : device(std::move(path))
     {
@@ -229,6 +234,83 @@ TEST(LinkEndToEnd, RecordsArriveOnceEachInOrderDespiteFaults)
     EXPECT_NE(log.find("answer to record 10 lost"), std::string::npos) << log;
 }
 
+TEST(LinkEndToEnd, AnUnpluggedLineEndsTheTransferAtOnce)
+{
+    // The stand-in's pseudo-terminal is closed in the middle of a download,
+    // of a lookup file and of a receive, as a pulled cable or cradle takes
+    // the device away: each transfer ends within a second of the loss
+    // (waiting would take 3 s for a reply, 5.5 s for records), a download
+    // is not reported complete, and a receive keeps and counts the records
+    // it acknowledged.
+    QTemporaryDir dir;
+    const QString lookup = dir.filePath(QStringLiteral("items.txt"));
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "ITEM" + std::to_string(i) + ";" + std::to_string(i * 7) + "\r\n";
+    WriteBytes(lookup, lines);
+    const QString data = dir.filePath(QStringLiteral("data.txt"));
+
+    enum class What { Application, Lookup, Receive };
+    struct Case {
+        const char* name;
+        What what;
+        int unplugAfter;
+        std::string firstMessage;  // what the user is told first, up to the port's own words
+    };
+    const std::string lost = "\nThe port went away in the middle of the transfer (";
+    const Case cases[] = {
+        {"download", What::Application, 60, "Error on downloading!" + lost},
+        {"lookup file", What::Lookup, 12, "Error on downloading!" + lost},
+        {"receive", What::Receive, 4, lost.substr(1)},
+    };
+    for (const Case& c : cases) {
+        StandInOptions options;
+        options.faults.unplugAfter = c.unplugAfter;
+        for (int i = 0; i < 20; ++i)
+            options.records.push_back("R" + std::to_string(i));
+        test::StandInThread standIn(options);
+        ASSERT_FALSE(standIn.Path().empty());
+        Designer designer(standIn.Path());
+        NoBar bar;
+        NoBox box;
+        int result = 0;
+        switch (c.what) {
+        case What::Application:
+            result = RunDownload(designer.context, designer.project, designer.preferences, false, false, bar);
+            break;
+        case What::Lookup:
+            designer.prompter.files = {lookup.toStdString()};
+            result = RunDownload(designer.context, designer.project, designer.preferences, false, true, bar);
+            break;
+        case What::Receive:
+            designer.prompter.files = {data.toStdString()};
+            result = RunReceive(designer.context, designer.preferences, false, box, [](const std::string&) {});
+            break;
+        }
+        const auto ended = std::chrono::steady_clock::now();
+        const auto unplugged = standIn.UnpluggedAt();
+        ASSERT_TRUE(unplugged) << c.name;
+        EXPECT_LT(ended - *unplugged, std::chrono::seconds(1)) << c.name;
+
+        std::vector<std::string> texts = designer.prompter.Texts();
+        if (c.what != What::Application)
+            texts.erase(texts.begin());  // the file dialog
+        ASSERT_FALSE(texts.empty()) << c.name;
+        EXPECT_EQ(texts[0].rfind(c.firstMessage + standIn.Path() + ": ", 0), 0u) << c.name << ": " << texts[0];
+        if (c.what == What::Receive) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(texts.at(1),
+                      "The 5 records received before the transfer stopped were kept in the data file.\n"
+                      "View the received data?");
+            EXPECT_EQ(FileBytes(data), "R0\r\nR1\r\nR2\r\nR3\r\nR4\r\n");
+        } else {
+            EXPECT_EQ(result, 0) << c.name << ": never reported complete";
+            EXPECT_EQ(texts, (std::vector<std::string>{texts[0], "Failed to download, would you like to retry?"}))
+                << c.name;
+        }
+    }
+}
+
 TEST(LinkEndToEnd, ToolCommands)
 {
     QTemporaryDir dir;
@@ -268,7 +350,10 @@ TEST(LinkEndToEnd, ToolCommands)
                                            QString::fromStdString(standIn.Path())} +
                                common);
         EXPECT_EQ(t.exitCode, 1);
-        EXPECT_EQ(t.err, "Error: Memory full for Terminal!\nError: Failed to download, would you like to retry?\n");
+        // The port's line at the end goes to stdout, and a failure to stderr too.
+        const std::string line = standIn.Path() + ": Memory full for Terminal!\n";
+        EXPECT_EQ(t.err, "Error: Memory full for Terminal!\nError: Failed to download, would you like to retry?\n" + line);
+        EXPECT_EQ(t.out, line);
     }
     {
         const QString records = dir.filePath(QStringLiteral("records.txt"));
@@ -290,7 +375,9 @@ TEST(LinkEndToEnd, ToolCommands)
     const Tool t = silentReceive.Finish();
     EXPECT_EQ(t.exitCode, 1);
     EXPECT_EQ(t.err, "Error: Time out!\nUpload Data: The 3 records received before the transfer stopped were "
-                     "kept in the data file.\nView the received data?\n");
+                     "kept in the data file.\nView the received data?\n" +
+                         silent.Path() +
+                         ": Time out! The 3 records received before the transfer stopped were kept in the data file.\n");
     EXPECT_EQ(FileBytes(kept), "r0\r\nr1\r\nr2\r\n");
 }
 
@@ -315,6 +402,79 @@ struct ToolProject {
                        common);
     }
 };
+
+TEST(LinkEndToEnd, FourTerminalsAtOnceOneOfThemUnplugged)
+{
+    // kestrin-tool download serves four stand-ins at once; the third is
+    // unplugged in the middle. Three take the application, one fails, the
+    // exit status is 1, and one line per port says which.
+    QTemporaryDir dir;
+    const ToolProject p(dir);
+    std::vector<std::unique_ptr<StandIn>> standIns;
+    std::vector<QString> images;
+    for (int i = 0; i < 4; ++i) {
+        images.push_back(dir.filePath(QStringLiteral("image%1.bin").arg(i)));
+        standIns.push_back(std::make_unique<StandIn>(
+            i == 2 ? QStringList{QStringLiteral("--unplug-after"), QStringLiteral("30")}
+                   : QStringList{QStringLiteral("--once"), QStringLiteral("--image"), images.back()}));
+        ASSERT_FALSE(standIns.back()->Path().empty());
+    }
+    const auto path = [&](int i) { return standIns[static_cast<std::size_t>(i)]->Path(); };
+    // The first by its COM number.
+    WriteBytes(QDir(p.folder).filePath(QStringLiteral("ComPorts.ini")), "COM3=" + path(0) + "\n");
+    QStringList args{QStringLiteral("download"), p.project};
+    for (const QString& port : {QStringLiteral("COM3"), QString::fromStdString(path(1)),
+                                QString::fromStdString(path(2)), QString::fromStdString(path(3))})
+        args << QStringLiteral("--port") << port;
+    const Tool t = RunTool(args + p.common);
+
+    EXPECT_EQ(t.exitCode, 1) << t.err;
+    const std::string failed = path(2) + ": Error on downloading! The port went away in the middle of the transfer (" +
+                               path(2) + ": the line hung up): the cable or the cradle was unplugged. Plug it in "
+                                         "again and start the transfer again.\n";
+    EXPECT_EQ(t.out, "COM3 " + path(0) + ": Downloaded completely!\n" + path(1) +
+                         ": Downloaded completely!\n" + failed + path(3) + ": Downloaded completely!\n");
+    EXPECT_NE(t.err.find("COM3 " + path(0) + ": Download: Downloaded completely!\n"), std::string::npos) << t.err;
+    EXPECT_NE(t.err.find(path(2) + ": Error: Failed to download, would you like to retry?\n"), std::string::npos)
+        << t.err;
+    EXPECT_EQ(t.err.substr(t.err.size() - failed.size()), failed) << "the failure is on stderr too";
+    for (int i : {0, 1, 3}) {
+        standIns[static_cast<std::size_t>(i)]->Finish();
+        EXPECT_TRUE(FileBytes(images[static_cast<std::size_t>(i)]) == p.image) << "terminal " << i;
+    }
+    EXPECT_NE(standIns[2]->Finish().find("unplugged after frame 30"), std::string::npos);
+}
+
+TEST(LinkEndToEnd, RecordsFromTwoTerminalsAtOnceIntoTheirOwnFiles)
+{
+    QTemporaryDir dir;
+    const ToolProject p(dir);
+    const QString first = dir.filePath(QStringLiteral("first.txt"));
+    const QString second = dir.filePath(QStringLiteral("second.txt"));
+    WriteBytes(first, "a1\na2\n");
+    WriteBytes(second, "b1\nb2\nb3\n");
+    StandIn one({QStringLiteral("--once"), QStringLiteral("--records"), first});
+    StandIn two({QStringLiteral("--once"), QStringLiteral("--records"), second});
+    const QString outOne = dir.filePath(QStringLiteral("out1.txt"));
+    const QString outTwo = dir.filePath(QStringLiteral("out2.txt"));
+    const Tool t = RunTool(QStringList{QStringLiteral("receive"), outOne, outTwo, QStringLiteral("--port"),
+                                       QString::fromStdString(one.Path()), QStringLiteral("--port"),
+                                       QString::fromStdString(two.Path())} +
+                           p.common);
+    EXPECT_EQ(t.exitCode, 0) << t.err;
+    EXPECT_EQ(t.out, one.Path() + ": Done : 2 records received.\n" + two.Path() + ": Done : 3 records received.\n");
+    EXPECT_EQ(FileBytes(outOne), "a1\r\na2\r\n");
+    EXPECT_EQ(FileBytes(outTwo), "b1\r\nb2\r\nb3\r\n");
+
+    // One file for each port, and one transfer for each port.
+    const auto usage = [&](QStringList more) {
+        return RunTool(QStringList{QStringLiteral("receive"), outOne} + more + p.common).exitCode;
+    };
+    EXPECT_EQ(usage({QStringLiteral("--port"), QStringLiteral("COM1"), QStringLiteral("--port"), QStringLiteral("COM2")}), 2);
+    EXPECT_EQ(usage({outTwo, QStringLiteral("--port"), QStringLiteral("COM1"), QStringLiteral("--port"),
+                     QStringLiteral("com1"), QStringLiteral("--force")}),
+              2);
+}
 
 TEST(LinkEndToEnd, ALateOrLongReplyNeverPassesForTheNextFrame)
 {
@@ -375,6 +535,7 @@ TEST(LinkEndToEnd, NoiseOnASequenceByteLosesNoRecord)
         const Tool t = p.Run(QStringLiteral("receive"), data, standIn.Path());
         EXPECT_EQ(t.exitCode, 0) << t.err;
         EXPECT_EQ(t.err, "Upload Data: Done : 6 records received.\nView the received data?\n");
+        EXPECT_EQ(t.out, standIn.Path() + ": Done : 6 records received.\n");
         EXPECT_EQ(FileBytes(data), "r0\r\nr1\r\nr2\r\nr3\r\nr4\r\nr5\r\n");
         const std::string log = standIn.Finish();
         EXPECT_NE(log.find("record 3 sent with sequence byte 2"), std::string::npos) << log;
@@ -389,7 +550,11 @@ TEST(LinkEndToEnd, NoiseOnASequenceByteLosesNoRecord)
         EXPECT_EQ(t.exitCode, 1);
         EXPECT_EQ(t.err, "Error: The terminal sent 11 frames in a row that were damaged or out of order: the transfer "
                          "was stopped.\nUpload Data: The 2 records received before the transfer stopped were kept in "
-                         "the data file.\nView the received data?\n");
+                         "the data file.\nView the received data?\n" +
+                             standIn.Path() +
+                             ": The terminal sent 11 frames in a row that were damaged or out of order: the transfer "
+                             "was stopped. The 2 records received before the transfer stopped were kept in the data "
+                             "file.\n");
         EXPECT_EQ(FileBytes(data), "r0\r\nr1\r\n");
     }
 }

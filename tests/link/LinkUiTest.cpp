@@ -187,7 +187,11 @@ void LinkUiTest::receiveCommand()
     ScriptedPrompter failing;
     failing.files = {data.toStdString()};
     QCOMPARE(RunReceiveCommand(nullptr, state, failing, codec, false), -3);
-    QCOMPARE(failing.Texts(), (std::vector<std::string>{"", "Cannot open the COM port!"}));
+    const std::vector<std::string> texts = failing.Texts();
+    QCOMPARE(texts.size(), 2u);
+    const std::string missing = "Cannot open the COM port!\n" + dir.filePath(QStringLiteral("none")).toStdString() +
+                                " does not exist: nothing is plugged in under that name.\n";
+    QVERIFY2(texts[1].rfind(missing, 0) == 0, texts[1].c_str());
 }
 
 void LinkUiTest::designerMenuRunsTheTransfers()

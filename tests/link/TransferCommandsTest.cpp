@@ -37,13 +37,29 @@ struct Bench {
     Preferences preferences;
     Project project;
     bool portOpens = true;
+    std::string trouble;  // why the port does not open
     int opened = 0;
     LinkContext context{prompter, catalogue, clock,
-                        [this](int) -> std::unique_ptr<Port> {
+                        [this](int, std::string& why) -> std::unique_ptr<Port> {
                             ++opened;
+                            if (!portOpens)
+                                why = trouble;
                             return portOpens ? std::make_unique<PortRef>(port) : nullptr;
                         },
                         session};
+
+    // The device goes away when the terminal is sent its `sends`-th message.
+    void UnplugAtSend(int sends)
+    {
+        if (sends < 0)
+            return;
+        auto terminal = port.responder;
+        port.responder = [this, sends, terminal](std::string_view s) {
+            if (static_cast<int>(port.sent.size()) == sends)
+                port.lostAt = clock.now;
+            return terminal ? terminal(s) : Silence();
+        };
+    }
     QTemporaryDir dir;
 
     Bench() : project(*test::NewProject(texts.defaults)) { preferences.baudIndex = 1; }
@@ -90,6 +106,9 @@ FakePort::Reaction Ack()
     return Says("ACK\r");
 }
 
+const std::string kLost = "The port went away in the middle of the transfer (the line hung up): the cable or the "
+                          "cradle was unplugged. Plug it in again and start the transfer again.";
+
 TEST(DownloadCommand, EveryOutcome)
 {
     struct Case {
@@ -99,6 +118,8 @@ TEST(DownloadCommand, EveryOutcome)
         std::function<FakePort::Reaction(std::string_view)> terminal;
         std::vector<Shown> shown;
         bool ok;
+        int unplugAtSend = -1;
+        std::string trouble = {};
     };
     int blocks = 0;
     const Case cases[] = {
@@ -113,15 +134,29 @@ TEST(DownloadCommand, EveryOutcome)
         {"7 failed tries of one frame", true, true,
          [](std::string_view s) { return s.size() == 103 && s[102] == 9 ? Silence() : Ack(); },
          {Error("Error on downloading!"), Retry()}, false},
+        {"port cannot be opened, and why", false, true, nullptr,
+         {Error("Cannot open the COM port!\n/dev/ttyUSB3 does not exist: nothing is plugged in under that name.")},
+         false, -1, "/dev/ttyUSB3 does not exist: nothing is plugged in under that name."},
+        // Unplugged: the transfer ends at once, and never as a success.
+        {"unplugged at the handshake", true, true, [](std::string_view) { return Ack(); },
+         {Error("Terminal is not ready!\n" + kLost), Retry()}, false, 1, ""},
+        {"unplugged at block 50", true, true, [](std::string_view) { return Ack(); },
+         {Error("Error on downloading!\n" + kLost), Retry()}, false, 52, ""},
     };
     for (const Case& c : cases) {
         Bench b;
         b.portOpens = c.portOpens;
+        b.trouble = c.trouble;
         b.port.applyOk = c.applyOk;
         b.port.responder = c.terminal;
+        b.UnplugAtSend(c.unplugAtSend);
         Bar bar;
         EXPECT_EQ(RunDownload(b.context, b.project, b.preferences, false, false, bar), c.ok) << c.name;
         ExpectShown(b.prompter, c.shown, c.name);
+        if (b.port.lostAt) {
+            EXPECT_EQ(b.clock.now, *b.port.lostAt) << c.name << ": nothing waited for after the loss";
+            EXPECT_EQ(static_cast<int>(b.port.sent.size()), c.unplugAtSend) << c.name << ": nothing sent after";
+        }
         EXPECT_EQ(b.port.purgedLast, c.portOpens && c.applyOk) << c.name << ": input purged before closing";
     }
 }
@@ -252,6 +287,7 @@ TEST(ReceiveCommand, EveryOutcome)
         std::vector<Shown> shown;
         int result;
         std::string records;  // what the file holds; empty: the file is as it was
+        int unplugAtSend = -1;
     };
     const std::vector<std::string> twoRecords = {RecordFrame(0, "A;1"), RecordFrame(1, "B;2"), kOverLine};
     const std::string refused = "The terminal sent 11 frames in a row that were damaged or out of order: the "
@@ -283,6 +319,14 @@ TEST(ReceiveCommand, EveryOutcome)
           Upload("yesno", "The 1 records received before the transfer stopped were kept in the data file.\n"
                           "View the received data?")},
          -1, "A;1\r\n"},
+        // Unplugged: the records stored and acknowledged are kept and counted.
+        {"unplugged after two records", true, true, false,
+         {RecordFrame(0, "A;1"), RecordFrame(1, "B;2"), RecordFrame(2, "C;3"), kOverLine}, "ACK\r",
+         {Error(kLost),
+          Upload("yesno", "The 2 records received before the transfer stopped were kept in the data file.\n"
+                          "View the received data?")},
+         -1, "A;1\r\nB;2\r\n", 3},
+        {"unplugged while connecting", true, true, false, twoRecords, "ACK\r", {Error(kLost)}, -1, "", 1},
     };
     // Each case with no file of that name, with one to replace, and with
     // one to add to: a receive that stores nothing leaves it as it was.
@@ -310,6 +354,7 @@ TEST(ReceiveCommand, EveryOutcome)
                     return Says(c.frames[next++]);
                 return Silence();
             };
+            b.UnplugAtSend(c.unplugAtSend);
             CountBox box;
             std::vector<std::string> viewed;
             const int result = RunReceive(b.context, b.preferences, c.cradle, box,
@@ -326,6 +371,9 @@ TEST(ReceiveCommand, EveryOutcome)
             EXPECT_EQ(QDir(b.dir.path()).entryList(QDir::Files).size(), before == Before::None && c.records.empty() ? 0 : 1)
                 << c.name << ": no file left behind";
             EXPECT_TRUE(viewed.empty()) << c.name << ": No was answered";
+            if (b.port.lostAt) {
+                EXPECT_EQ(b.clock.now, *b.port.lostAt) << c.name << ": nothing waited for after the loss";
+            }
         }
     }
 }

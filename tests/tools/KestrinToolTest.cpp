@@ -1,6 +1,10 @@
 #include "editors/LookupWorkTable.h"
+#include "link/ComPortMap.h"
+#include "link/DetectedPorts.h"
 #include "project/ProjectFile.h"
+#include "tests/support/FixedPorts.h"
 #include "tests/support/TestSupport.h"
+#include "tools/ToolCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +348,32 @@ TEST_F(KestrinToolTest, UsageErrorsExitTwoAndHelpExitsZero)
         EXPECT_EQ(r.exitCode, 0) << command;
         EXPECT_NE(r.out.find(std::string("usage: kestrin-tool ") + command), std::string::npos);
     }
+}
+
+TEST_F(KestrinToolTest, PortsListsTheDevicesOfThisMachineWithTheirComNumbers)
+{
+    // Whatever this machine has (the list with nothing in it is the core's
+    // test): the tool prints the system's list with the program folder's
+    // mapping, and exits 0.
+    test::WriteFile(dir, "ComPorts.ini", "COM2=/dev/ttyS0\n");
+    const ToolRun r = Tool(QStringList{"ports"} + Folder());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, PortListText(SystemPorts().Ports(), "COM2=/dev/ttyS0\n"));
+    EXPECT_EQ(Tool(QStringList{"ports", "extra"} + Folder()).exitCode, 2);
+}
+
+TEST_F(KestrinToolTest, PortsSaysSoWhenNothingIsPluggedIn)
+{
+    test::FixedPorts none;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(tool::ListPorts(none, dir.path().toStdString()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "No serial ports detected.\n");
+
+    test::FixedPorts adapter(test::AdapterAndBuiltIn());
+    test::WriteFile(dir, "ComPorts.ini", "COM4=/dev/ttyUSB0\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(tool::ListPorts(adapter, dir.path().toStdString()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 20), "/dev/ttyUSB0  COM4\n ");
 }
 
 } // namespace

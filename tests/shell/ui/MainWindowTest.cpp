@@ -358,7 +358,7 @@ void MainWindowTest::openedMenusRunAndSaveAsIsRemembered()
 void MainWindowTest::downloadChecksTheApplicationFirst()
 {
     // RS-232 on COM 7, a device that is not there: a download that starts
-    // ends at once with "Cannot open the COM port!".
+    // ends at once with "Cannot open the COM port!" and why.
     QDir folder(dir.path());
     test::WriteBytes(folder.filePath(QLatin1String(kSettingsFileName)), "Unknow\r0\r2\r7\r0\r0\r0\r\r");
     test::WriteBytes(folder.filePath(QLatin1String(kComPortsFileName)),
@@ -374,12 +374,20 @@ void MainWindowTest::downloadChecksTheApplicationFirst()
     d.prompter.shown.clear();
     d.prompter.answers = {Prompter::Answer::Yes};
     d.window->OnCommand(3020);
-    QCOMPARE(d.prompter.Texts(), (std::vector<std::string>{question, "Cannot open the COM port!"}));
+    // The system's own text, then what is wrong (and the ports this machine has).
+    const std::vector<std::string> texts = d.prompter.Texts();
+    QCOMPARE(texts.size(), 2u);
+    QCOMPARE(texts[0], question);
+    const std::string missing = "Cannot open the COM port!\n" +
+                                folder.filePath(QStringLiteral("no-such-port")).toStdString() +
+                                " does not exist: nothing is plugged in under that name.\n";
+    QVERIFY2(texts[1].rfind(missing, 0) == 0, texts[1].c_str());
 
     d.prompter.shown.clear();
     d.state.project.forms[0].dataType[0] = TypeText;
     d.window->OnCommand(3020);
-    QCOMPARE(d.prompter.Texts(), std::vector<std::string>{"Cannot open the COM port!"});
+    QCOMPARE(d.prompter.Texts().size(), 1u);
+    QVERIFY(d.prompter.Texts()[0].rfind(missing, 0) == 0);
 }
 
 void MainWindowTest::aboutShowsTheVersion()

@@ -1,6 +1,8 @@
 #include "GuiFixture.h"
 
 #include "controls/ui/UpDownControl.h"
+#include "link/ComPortMap.h"
+#include "link/ui/PortChooserDlg.h"
 #include "shell/PreferencesForm.h"
 #include "shell/ui/PreferencesDlg.h"
 
@@ -8,10 +10,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include "tests/support/FixedPorts.h"
+#include "tests/support/ModalDialog.h"
 
 using namespace kestrin;
 
@@ -27,6 +33,7 @@ private slots:
     void selectionsAndChecksChangeTheCopy();
     void noLanguageFilesDisableTheList();
     void aLanguageRelabelsTheDialog();
+    void aDetectedPortIsChosenForTheComPort();
 
 private:
     QTemporaryDir dir;
@@ -153,6 +160,50 @@ void PreferencesDlgTest::aLanguageRelabelsTheDialog()
     QCOMPARE(dlg.combo(401)->itemText(0), QStringLiteral("RS232"));
     QCOMPARE(dlg.combo(401)->itemText(1), QStringLiteral("Cradle-IR"));  // falls back to the built-in text
     QCOMPARE(dlg.combo(404)->currentText(), QStringLiteral("DEUTSCH"));
+}
+
+void PreferencesDlgTest::aDetectedPortIsChosenForTheComPort()
+{
+    AppState state;
+    state.Start(test::Local(dir.path()));
+    const std::string ini = JoinPath(state.programFolder, kComPortsFileName);
+    test::WriteBytes(QDir(dir.path()).filePath(QStringLiteral("ComPorts.ini")), "# mine\r\nCOM9=/dev/ttyACM0\r\n");
+    test::FixedPorts ports(test::AdapterAndBuiltIn());
+    PreferencesDlg dlg(state, nullptr, &ports);
+    // Beside the COM number, the device it means now.
+    QCOMPARE(dlg.label(501)->text(), QStringLiteral("/dev/ttyS0"));
+    dlg.edit(301)->setText(QStringLiteral("4"));
+    QCOMPARE(dlg.label(501)->text(), QStringLiteral("/dev/ttyS3 (not connected)"));
+
+    QStringList rows;
+    QString title;
+    test::OnNextDialog<PortChooserDlg>([&](PortChooserDlg* chooser) {
+        title = chooser->windowTitle();
+        for (int i = 0; i < chooser->list()->count(); ++i)
+            rows << chooser->list()->item(i)->text();
+        chooser->list()->setCurrentRow(1);
+        QMetaObject::invokeMethod(chooser, "accept");
+    });
+    QCOMPARE(dlg.button(201)->text(), QStringLiteral("De&tected ports..."));
+    dlg.button(201)->click();
+    QCOMPARE(title, QStringLiteral("Detected ports"));
+    QCOMPARE(rows, (QStringList{QStringLiteral("/dev/ttyS3 - missing: not plugged in now"),
+                                QStringLiteral("FT232R USB UART (/dev/ttyUSB0) - no COM number"),
+                                QStringLiteral("/dev/ttyS0 - COM1")}));
+    // Written at once, the user's lines kept, in the file's own line ends.
+    QCOMPARE(QString::fromStdString(ReadFileBytes(ini, 4096)),
+             QStringLiteral("# mine\r\nCOM9=/dev/ttyACM0\r\n"
+                            "COM4=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A6008isP-if00-port0\r\n"));
+    QCOMPARE(dlg.label(501)->text(), QStringLiteral("FT232R USB UART (/dev/ttyUSB0)"));
+    QCOMPARE(ComPortDevice(state.programFolder, 9), std::string("/dev/ttyACM0"));
+
+    // Cancel in the chooser changes nothing.
+    test::OnNextDialog<PortChooserDlg>([](PortChooserDlg* chooser) {
+        chooser->list()->setCurrentRow(2);
+        QMetaObject::invokeMethod(chooser, "reject");
+    });
+    dlg.button(201)->click();
+    QCOMPARE(dlg.label(501)->text(), QStringLiteral("FT232R USB UART (/dev/ttyUSB0)"));
 }
 
 QTEST_MAIN(PreferencesDlgTest)
