@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -221,23 +220,94 @@ bool OpenFile(QFile& file, const std::string& path, QIODevice::OpenMode mode)
     return AdoptDescriptor(file, ::open(path.c_str(), OpenFlags(mode), 0666), mode);
 }
 
-std::string ReadFileBytes(const std::string& path, qint64 maxBytes)
+int OpenRegularFile(const std::string& path, int flags, std::string& reason, std::int64_t* size)
 {
-    QFile file;
-    if (!OpenFile(file, path, QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.read(maxBytes);
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // O_NONBLOCK: opening a FIFO would wait for the other end.
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        reason = std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        reason = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size)
+        *size = status.st_size;
+    return fd;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
+bool WriteAll(int fd, std::string_view bytes, std::string& reason)
 {
-    QFile file;
-    if (!OpenFile(file, path, QIODevice::ReadOnly))
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            reason = std::strerror(n < 0 ? errno : EIO);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool ReadRegularFile(const std::string& path, qint64 maxBytes, std::string& bytes, std::string* reason, bool* cut)
+{
+    bytes.clear();
+    if (cut)
+        *cut = false;
+    const auto fail = [reason](std::string why) {
+        if (reason)
+            *reason = std::move(why);
         return false;
-    const QByteArray all = file.readAll();
-    bytes.assign(all.constData(), static_cast<std::size_t>(all.size()));
-    return file.error() == QFileDevice::NoError;
+    };
+    std::string why;
+    std::int64_t size = 0;
+    const int fd = OpenRegularFile(path, O_RDONLY, why, &size);
+    if (fd < 0)
+        return fail(why);
+    const std::size_t want = static_cast<std::size_t>(std::max<qint64>(maxBytes, 0));
+    bytes.resize(std::min<std::size_t>(want, static_cast<std::size_t>(size) + 1));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got >= want)
+                break;
+            bytes.resize(std::min(want, got * 2 + 4096));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            bytes.clear();
+            return fail(std::strerror(error));
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    if (cut && got == want) {
+        char more = 0;
+        *cut = ::read(fd, &more, 1) == 1;
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string ReadFileBytes(const std::string& path, qint64 maxBytes)
+{
+    std::string bytes;
+    ReadRegularFile(path, maxBytes, bytes);
+    return bytes;
 }
 
 std::int64_t FileSize(const std::string& path)
@@ -286,83 +356,35 @@ bool RemoveFile(const std::string& path)
     return ::unlink(path.c_str()) == 0;
 }
 
-bool CreateFileBeside(const std::string& path, QFile& file, std::string& tempPath, std::string& target)
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, SpecialFile special)
 {
-    target = path;
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(path, error))) {
-        const fs::path resolved = fs::weakly_canonical(path, error);
-        if (error)
-            return false;
-        target = resolved.native();
-    }
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    // Only a file that may be written is replaced, never a folder.
-    if (exists && (S_ISDIR(existing.st_mode) || ::access(target.c_str(), W_OK) != 0))
-        return false;
-    static std::mt19937 random{std::random_device{}()};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = target + "." + std::to_string(random() % 1000000);
-        const int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd >= 0 && exists)
-            ::fchmod(fd, existing.st_mode & 07777);
-        if (AdoptDescriptor(file, fd, QIODevice::ReadWrite))
-            return true;
-        if (fd >= 0)
-            ::unlink(tempPath.c_str());
-        return false;
-    }
+    AtomicFile file;
+    if (file.Open(path, special) && file.Write(bytes) && file.Commit())
+        return true;
+    if (error)
+        *error = file.Error();
     return false;
 }
 
-bool ReplaceFile(const std::string& tempPath, const std::string& target)
-{
-    return ::rename(tempPath.c_str(), target.c_str()) == 0;
-}
-
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
-{
-    const auto fail = [error](const std::string& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
-    QFile file;
-    std::string temp;
-    std::string target;
-    if (!CreateFileBeside(path, file, temp, target))
-        return fail(std::strerror(errno));
-    const bool written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                             static_cast<qint64>(bytes.size()) &&
-                         ::fsync(file.handle()) == 0;
-    const std::string reason = written ? std::string() : file.errorString().toStdString();
-    file.close();
-    if (written && ReplaceFile(temp, target))
-        return true;
-    const std::string why = written ? std::strerror(errno) : reason;
-    RemoveFile(temp);
-    return fail(why);
-}
-
-std::vector<std::string> FilesInFolder(const std::string& folder, std::string_view suffix)
+std::vector<std::string> FilesInFolder(const std::string& folder, std::string_view suffix,
+                                       std::vector<std::string>* others)
 {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         std::error_code typeError;
-        if (!entry.is_regular_file(typeError))
-            continue;
         const std::string name = entry.path().filename().native();
         if (name.size() < suffix.size())
             continue;
         const std::string_view tail = std::string_view(name).substr(name.size() - suffix.size());
-        if (std::equal(tail.begin(), tail.end(), suffix.begin(), suffix.end(), [](char a, char b) {
+        if (!std::equal(tail.begin(), tail.end(), suffix.begin(), suffix.end(), [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
             }))
+            continue;
+        if (entry.is_regular_file(typeError))
             names.push_back(name);
+        else if (others)
+            others->push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;

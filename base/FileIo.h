@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/AtomicFile.h"
+
 #include <QFile>
 #include <QString>
 
@@ -47,10 +49,22 @@ std::string FolderOf(const std::string& path);
 // emptied with Truncate); Append (created when missing).
 bool OpenFile(QFile& file, const std::string& path, QIODevice::OpenMode mode);
 
-// The whole file, or at most `maxBytes` of it; empty when it cannot be read.
+// Opens the regular file `path` with `flags` (O_RDONLY, O_WRONLY | O_APPEND)
+// without waiting on a FIFO or a device, and refuses anything else ("it is a
+// folder", "it is not a regular file"). The descriptor, -1 with the reason;
+// `size` gets the file's size.
+int OpenRegularFile(const std::string& path, int flags, std::string& reason, std::int64_t* size = nullptr);
+// Writes all of `bytes` to `fd`; false with the system's reason.
+bool WriteAll(int fd, std::string_view bytes, std::string& reason);
+
+// At most `maxBytes` of the regular file `path`. The file is opened without
+// waiting, so a FIFO or a device under a file's name is refused ("it is not
+// a regular file") instead of hanging the reader. False with the system's
+// reason in `reason`; `cut` tells whether the file holds more.
+bool ReadRegularFile(const std::string& path, qint64 maxBytes, std::string& bytes, std::string* reason = nullptr,
+                     bool* cut = nullptr);
+// The same, empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path, qint64 maxBytes);
-// The whole file into `bytes`; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Why `path` cannot be opened for reading, in the system's words ("No such
 // file or directory", "Permission denied", "it is a folder").
@@ -66,22 +80,15 @@ bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
 bool RemoveFile(const std::string& path);
 
-// A new, empty file beside `path` (same folder) that can later take its
-// place: it gets the permissions of `path` when that exists. False when
-// `path` is a folder or a file that may not be written. `target` is
-// the file that a rename must replace: `path`, or the file a link at
-// `path` points to.
-bool CreateFileBeside(const std::string& path, QFile& file, std::string& tempPath, std::string& target);
-// Puts `tempPath` in the place of `target` in one step.
-bool ReplaceFile(const std::string& tempPath, const std::string& target);
-
-// Writes `bytes` to `path` through a temporary file that replaces the old
-// one only once everything was written and synced: a failure leaves the
-// old file whole and puts the system's reason in `error`.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Writes `bytes` to `path` whole or not at all (see AtomicFile): a failure
+// leaves the old file whole and puts the system's reason in `error`.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                         SpecialFile special = SpecialFile::Refuse);
 
 // The names of the regular files in `folder` whose names end in `suffix`
-// (in either case), sorted by their bytes.
-std::vector<std::string> FilesInFolder(const std::string& folder, std::string_view suffix);
+// (in either case), sorted by their bytes; `others` gets the names with that
+// suffix that are not regular files.
+std::vector<std::string> FilesInFolder(const std::string& folder, std::string_view suffix,
+                                       std::vector<std::string>* others = nullptr);
 
 } // namespace kestrin
