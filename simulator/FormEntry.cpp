@@ -15,7 +15,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr int kRecordPassDown = 3;
 constexpr int kMaxExtensionLines = 4;
 
 // What keys 1..12 type, without and with letter entry (the first letter of
@@ -362,11 +361,16 @@ void Simulator::CompleteRecord()
 {
     const FormRecord& form = Form();
     ++recordCounter_;
-    if (form.recordAction == kRecordPassDown) {
+    const bool passDown = form.recordAction == ActionPassDown;
+    if (passDown || (SavesRecord(form.recordAction) && recordSink_)) {
         std::array<std::string, kLineCount> data;
         for (int i = 0; i < kLineCount; ++i)
             data[static_cast<std::size_t>(i)] = entry_.Data(i);
-        SetPassDownBuffer(ComposePassDownRecord(form, project_.system, data, StampTimeOf(localClock_())));
+        const std::string record = ComposePassDownRecord(form, project_.system, data, StampTimeOf(localClock_()));
+        if (passDown)
+            SetPassDownBuffer(record);
+        else
+            recordSink_(currentIndex_ + 1, record);
     }
     GoToTarget(form.nextTarget, true);
 }

@@ -142,30 +142,78 @@ void Simulator::ShowEntryScreen(int target)
     GoToTarget(target, true);
 }
 
-void Simulator::Tick(const QDateTime& now)
+std::string Simulator::ClockLineAt(QDate date, QTime time, int blink) const
 {
+    ClockText clock;
+    clock.month = date.month();
+    clock.day = date.day();
+    clock.hour = time.hour();
+    clock.minute = time.minute();
+    clock.blink = blink;
+    clock.showCounter = project_.system.separateFiles == 0;
+    clock.recordCounter = recordCounter_;
+    clock.czech = IsCzechLanguage(app_.preferences.languageName);
+    return clock.Text();
+}
+
+void Simulator::Tick(const QDateTime& now, int ticks)
+{
+    // The ticks before the last change nothing that shows but the counters.
+    for (int i = 1; i < ticks; ++i) {
+        blink_ = (blink_ + 1) % 10;
+        MultiTapTick();
+    }
     blink_ = (blink_ + 1) % 10;
     if (state_ == SimState::MainMenu) {
-        ClockText clock;
         const QDate date = now.date();
         const QTime time = now.time();
-        clock.month = date.month();
-        clock.day = date.day();
-        clock.hour = time.hour();
-        clock.minute = time.minute();
-        clock.blink = blink_;
-        clock.showCounter = project_.system.separateFiles == 0;
-        clock.recordCounter = recordCounter_;
-        clock.czech = IsCzechLanguage(app_.preferences.languageName);
-        std::string text = clock.Text();
-        clock.blink = 0;
-        steadyClockLine_ = clock.Text();
+        std::string text = ClockLineAt(date, time, blink_);
+        steadyClockLine_ = ClockLineAt(date, time, 0);
         if (text != clockLine_) {
             clockLine_ = std::move(text);
             Invalidate(face::ClockLine());
         }
     }
     MultiTapTick();
+}
+
+int Simulator::TicksUntilChange(const QDateTime& nextTick) const
+{
+    int ticks = 0;
+    if (entry_.letterPending)  // the seventh tick after the last tap commits it
+        ticks = std::max(1, 7 - entry_.tapTicks);
+    if (state_ == SimState::MainMenu) {
+        // The colon changes within five ticks, so the clock's next change
+        // is among them. The local time is read once: a later tick that
+        // passes midnight shows another day (and minute) anyway.
+        const QDate date = nextTick.date();
+        const QTime time = nextTick.time();
+        for (int n = 1; n <= 5 && (ticks == 0 || n < ticks); ++n) {
+            const QTime later = time.addMSecs(kTickMs * (n - 1));
+            if (ClockLineAt(later < time ? date.addDays(1) : date, later, (blink_ + n) % 10) != clockLine_) {
+                ticks = n;
+                break;
+            }
+        }
+    }
+    return ticks;
+}
+
+std::string Simulator::MainMenuText() const
+{
+    std::string text;
+    for (int row = 0; row < 4; ++row)
+        text += project_.PromptText(kMainMenuGroup, row);
+    return text;
+}
+
+std::string Simulator::ClockCharacters() const
+{
+    std::string characters = "0123456789,:";
+    const bool czech = IsCzechLanguage(app_.preferences.languageName);
+    for (int month = 1; month <= 12; ++month)
+        characters += MonthAbbreviation(month, czech);
+    return characters;
 }
 
 // ---- System screens --------------------------------------------------------

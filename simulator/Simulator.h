@@ -100,6 +100,9 @@ public:
 
     // The local time that stamps a passed-down record.
     using LocalClock = std::function<QDateTime()>;
+    // Where the record of a completed form that saves its record goes: the
+    // form (1..10) and the record as the terminal composes it.
+    using RecordSink = std::function<void(int form, const std::string& record)>;
 
     Simulator(AppState& state, Prompter& prompter, SimulatorHost* host = nullptr);
     // A second simulator that runs `project` (a draft of the project, for a
@@ -111,6 +114,8 @@ public:
     // Tests and the screenshot tool fix the stamp's time; by default it is
     // the computer's local time.
     void SetLocalClock(LocalClock clock);
+    // None by default: the record counter alone counts the records.
+    void SetRecordSink(RecordSink sink) { recordSink_ = std::move(sink); }
 
     // The single entry for input: face keys 1..23 and command codes 51..57.
     void SimKey(int key);
@@ -129,13 +134,23 @@ public:
     // form does not show (5-8 with the large font).
     void PutCursorOnLine(int line);
 
+    // The period of the face window's timer.
+    static constexpr int kTickMs = 100;
+
     // The face window's 100 ms timer: the clock line of the main menu and the
     // end of a multi-tap letter. The clock strip is repainted only when its
-    // text changes: twice a second, as the colon blinks.
-    void Tick(const QDateTime& now);
+    // text changes: twice a second, as the colon blinks. `ticks` ticks at
+    // once (`now` is the last one's time) are those a window that slept
+    // through the ticks that change nothing gives when it wakes.
+    void Tick(const QDateTime& now, int ticks = 1);
     // Whether ticks change anything: on the main menu (its clock) or while a
     // letter is pending. Elsewhere the timer may sleep.
     bool WantsTicks() const { return state_ == SimState::MainMenu || entry_.letterPending; }
+    // Which of the coming ticks first changes what the display shows (1 the
+    // next one, which falls at `nextTick`, the others 100 ms apart): the
+    // colon's blink, a new minute or day on the clock, the end of a pending
+    // letter. 0 when no tick changes anything.
+    int TicksUntilChange(const QDateTime& nextTick) const;
 
     // The ALPHA key: letter entry on or off while a form is shown (elsewhere
     // nothing changes); returns whether letter entry is on.
@@ -163,6 +178,11 @@ public:
     const FormEntryState& Entry() const { return entry_; }
     const std::string& PassDownBuffer() const { return passDown_; }
     void SetPassDownBuffer(std::string_view record);
+    // What the display shows at the start, for pictures made ahead of it:
+    // the main menu's rows (any of them may lie under the bar), and every
+    // character its clock can show (digits, signs, the months' names).
+    std::string MainMenuText() const;
+    std::string ClockCharacters() const;
     // The clock line as the last tick composed it (empty before the first).
     const std::string& ClockLine() const { return clockLine_; }
     // The same with its colon always shown: what the clock says, for
@@ -239,6 +259,8 @@ private:
 
     void Invalidate(const QRect& area);
     void SetPromptLines(int group, int rows);
+    // The clock line at a local time with the blink counter at `blink`.
+    std::string ClockLineAt(QDate date, QTime time, int blink) const;
 
     AppState& app_;
     Project& project_;
@@ -255,6 +277,7 @@ private:
     FormEntryState entry_;
     std::string passDown_;
     LocalClock localClock_;
+    RecordSink recordSink_;
     int blink_ = 0;
     std::string clockLine_;
     std::string steadyClockLine_;

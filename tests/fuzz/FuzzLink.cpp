@@ -128,7 +128,13 @@ void FuzzReceive(FuzzedDataProvider& in)
 // one before it; `store` decides what happens to a frame and its reply.
 class DownloadTerminal {
 public:
-    DownloadTerminal(Line& line, FuzzedDataProvider& in) : line_(line), in_(in) {}
+    // A terminal takes about the same time over each frame (its `baseMs_`,
+    // up to twice that), as the engine's reply guard assumes: a reply owed
+    // to an earlier try comes within a few round trips or never.
+    DownloadTerminal(Line& line, FuzzedDataProvider& in)
+        : line_(line), in_(in), baseMs_(in.ConsumeIntegralInRange(0, 1499))
+    {
+    }
 
     // Which reply the terminal gives, and whether it keeps the frame.
     struct Reply {
@@ -138,7 +144,7 @@ public:
     };
     Reply Choose(bool mayRefuse)
     {
-        Reply r{"ACK\r", true, in_.ConsumeIntegralInRange(0, 2999)};
+        Reply r{"ACK\r", true, baseMs_ + in_.ConsumeIntegralInRange(0, baseMs_)};
         switch (in_.ConsumeIntegralInRange(0, 7)) {
         case 1:
             r = {"NAK\r", false, r.delayMs};
@@ -182,6 +188,7 @@ public:
 private:
     Line& line_;
     FuzzedDataProvider& in_;
+    int baseMs_;
     std::int64_t busyUntil_ = 0;
     bool lastLate_ = false;
 };

@@ -4,6 +4,7 @@
 #include "SimulatorFixture.h"
 
 #include "simulator/FaceLayout.h"
+#include "simulator/RecordLayout.h"
 
 #include <QDateTime>
 
@@ -654,6 +655,39 @@ TEST_F(FormEntry, PassDownRecordsReachTheNextForm)
     EXPECT_EQ(sim.State(), SimState::MainMenu);
     EXPECT_EQ(sim.RecordCounter(), 2);
     EXPECT_EQ(sim.PassDownBuffer(), "12,4567890123456,STORE7,2026/03/05,14:30:59");  // form 2 only saves
+}
+
+// A form that saves its record hands it over as the terminal composes it;
+// a form that passes it down or outputs it does not.
+TEST_F(FormEntry, SavedRecordsGoToTheRecordSink)
+{
+    std::vector<std::pair<int, std::string>> saved;
+    sim.SetRecordSink([&saved](int form, const std::string& record) { saved.emplace_back(form, record); });
+    sim.SetLocalClock([] { return QDateTime(QDate(2026, 3, 5), QTime(14, 30, 59)); });
+    FormRecord& f1 = FormAt(1);
+    SetLine(f1, 0, TypeInteger, "Qty:", 5);
+    f1.fixedLengthOn[0] = 1;
+    f1.fixedLength[0] = 4;
+    f1.alignment[0] = 3;
+    f1.prefixOn[0] = 1;
+    SetText(f1.prefixCode[0], "Q");
+    f1.stampPosition = 2;  // the stamp of a new project's form
+    f1.nextTarget = 1;
+    Run();
+    Press({4, 2, kEnter});
+    Press({7, kEnter});
+    EXPECT_EQ(saved, (std::vector<std::pair<int, std::string>>{{1, "Q0042,2026/03/05,14:30:59"}, {1, "Q0007,2026/03/05,14:30:59"}}));
+    EXPECT_EQ(sim.RecordCounter(), 2);
+
+    for (int action : {ActionPassDown, ActionOutputRecord, ActionUpdateLookup}) {
+        f1.recordAction = static_cast<Byte>(action);
+        Press({1, kEnter});
+    }
+    f1.recordAction = ActionSaveAndOutputScreen;
+    Press({9, kEnter});
+    EXPECT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved.back().second, "Q0009,2026/03/05,14:30:59");
+    EXPECT_EQ(sim.RecordCounter(), 6);
 }
 
 } // namespace
