@@ -99,8 +99,12 @@ PushwellEnd RunPushwell(const PushwellCommand& command, PushwellHost& host)
             targets.push_back({path, PortChoice{choice.via, port, choice.baud}});
         return host.sendToSeveral(targets);
     }
-    const std::string device = ComPortDevice(host.programFolder, choice.port + 1);
     std::string trouble;
+    const std::string device = ComPortDevice(host.programFolder, choice.port + 1, &trouble);
+    if (device.empty()) {
+        Tell(host, std::string(kCantOpenPort) + "\n" + trouble);
+        return PushwellEnd::Failed;
+    }
     const std::unique_ptr<Port> port = host.openPort(device, trouble);
     if (!port) {
         Tell(host, std::string(kCantOpenPort) + "\n" + trouble);

@@ -2,7 +2,9 @@
 
 #include "base/FileIo.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace kestrin {
 
@@ -34,7 +36,10 @@ int ComNumber(std::string_view name)
 
 } // namespace
 
-std::string ComPortDeviceIn(std::string_view mapping, int comPort)
+namespace {
+
+// The device that a line of `mapping` gives COM `comPort`, if one does.
+std::optional<std::string> MappedDevice(std::string_view mapping, int comPort)
 {
     while (!mapping.empty()) {
         const auto end = mapping.find('\n');
@@ -47,18 +52,52 @@ std::string ComPortDeviceIn(std::string_view mapping, int comPort)
         if (ComNumber(Trim(line.substr(0, equals))) == comPort && !device.empty())
             return std::string(device);
     }
-    return "/dev/ttyS" + std::to_string(comPort - 1);
+    return std::nullopt;
 }
 
-std::string ComPortDevice(const std::string& programFolder, int comPort)
+} // namespace
+
+std::string ComPortDeviceIn(std::string_view mapping, int comPort, std::string* trouble)
 {
-    return ComPortDeviceIn(ReadComPortMapping(programFolder), comPort);
+    if (const auto nul = mapping.find('\0'); nul != std::string_view::npos) {
+        if (trouble) {
+            const auto line = std::count(mapping.begin(), mapping.begin() + static_cast<std::ptrdiff_t>(nul), '\n') + 1;
+            *trouble = "line " + std::to_string(line) + " holds a NUL byte";
+        }
+        return {};
+    }
+    return MappedDevice(mapping, comPort).value_or("/dev/ttyS" + std::to_string(comPort - 1));
 }
 
-std::string PortDeviceForName(const std::string& programFolder, const std::string& name)
+std::string ComPortDevice(const std::string& programFolder, int comPort, std::string* trouble)
+{
+    const std::string path = JoinPath(programFolder, kComPortsFileName);
+    std::string mapping;
+    std::string reason;
+    bool cut = false;
+    const auto refuse = [&](const std::string& why) {
+        if (trouble)
+            *trouble = FileMessage("", path, why).substr(1);
+        return std::string();
+    };
+    if (!ReadRegularFile(path, kMappingFileMax, mapping, &reason, &cut) && PathExists(path))
+        return refuse(reason);
+    if (cut)
+        mapping.erase(mapping.find_last_of('\n') + 1);  // a line cut in two maps nothing
+    const std::string device = ComPortDeviceIn(mapping, comPort, &reason);
+    if (device.empty())
+        return refuse(reason);
+    if (cut && !MappedDevice(mapping, comPort))
+        return refuse("it is longer than " + std::to_string(kMappingFileMax / 1024) +
+                      " KiB, and its first " + std::to_string(kMappingFileMax / 1024) + " KiB do not map COM" +
+                      std::to_string(comPort));
+    return device;
+}
+
+std::string PortDeviceForName(const std::string& programFolder, const std::string& name, std::string* trouble)
 {
     const int n = ComNumber(name);
-    return n > 0 ? ComPortDevice(programFolder, n) : name;
+    return n > 0 ? ComPortDevice(programFolder, n, trouble) : name;
 }
 
 std::string SerialDevicePath(std::string_view name)

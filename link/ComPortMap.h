@@ -10,15 +10,21 @@ namespace kestrin {
 constexpr char kComPortsFileName[] = "ComPorts.ini";
 
 // The device of COM `comPort` in `mapping` (the text of the file), or
-// /dev/ttyS<n-1> when the file does not map it.
-std::string ComPortDeviceIn(std::string_view mapping, int comPort);
+// /dev/ttyS<n-1> when the file does not map it. A file with a NUL byte on a
+// line is not used (a device name would end at it): empty, and `trouble`
+// names the line.
+std::string ComPortDeviceIn(std::string_view mapping, int comPort, std::string* trouble = nullptr);
 
 // The device of COM `comPort` as the program folder's ComPorts.ini maps it.
-std::string ComPortDevice(const std::string& programFolder, int comPort);
+// Empty when the file cannot be used, with `trouble` giving its path and
+// why: it is not a regular file, a line holds a NUL byte, or it is longer
+// than is read and does not map the port before it is cut.
+std::string ComPortDevice(const std::string& programFolder, int comPort, std::string* trouble = nullptr);
 
 // A port named on a command line: "COM<n>" (any case) through the mapping,
 // anything else is a device path as given.
-std::string PortDeviceForName(const std::string& programFolder, const std::string& name);
+std::string PortDeviceForName(const std::string& programFolder, const std::string& name,
+                              std::string* trouble = nullptr);
 
 // The path the serial layer opens for a device name: a name that starts
 // with "/", "./" or "../" as it is, any other in /dev ("ttyUSB0" is

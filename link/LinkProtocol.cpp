@@ -4,7 +4,7 @@
 
 namespace kestrin {
 
-std::string ReadReply(Port& port, Clock& clock, bool* complete)
+std::string ReadReply(Port& port, Clock& clock, bool* complete, int windowMs)
 {
     std::string reply;
     const std::int64_t start = clock.NowMs();
@@ -12,9 +12,9 @@ std::string ReadReply(Port& port, Clock& clock, bool* complete)
         *complete = false;
     for (;;) {
         const std::int64_t elapsed = clock.NowMs() - start;
-        if (elapsed > kReplyWindowMs || port.Lost())
+        if (elapsed > windowMs || port.Lost())
             break;
-        std::string bytes = port.ReceiveUntil(kCr, kReadPiece, static_cast<int>(kReplyWindowMs - elapsed + 1));
+        std::string bytes = port.ReceiveUntil(kCr, kReadPiece, static_cast<int>(windowMs - elapsed + 1));
         const bool ended = !bytes.empty() && bytes.back() == kCr;
         if (ended)
             bytes.pop_back();
@@ -30,14 +30,26 @@ std::string ReadReply(Port& port, Clock& clock, bool* complete)
     return reply;
 }
 
-void DropLateReplies(Port& port, Clock& clock, int count)
+void DropLateReplies(Port& port, Clock& clock, int count, int waitMs)
 {
     for (int i = 0; i < count; ++i) {
         bool complete = false;
-        ReadReply(port, clock, &complete);
+        ReadReply(port, clock, &complete, waitMs);
         if (!complete)
             return;
     }
+}
+
+void ReplyGuard::Measured(std::int64_t roundTripMs)
+{
+    slowest_ = std::max(slowest_, roundTripMs);
+}
+
+int ReplyGuard::WaitMs() const
+{
+    if (slowest_ < 0)
+        return kReplyWindowMs;
+    return static_cast<int>(std::clamp<std::int64_t>(kRoundTrips * slowest_, kFloorMs, kReplyWindowMs));
 }
 
 bool ReplyIs(std::string_view reply, std::string_view word)

@@ -19,8 +19,8 @@ std::vector<std::string_view> Lines(std::string_view text)
 
 std::string PortLabel(std::string_view name, const std::string& device)
 {
-    if (name == device)
-        return device;
+    if (device.empty() || name == device)
+        return std::string(name);
     return std::string(name) + " " + device;
 }
 

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "base/AtomicFile.h"
 #include "link/ReceiveEngine.h"
 
-#include <QFile>
-
+#include <cstdint>
 #include <string>
 
 namespace kestrin {
 
 // The received data file: one line per record, the record's bytes as they
-// came and CR LF. Each record is flushed before it is acknowledged, so a
+// came and CR LF. Each record is written before it is acknowledged, so a
 // record the terminal may erase is already in the file. A file of that
 // name is replaced (or added to) only with the first record: a receive that
-// stores nothing leaves it as it was, byte for byte.
+// stores nothing leaves it as it was, byte for byte. A device or a FIFO is
+// refused: a record written in part could not be taken back.
 class RecordFile final : public RecordSink {
 public:
     ~RecordFile() override { Close(); }
@@ -23,8 +24,8 @@ public:
     };
 
     // Makes sure the records can be written: Replace prepares a new file
-    // beside `path`; Append opens an existing `path` (a missing one is
-    // made as with Replace). False when neither can be done.
+    // for `path`; Append opens an existing `path` (a missing one is made
+    // as with Replace). False when neither can be done.
     bool Open(const std::string& path, Mode mode);
     // Writes the record and CR LF; a record that cannot be written whole is
     // cut off again, so the file ends with the last complete record.
@@ -33,12 +34,18 @@ public:
     void Close();
     // The system's reason for the last failure.
     std::string ErrorString() const { return error_; }
+    // Append to a file whose last line has no line end: the first record
+    // starts a new line (the line end is written with it).
+    bool StartsNewLine() const { return !lineEnd_.empty(); }
 
 private:
-    QFile file_;
-    std::string tempPath_;  // until the first record takes the place of target_
-    std::string target_;
-    qint64 end_ = 0;  // the end of the last complete record
+    bool OpenForAppend(const std::string& path);
+    bool Write(std::string_view bytes);
+
+    AtomicFile replacing_;  // Replace, or Append to a missing file
+    int appendFd_ = -1;     // Append to an existing file
+    std::int64_t end_ = 0;  // the end of the last complete record
+    std::string lineEnd_;   // what ends the existing last line, before the first record
     std::string error_;
 };
 

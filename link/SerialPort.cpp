@@ -114,6 +114,8 @@ void SerialPort::WaitForInput(int timeoutMs)
     }
     if (port_.error() == QSerialPort::TimeoutError)
         port_.clearError();
+    else if (port_.bytesAvailable() == 0 && !deadline.hasExpired())
+        CheckLost();  // woken with nothing to read: a hung-up line wakes every wait at once
 }
 
 std::string SerialPort::Receive(std::size_t max, int timeoutMs)

@@ -1,6 +1,7 @@
 #include "link/TerminalStandIn.h"
 
 #include "base/FileIo.h"
+#include "base/StreamedFile.h"
 #include "link/LinkProtocol.h"
 #include "link/TerminalImage.h"
 
@@ -56,8 +57,9 @@ public:
     bool Pending(int timeoutMs)
     {
         const std::int64_t start = clock_.NowMs();
-        // A stop (a signal, which also cuts the wait short) ends the wait.
-        while (queue_.empty() && !stop_) {
+        // A stop (a signal, which also cuts the wait short) ends the wait,
+        // and so does a device that went away: it would answer at once.
+        while (queue_.empty() && !stop_ && !port_.Lost()) {
             const std::int64_t left = timeoutMs - (clock_.NowMs() - start);
             if (left < 0)
                 break;
@@ -133,25 +135,77 @@ TerminalStandIn::TerminalStandIn(Port& port, Clock& clock, StandInOptions option
 {
 }
 
-bool TerminalStandIn::ParseRecords(std::string_view text, std::vector<std::string>& records, std::string& error)
+namespace {
+
+// A record from a line of its file: false with `error` when it cannot
+// travel in one frame.
+bool RecordOfLine(std::string_view line, std::size_t length, std::size_t number, std::string& record,
+                  std::string& error)
 {
-    records.clear();
-    int number = 0;
-    while (!text.empty()) {
-        const auto end = text.find(kLf);
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        ++number;
-        if (!line.empty() && line.back() == kCr)
-            line.remove_suffix(1);
-        if (line.size() > static_cast<std::size_t>(kRecordDataMax) || line.find(kCr) != std::string_view::npos) {
-            error = "record " + std::to_string(number) + " has more than " + std::to_string(kRecordDataMax) +
-                    " bytes or a CR inside";
-            return false;
-        }
-        records.emplace_back(line);
+    if (length > 0 && length == line.size() && line.back() == kCr) {
+        line.remove_suffix(1);
+        --length;
     }
+    if (length > static_cast<std::size_t>(kRecordDataMax) || line.find(kCr) != std::string_view::npos) {
+        error = "record " + std::to_string(number) + " has more than " + std::to_string(kRecordDataMax) +
+                " bytes or a CR inside";
+        return false;
+    }
+    record.assign(line);
     return true;
+}
+
+} // namespace
+
+// The records of an upload, one at a time: from the list, or read from
+// their file as they are sent.
+class TerminalStandIn::Records {
+public:
+    explicit Records(const StandInOptions& options) : options_(options)
+    {
+        if (!options_.recordsPath.empty())
+            file_.Open(options_.recordsPath);
+    }
+    bool Next(std::string& record)
+    {
+        if (options_.recordsPath.empty()) {
+            if (next_ >= options_.records.size())
+                return false;
+            record = options_.records[next_++];
+            return true;
+        }
+        std::string line;
+        std::size_t length = 0;
+        std::string error;
+        return file_.ReadLine(line, kRecordDataMax + 1, length) && RecordOfLine(line, length, ++next_, record, error);
+    }
+    void Restart()
+    {
+        next_ = 0;
+        file_.Rewind();
+    }
+
+private:
+    const StandInOptions& options_;
+    StreamedFile file_;
+    std::size_t next_ = 0;
+};
+
+bool TerminalStandIn::CheckRecordsFile(const std::string& path, std::string& error)
+{
+    StreamedFile file;
+    if (!file.Open(path)) {
+        error = file.Error();
+        return false;
+    }
+    std::string line;
+    std::string record;
+    std::size_t length = 0;
+    for (std::size_t number = 1; file.ReadLine(line, kRecordDataMax + 1, length); ++number)
+        if (!RecordOfLine(line, length, number, record, error))
+            return false;
+    error = file.Error();
+    return !file.Failed();
 }
 
 void TerminalStandIn::Reply(std::string_view bytes)
@@ -211,6 +265,10 @@ void TerminalStandIn::Serve(const std::atomic<bool>& stop)
     while (!stop && !finished_) {
         char c;
         if (!reader.Next(c, kPollMs)) {
+            if (port_.Lost()) {
+                log_("the line went away: " + port_.LostReason());
+                return;
+            }
             if (clock_.NowMs() - lastByte > kResyncMs)
                 line.clear();
             continue;
@@ -261,6 +319,8 @@ void TerminalStandIn::DownloadSession(Reader& reader, const std::atomic<bool>& s
     while (!stop) {
         char c;
         if (!reader.Next(c, kPollMs)) {
+            if (port_.Lost())
+                return;
             const std::int64_t quiet = clock_.NowMs() - lastByte;
             if (!frame.empty() && quiet > kResyncMs) {
                 // A block that never completed: the PC gave up and starts
@@ -364,8 +424,9 @@ bool TerminalStandIn::HandleBlock(std::string frame)
         return false;
     if (expectedBlock_ < kImageBlockCount)
         return true;
-    if (!options_.imagePath.empty() && !WriteFileAtomically(options_.imagePath, image_))
-        log_("cannot write " + options_.imagePath);
+    std::string error;
+    if (!options_.imagePath.empty() && !WriteFileAtomically(options_.imagePath, image_, &error))
+        log_("cannot write " + options_.imagePath + ": " + error);
     else
         log_("application stored: " + std::to_string(kImageBlockCount) + " blocks" +
              (options_.imagePath.empty() ? std::string() : " in " + options_.imagePath));
@@ -408,8 +469,9 @@ void TerminalStandIn::FinishLookup()
     std::string text;
     for (const std::string& line : lookupLines_)
         text += line + "\r\n";
-    if (!options_.lookupPath.empty() && !WriteFileAtomically(options_.lookupPath, text))
-        log_("cannot write " + options_.lookupPath);
+    std::string error;
+    if (!options_.lookupPath.empty() && !WriteFileAtomically(options_.lookupPath, text, &error))
+        log_("cannot write " + options_.lookupPath + ": " + error);
     else
         log_("lookup file stored: " + std::to_string(lookupLines_.size()) + " lines" +
              (options_.lookupPath.empty() ? std::string() : " in " + options_.lookupPath));
@@ -434,44 +496,64 @@ void TerminalStandIn::UploadSession(Reader& reader, const std::atomic<bool>& sto
     };
 
     Reply(kAckLine);
-    const auto& records = options_.records;
+    Records records(options_);
+    std::string record;
+    // `i` is the record's place on the terminal, `n` counts the frames of
+    // this upload (for the sequence numbers and the faults). Records the PC
+    // acknowledged before are skipped when the terminal erases them.
     std::size_t i = 0;
-    while (!stop && i < records.size()) {
-        const int index = static_cast<int>(i);
-        std::string frame = RecordFrame(index % 10, records[i]);
-        if (Hit(options_.faults.corrupt, index))
+    int n = 0;
+    const auto fromStart = [&] {
+        records.Restart();
+        i = 0;
+        n = 0;
+        bool more = records.Next(record);
+        for (; more && options_.eraseAcknowledged && i < erased_; ++i)
+            more = records.Next(record);
+        return more;
+    };
+    const std::size_t first = options_.eraseAcknowledged ? erased_ : 0;
+    bool more = fromStart();
+    while (!stop && more && !port_.Lost()) {
+        std::string frame = RecordFrame(n % 10, record);
+        if (Hit(options_.faults.corrupt, n))
             Damage(frame[1]);  // the first data byte, or the low check byte of an empty record
-        if (Hit(options_.faults.badSequence, index)) {
+        if (Hit(options_.faults.badSequence, n)) {
             // Noise on the sequence byte alone: the check bytes no longer match.
-            frame[0] = static_cast<char>((index + 9) % 10);
+            frame[0] = static_cast<char>((n + 9) % 10);
             if (RecordFrameChecks(frame))
                 Damage(frame[1]);
-            log_("record " + std::to_string(index) + " sent with sequence byte " + std::to_string((index + 9) % 10));
+            log_("record " + std::to_string(n) + " sent with sequence byte " + std::to_string((n + 9) % 10));
         }
         Reply(frame);
         std::string reply = answer();
-        while (!reply.empty() && Hit(options_.faults.lose, index)) {
-            log_("answer to record " + std::to_string(index) + " lost");
+        while (!reply.empty() && Hit(options_.faults.lose, n)) {
+            log_("answer to record " + std::to_string(n) + " lost");
             reply = answer();
         }
         if (reply.empty()) {
-            log_("upload abandoned at record " + std::to_string(index) + ": the PC stopped answering");
+            log_("upload abandoned at record " + std::to_string(n) + ": the PC stopped answering");
             return;
         }
         if (reply == kAckLine) {
-            AfterFrame(index);
+            AfterFrame(n);
             if (unplugged_)
                 return;
             ++i;
+            ++n;
+            if (options_.eraseAcknowledged)
+                erased_ = i;
+            more = records.Next(record);
         } else if (reply == kReadCommand) {
             Reply(kAckLine);
-            i = 0;
+            more = fromStart();
         }
     }
     if (stop)
         return;
     Reply(kOverLine);
-    log_("upload done: " + std::to_string(records.size()) + " records sent");
+    log_("upload done: " + std::to_string(i - first) + " records sent" +
+         (options_.eraseAcknowledged ? ", " + std::to_string(erased_) + " erased in all" : std::string()));
     finished_ = options_.once;
 }
 

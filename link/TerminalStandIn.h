@@ -37,6 +37,10 @@ struct StandInOptions {
     std::string imagePath;           // the received application image goes here
     std::string lookupPath;          // the received lookup lines go here
     std::vector<std::string> records;  // sent on "READ\r"
+    std::string recordsPath;           // or these, one a line, read as they are sent
+    // A record the PC acknowledged is gone from the terminal, so the next
+    // "READ\r" sends only those left (without it every upload sends all).
+    bool eraseAcknowledged = false;
     bool once = false;               // stop after one finished exchange
     StandInFaults faults;
     // Takes the line away for the unplug fault (closes the pseudo-terminal);
@@ -63,12 +67,14 @@ public:
     // Serves until `stop` is set, or after one finished exchange with once.
     void Serve(const std::atomic<bool>& stop);
 
-    // Records of a text file, one a line (LF or CR LF ends a line); false
-    // with `error` set when a line cannot travel in one frame.
-    static bool ParseRecords(std::string_view text, std::vector<std::string>& records, std::string& error);
+    // Checks a file of records, one a line (LF or CR LF ends a line),
+    // reading it in pieces whatever its size: false with `error` set when
+    // it cannot be read or a line cannot travel in one frame.
+    static bool CheckRecordsFile(const std::string& path, std::string& error);
 
 private:
     class Reader;
+    class Records;
 
     void HandleLine(const std::string& line, Reader& reader, const std::atomic<bool>& stop);
     void DownloadSession(Reader& reader, const std::atomic<bool>& stop);
@@ -94,6 +100,7 @@ private:
     std::string image_;
     int expectedBlock_ = 0;
     std::vector<std::string> lookupLines_;
+    std::size_t erased_ = 0;  // records acknowledged, with eraseAcknowledged
 };
 
 } // namespace kestrin

@@ -3,6 +3,7 @@
 #include "link/Clock.h"
 #include "link/DownloadEngine.h"
 #include "link/Port.h"
+#include "link/RecordDatabase.h"
 #include "project/Project.h"
 
 #include <functional>
@@ -54,6 +55,11 @@ struct LinkContext {
     LinkSession& session;
     DownloadOptions options{};
     bool appendRecords = false;  // received records go after an existing file's lines
+    // Receive Data stores into this database instead of a text file (no
+    // file dialog then); `viewTables` answers Yes to "View the received
+    // data?" with the tables that got records (without it, nothing is asked).
+    const RecordDatabase::Setup* database = nullptr;
+    std::function<void(const DatabaseTarget& target, const std::vector<QString>& tables)> viewTables{};
 };
 
 // Download Application (lookup false) or Download Lookup File, with every
@@ -64,9 +70,9 @@ bool RunDownload(LinkContext& context, Project& project, const Preferences& pref
 
 // Receive Data: the records stored (above 0); 0 when cancelled, nothing
 // was received or no connection was made; -1 after a time-out or too many
-// refused frames during the transfer; -2 when the data file cannot be created or written; -3 when
-// the port cannot be opened or set up. `view` opens the data file when the
-// user asks to see it.
+// refused frames during the transfer; -2 when the data file (or the
+// database) cannot be created or written; -3 when the port cannot be opened
+// or set up. `view` opens the data file when the user asks to see it.
 int RunReceive(LinkContext& context, const Preferences& preferences, bool cradle, ReceiveProgress& progress,
                const std::function<void(const std::string& path)>& view);
 
@@ -84,7 +90,16 @@ std::string ReceiveDoneQuestion(const TextCatalogue& catalogue, int count);
 // What the user is told about a lookup file that cannot be sent, and about
 // records kept after a transfer that stopped early.
 std::string LongLookupLineMessage(const LongLookupLine& line);
-std::string KeptRecordsQuestion(int count);
+std::string KeptRecordsQuestion(int count, bool database = false);
 std::string RefusedFramesMessage();
+// Said before records are added to a file whose last line has no line end.
+std::string AppendNewLineNote(const std::string& path);
+
+// Where the records of a receive into a database went: "Stored in NAME: 10
+// in stock_form1, 2 in unmatched." and a line for each table left alone
+// because its columns differ.
+std::string DatabaseWhereText(const RecordDatabase& database);
+// `question` with `lines` put before its last line (the question itself).
+std::string WithLinesBeforeQuestion(const std::string& question, const std::string& lines);
 
 } // namespace kestrin

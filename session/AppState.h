@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrin {
 
@@ -22,6 +23,10 @@ struct AppState {
     std::string programFolder;
     std::string currentFilePath;
     bool projectDirty = false;
+    // What Start tells about the settings and language files it found but
+    // could not read: "Cannot open the file!", the path and the system's
+    // reason, one message each.
+    std::vector<std::string> startProblems;
 
     // The start-up steps before any window: settings, language, terminal
     // text defaults, a new project.
@@ -34,6 +39,12 @@ struct AppState {
     // Reset the project to a new one in the active language.
     void ResetProject();
 };
+
+// "Cannot open the file!", the path and the system's reason, for the
+// settings file of `programFolder` when `settingsReason` is set and for each
+// language file `catalogue` refused.
+std::vector<std::string> FilesNotReadMessages(TextCatalogue& catalogue, const std::string& programFolder,
+                                              const std::string& settingsReason);
 
 // Where the settings and language files live (see ProgramFolder.h), made
 // when missing.

@@ -1,7 +1,11 @@
 #include "session/Preferences.h"
 
 #include "base/FileIo.h"
+#include "session/DatabaseTarget.h"
 
+#include <QLockFile>
+
+#include <algorithm>
 #include <string_view>
 
 namespace kestrin {
@@ -11,6 +15,8 @@ namespace {
 // Settings files are a few hundred bytes; a larger file is read no further
 // than this, so a damaged file cannot make the program read without end.
 constexpr qint64 kSettingsReadMax = 64 * 1024;
+// Another designer holds the lock only while it reads and writes the file.
+constexpr int kSettingsLockWaitMs = 3000;
 
 // A digit line by its first character; a line without a digit in range
 // reads as the field's default, so nothing out of range is ever written back.
@@ -32,6 +38,33 @@ int PortNumber(std::string_view line, int fallback)
     return i > first && value >= 1 && value <= kMaxComPort ? value : fallback;
 }
 
+// The recent files are lines 9 to 12; what follows them is read by name.
+constexpr std::size_t kFirstRecentLine = 8;
+constexpr std::size_t kFirstNamedLine = kFirstRecentLine + kMaxRecentFiles;
+
+constexpr std::string_view kReceiveIntoName = "ReceiveInto=";
+constexpr std::string_view kSqliteFileName = "SqliteFile=";
+constexpr std::string_view kPostgresUriName = "PostgresUri=";
+constexpr std::string_view kStationName = "Station=";
+
+bool HasReceiveSettings(const Preferences& prefs)
+{
+    return prefs.receiveInto != IntoTextFile || !prefs.sqliteFile.empty() || !prefs.postgresUri.empty() ||
+           !prefs.station.empty();
+}
+
+void ParseNamedLine(std::string_view line, Preferences& prefs)
+{
+    if (line.starts_with(kReceiveIntoName))
+        prefs.receiveInto = DigitByte(line.substr(kReceiveIntoName.size()), IntoPostgreSql, IntoTextFile);
+    else if (line.starts_with(kSqliteFileName))
+        prefs.sqliteFile = line.substr(kSqliteFileName.size());
+    else if (line.starts_with(kPostgresUriName))
+        prefs.postgresUri = line.substr(kPostgresUriName.size());
+    else if (line.starts_with(kStationName))
+        prefs.station = line.substr(kStationName.size());
+}
+
 } // namespace
 
 void Preferences::ApplyDefaults()
@@ -44,6 +77,11 @@ void Preferences::ApplyDefaults()
     autoPreload = 0;
     alwaysOnTop = 0;
     recentFiles.clear();
+    recentFilesInFile.clear();
+    receiveInto = IntoTextFile;
+    sqliteFile.clear();
+    postgresUri.clear();
+    station.clear();
 }
 
 void ParseSettings(std::string_view bytes, Preferences& prefs)
@@ -75,20 +113,27 @@ void ParseSettings(std::string_view bytes, Preferences& prefs)
     if (line(7))
         prefs.languageName = std::string(lines[7].substr(0, 40));
     prefs.recentFiles.clear();
-    for (std::size_t i = 8; i < lines.size() && prefs.recentFiles.size() < kMaxRecentFiles; ++i)
+    for (std::size_t i = kFirstRecentLine; i < std::min(lines.size(), kFirstNamedLine); ++i)
         if (!lines[i].empty())
             prefs.recentFiles.emplace_back(lines[i]);
+    for (std::size_t i = kFirstNamedLine; i < lines.size(); ++i)
+        ParseNamedLine(lines[i], prefs);
 }
 
-bool ReadSettings(const std::string& folder, Preferences& prefs)
+bool ReadSettings(const std::string& folder, Preferences& prefs, std::string* reason)
 {
-    const std::string bytes = ReadFileBytes(JoinPath(folder, kSettingsFileName), kSettingsReadMax);
+    const std::string path = JoinPath(folder, kSettingsFileName);
+    std::string bytes;
+    std::string why;
+    if (!ReadRegularFile(path, kSettingsReadMax, bytes, &why) && reason && PathExists(path))
+        *reason = why;
     if (bytes.empty()) {
         prefs.ApplyDefaults();
         return false;
     }
     prefs.ApplyDefaults();
     ParseSettings(bytes, prefs);
+    prefs.recentFilesInFile = prefs.recentFiles;
     return true;
 }
 
@@ -119,12 +164,66 @@ std::string ComposeSettings(const Preferences& prefs)
         add(path);
         ++written;
     }
+    if (!HasReceiveSettings(prefs))
+        return out;
+    for (; written < kMaxRecentFiles; ++written)
+        add("");
+    auto named = [&](std::string_view name, std::string_view value) {
+        if (!value.empty() && value.find('\r') == std::string_view::npos)
+            add(std::string(name) + std::string(value));
+    };
+    named(kReceiveIntoName, std::to_string(prefs.receiveInto));
+    named(kSqliteFileName, prefs.sqliteFile);
+    named(kPostgresUriName, WithoutPassword(prefs.postgresUri));
+    named(kStationName, prefs.station);
     return out;
 }
 
-bool WriteSettings(const std::string& folder, const Preferences& prefs)
+std::string ReceiveDatabase(const Preferences& prefs)
 {
-    return WriteFileAtomically(JoinPath(folder, kSettingsFileName), ComposeSettings(prefs));
+    if (prefs.receiveInto == IntoSqlite)
+        return "sqlite:" + prefs.sqliteFile;
+    if (prefs.receiveInto == IntoPostgreSql)
+        return prefs.postgresUri;
+    return {};
+}
+
+std::vector<std::string> MergeRecentFiles(const Preferences& ours, const std::vector<std::string>& inFile)
+{
+    std::vector<std::string> merged;
+    const auto add = [&merged](const std::string& path) {
+        if (FitsOnOneLine(path) && merged.size() < kMaxRecentFiles &&
+            std::find(merged.begin(), merged.end(), path) == merged.end())
+            merged.push_back(path);
+    };
+    const auto& known = ours.recentFilesInFile;
+    if (!ours.recentFiles.empty() && (known.empty() || known.front() != ours.recentFiles.front()))
+        add(ours.recentFiles.front());
+    for (const std::string& path : inFile)
+        add(path);
+    for (const std::string& path : ours.recentFiles)
+        add(path);
+    return merged;
+}
+
+bool WriteSettings(const std::string& folder, Preferences& prefs)
+{
+    const std::string path = JoinPath(folder, kSettingsFileName);
+    // Held while the file is read again and replaced; a lock left by a
+    // process that died is taken over. Without it (a folder that cannot
+    // take the lock file) the file is written all the same.
+    QLockFile lock(DecodeFileName(path + ".lock"));
+    lock.tryLock(kSettingsLockWaitMs);
+    std::string bytes;
+    if (ReadRegularFile(path, kSettingsReadMax, bytes) && !bytes.empty()) {
+        Preferences inFile;
+        ParseSettings(bytes, inFile);
+        prefs.recentFiles = MergeRecentFiles(prefs, inFile.recentFiles);
+    }
+    if (!WriteFileAtomically(path, ComposeSettings(prefs)))
+        return false;
+    prefs.recentFilesInFile = prefs.recentFiles;
+    return true;
 }
 
 } // namespace kestrin

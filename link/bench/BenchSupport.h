@@ -1,5 +1,9 @@
 #pragma once
 
+#include "project/ProjectDefaults.h"
+#include "text/TerminalTextDefaults.h"
+#include "text/TextCatalogue.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -8,6 +12,17 @@
 #include <vector>
 
 namespace kestrin::bench {
+
+// A new project in the program's own language, as New makes it.
+inline Project NewProject()
+{
+    TextCatalogue catalogue;
+    TerminalTextDefaults defaults;
+    defaults.Build(catalogue);
+    Project project{};
+    ResetProject(project, defaults);
+    return project;
+}
 
 inline double Median(std::vector<double> values)
 {

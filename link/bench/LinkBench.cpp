@@ -269,11 +269,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    TextCatalogue catalogue;
-    TerminalTextDefaults defaults;
-    defaults.Build(catalogue);
-    Project project{};
-    ResetProject(project, defaults);
+    Project project = bench::NewProject();
     const TerminalImage image = BuildTerminalImage(project);
 
     QTemporaryDir dir;
@@ -375,11 +371,24 @@ int main(int argc, char* argv[])
     std::printf("load average after: %s\n\n"
                 "medians of %d runs: the time over the wire time; in brackets the same less the stand-in's\n"
                 "sends going out late. pty: as many turns of as many bytes between two processes without\n"
-                "the link's code, what this machine takes for them alone\n",
+                "the link's code, what this machine takes for them alone; \"over pty\": each run's time\n"
+                "over the wire time divided by the pty's of the same run, the link's own cost\n",
                 LoadAverage().c_str(), runs);
-    for (const auto& [key, values] : ratios)
-        std::printf("  %-24s %-8d %-7s %.3f  (%.3f)\n", exchanges[static_cast<std::size_t>(std::get<0>(key))].name,
-                    std::get<1>(key), kSideNames[static_cast<int>(std::get<2>(key))], Median(values),
-                    Median(onTimeRatios[key]));
+    for (const auto& [key, values] : ratios) {
+        const auto [e, baud, side] = key;
+        std::printf("  %-24s %-8d %-7s %.3f  (%.3f)", exchanges[static_cast<std::size_t>(e)].name, baud,
+                    kSideNames[static_cast<int>(side)], Median(values), Median(onTimeRatios[key]));
+        const std::vector<double>& floor = ratios[{e, baud, Side::PtyAlone}];
+        if (side != Side::PtyAlone && floor.size() == values.size()) {
+            std::vector<double> overPty;
+            std::vector<double> onTimeOverPty;
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                overPty.push_back(values[i] / floor[i]);
+                onTimeOverPty.push_back(onTimeRatios[key][i] / onTimeRatios[{e, baud, Side::PtyAlone}][i]);
+            }
+            std::printf("  over pty %.3f  (%.3f)", Median(overPty), Median(onTimeOverPty));
+        }
+        std::printf("\n");
+    }
     return allOk ? 0 : 1;
 }

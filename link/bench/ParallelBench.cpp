@@ -129,11 +129,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    TextCatalogue catalogue;
-    TerminalTextDefaults defaults;
-    defaults.Build(catalogue);
-    Project project{};
-    ResetProject(project, defaults);
+    Project project = bench::NewProject();
     QTemporaryDir dir;
     const QString projectPath = dir.filePath(QStringLiteral("bench.KPR"));
     if (!WriteProjectFile(EncodeFileName(projectPath), project))

@@ -8,6 +8,8 @@
 #include "link/ui/ProgressDlg.h"
 #include "link/ui/ReceiveProgressBox.h"
 #include "session/AppState.h"
+#include "session/Preferences.h"
+#include "simulator/RecordLayout.h"
 #include "text/TextCodec.h"
 
 #include <QApplication>
@@ -33,8 +35,10 @@ PortOpener OpenerFor(const AppState& state, TransferBusy& busy)
 {
     const std::string folder = state.programFolder;
     return [folder, &busy](int comPort, std::string& trouble) -> std::unique_ptr<Port> {
-        const std::string mapping = ReadComPortMapping(folder);
-        std::unique_ptr<Port> port = OpenSerialPort(ComPortDeviceIn(mapping, comPort), mapping, SystemPorts(), trouble);
+        const std::string device = ComPortDevice(folder, comPort, &trouble);
+        if (device.empty())
+            return nullptr;
+        std::unique_ptr<Port> port = OpenSerialPort(device, ReadComPortMapping(folder), SystemPorts(), trouble);
         if (!port)
             return nullptr;
         return std::make_unique<RepaintingPort>(std::move(port), busy);
@@ -62,16 +66,39 @@ void RunDownloadCommand(QWidget* owner, AppState& state, Prompter& prompter, con
     RunDownload(context, state.project, state.preferences, cradle, lookup, progress);
 }
 
-int RunReceiveCommand(QWidget*, AppState& state, Prompter& prompter, const TextCodec& codec, bool cradle)
+int RunReceiveCommand(QWidget*, AppState& state, Prompter& prompter, const TextCodec& codec, bool cradle,
+                      const std::function<void(const std::string& path)>& view, const TablesViewer& viewTables)
 {
+    RecordDatabase::Setup database;
+    const std::string into = ReceiveDatabase(state.preferences);
+    if (!into.empty()) {
+        std::string error;
+        if (!ParseDatabaseTarget(into, database.target, error)) {
+            prompter.Message(state.catalogue.Caption(kErrorCaption),
+                             "The database for the received data cannot be opened.\n" + into + ": " + error,
+                             Prompter::Icon::Warning);
+            return -2;
+        }
+        database.station = state.preferences.station;
+        database.codec = &codec;
+        database.projectPath = state.currentFilePath;
+        database.layouts = RecordLayoutsOf(state.project);
+    }
     TransferBusy busy;
     BusyPrompter asking(prompter, busy);
     SteadyClock steady;
     RepaintingClock clock(steady);
     LinkContext context{asking, state.catalogue, clock, OpenerFor(state, busy), Session()};
+    if (!into.empty()) {
+        context.database = &database;
+        context.viewTables = viewTables;
+    }
     ReceiveProgressBox progress(codec);
     return RunReceive(context, state.preferences, cradle, progress, [&](const std::string& path) {
-        ViewReceivedData(path, prompter, state.catalogue);
+        if (view)
+            view(path);
+        else
+            ViewReceivedData(path, prompter, state.catalogue);
     });
 }
 

@@ -298,6 +298,43 @@ TEST(SendApplication, ALateOrLongReplyNeverCountsForTheNextBlock)
     }
 }
 
+TEST(SendApplication, ALostReplyCostsOneWindowAndAShortGuard)
+{
+    const ReplyFault lost{"", 1};  // stored, its reply lost on the line
+    struct Case {
+        const char* name;
+        std::map<int, ReplyFault> faults;
+        int replyMs;
+        std::int64_t costAtLeast;
+        std::int64_t costAtMost;  // beyond the same download without the fault
+    };
+    const Case cases[] = {
+        {"one lost reply", {{100, lost}}, 1, 3000, 3000 + ReplyGuard::kFloorMs + 2},
+        {"one lost reply, a terminal taking 60 ms a block", {{100, lost}}, 60, 3000,
+         3000 + ReplyGuard::kRoundTrips * 60 + 60},
+        {"one late reply", {{100, late}}, 1, 3200, 3200 + 2},
+        {"the first block's reply lost: nothing measured yet", {{0, lost}}, 1, 3000, 6000 + 2},
+    };
+    for (const Case& c : cases) {
+        std::int64_t clean = 0;
+        for (const bool faulty : {false, true}) {
+            Line line;
+            TerminalModel terminal(line);
+            terminal.replyMs = c.replyMs;
+            if (faulty)
+                terminal.faults = c.faults;
+            EXPECT_EQ(SendApplication(line.port, line.clock, TerminalImage{}, {}, [](int) {}), SendResult::Done);
+            EXPECT_EQ(terminal.blocks.size(), 200u) << c.name;
+            if (!faulty) {
+                clean = line.clock.now;
+                continue;
+            }
+            EXPECT_GE(line.clock.now - clean, c.costAtLeast) << c.name;
+            EXPECT_LE(line.clock.now - clean, c.costAtMost) << c.name;
+        }
+    }
+}
+
 TEST(Handshake, ALateAnswerDoesNotAnswerTheFirstBlock)
 {
     Line line;

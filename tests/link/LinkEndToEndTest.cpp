@@ -4,6 +4,7 @@
 #include "base/ScriptedPrompter.h"
 #include "link/LinkProtocol.h"
 #include "link/PtyPort.h"
+#include "link/ReceiveEngine.h"
 #include "link/SerialPort.h"
 #include "link/TerminalImage.h"
 #include "link/TransferCommands.h"
@@ -24,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace kestrin {
 namespace {
@@ -311,6 +315,24 @@ TEST(LinkEndToEnd, AnUnpluggedLineEndsTheTransferAtOnce)
     }
 }
 
+TEST(LinkEndToEnd, AStandInOnADeviceThatGoesAwayStopsAndSaysSo)
+{
+    // The stand-in serves a device (here the far side of a pseudo-terminal);
+    // the device goes away as an unplugged adapter does. It must end with
+    // the reason, not wait on a line that answers every read at once.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);  // the stand-in must not hold it
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QString device = QString::fromLocal8Bit(::ptsname(master));
+    StandIn standIn({device});
+    ASSERT_EQ(standIn.Path(), device.toStdString());
+    ::close(master);
+    const std::string printed = standIn.Finish();
+    EXPECT_NE(printed.find("the line went away: " + device.toStdString() + ": "), std::string::npos) << printed;
+    EXPECT_EQ(standIn.ExitCode(), 1);
+}
+
 TEST(LinkEndToEnd, ToolCommands)
 {
     QTemporaryDir dir;
@@ -593,6 +615,53 @@ TEST(LinkEndToEnd, AnExistingDataFileSurvivesAFailedReceive)
         EXPECT_EQ(p.Run(QStringLiteral("receive"), data, standIn.Path(), {QStringLiteral("--force")}).exitCode, 0);
     }
     EXPECT_EQ(FileBytes(data), "new\r\n");
+
+    WriteBytes(data, "OLD");  // a last line without a line end
+    {
+        StandIn standIn({QStringLiteral("--once"), QStringLiteral("--records"), records});
+        const Tool added = p.Run(QStringLiteral("receive"), data, standIn.Path(), {QStringLiteral("--append")});
+        EXPECT_EQ(added.exitCode, 0);
+        EXPECT_NE(added.err.find(AppendNewLineNote(data.toStdString())), std::string::npos) << added.err;
+    }
+    EXPECT_EQ(FileBytes(data), "OLD\r\nnew\r\n");
+}
+
+TEST(LinkEndToEnd, TheStandInReadsItsRecordsAsItSendsThem)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's own mappings count against the data limit";
+#endif
+    // 32 MiB of records for a stand-in allowed 16 MiB of data: a file read
+    // whole does not fit; read as sent, the stand-in starts, then uploads.
+    QTemporaryDir dir;
+    const QString records = dir.filePath(QStringLiteral("records.txt"));
+    {
+        QFile file(records);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray block = (QByteArray(200, 'R') + '\n').repeated(1000);
+        for (int i = 0; i < 160; ++i)
+            file.write(block);
+        file.write("last record\n");
+    }
+    QProcess limited;
+    limited.start(QStringLiteral("prlimit"), {QStringLiteral("--data=%1").arg(16 << 20), QStringLiteral(KESTRIN_TOOL),
+                                              QStringLiteral("standin"), QStringLiteral("--records"), records});
+    ASSERT_TRUE(limited.waitForStarted(5000));
+    while (!limited.canReadLine() && limited.waitForReadyRead(10000)) {
+    }
+    const std::string device = limited.readLine().trimmed().toStdString();
+    EXPECT_EQ(device.rfind("/dev/", 0), 0u) << device << limited.readAllStandardError().toStdString();
+    if (auto port = SerialPort::Open(device)) {
+        port->Apply(LineSettings{115200, false, false});
+        SteadyClock clock;
+        ASSERT_EQ(Connect(*port, clock), ConnectResult::Connected);
+        std::string frame;
+        while (frame.empty() || frame.back() != kCr)
+            frame += port->ReceiveUntil(kCr, kReadPiece, 3000);
+        EXPECT_EQ(frame, RecordFrame(0, std::string(200, 'R')));
+    }
+    limited.terminate();
+    limited.waitForFinished(5000);
 }
 
 TEST(LinkEndToEnd, TheCradleAnswersTransferAfterTransfer)

@@ -10,6 +10,10 @@
 
 #include <csignal>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -103,6 +107,92 @@ TEST(RecordFile, AnExistingFileChangesOnlyWithTheFirstRecord)
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file's permissions stay";
     EXPECT_EQ(FilesIn(dir), 1u);
+}
+
+TEST(RecordFile, AddedRecordsStartOnALineOfTheirOwn)
+{
+    struct Case {
+        std::string before;
+        bool newLine;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"OLD", true, "OLD\r\nREC\r\n"},
+        {"OLD\r", true, "OLD\r\nREC\r\n"},
+        {"OLD\n", false, "OLD\nREC\r\n"},
+        {"OLD\r\n", false, "OLD\r\nREC\r\n"},
+        {"", false, "REC\r\n"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const std::string path = test::WriteFile(dir, "data.txt", c.before);
+        {
+            RecordFile none;
+            ASSERT_TRUE(none.Open(path, RecordFile::Mode::Append));
+            EXPECT_EQ(none.StartsNewLine(), c.newLine) << c.before;
+        }
+        EXPECT_EQ(test::ReadAll(path), c.before) << "no record, no line end";
+        RecordFile file;
+        ASSERT_TRUE(file.Open(path, RecordFile::Mode::Append));
+        ASSERT_TRUE(file.Store("REC"));
+        EXPECT_FALSE(file.StartsNewLine()) << "once";
+        file.Close();
+        EXPECT_EQ(test::ReadAll(path), c.after) << c.before;
+    }
+}
+
+TEST(RecordFile, ADataFileThatCannotBeWrittenGivesTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string fifo = JoinPath(folder, "fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(folder.c_str(), JoinPath(folder, "link").c_str()), 0);
+    const struct {
+        std::string path;
+        RecordFile::Mode mode;
+        std::string reason;
+    } cases[] = {
+        {folder, RecordFile::Mode::Replace, std::strerror(EISDIR)},
+        {folder, RecordFile::Mode::Append, std::strerror(EISDIR)},
+        {JoinPath(folder, "link"), RecordFile::Mode::Replace, std::strerror(EISDIR)},
+        {fifo, RecordFile::Mode::Replace, "it is not a regular file"},
+        {fifo, RecordFile::Mode::Append, "it is not a regular file"},
+        {JoinPath(folder, "none/data.txt"), RecordFile::Mode::Replace, std::strerror(ENOENT)},
+    };
+    for (const auto& c : cases) {
+        RecordFile file;
+        EXPECT_FALSE(file.Open(c.path, c.mode)) << c.path;
+        EXPECT_EQ(file.ErrorString(), c.reason) << c.path;
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+TEST(RecordFile, ADiskThatFillsSaysSo)
+{
+    // A small file system of its own, which root can make; elsewhere skipped.
+    QTemporaryDir dir;
+    const std::string mountPoint = dir.path().toStdString();
+    if (::mount("kestrin-test", mountPoint.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    const struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const std::string path = JoinPath(mountPoint, "data.txt");
+    bool full = false;
+    {
+        RecordFile file;
+        ASSERT_TRUE(file.Open(path, RecordFile::Mode::Replace));
+        for (int i = 0; i < 1000 && !full; ++i)
+            full = !file.Store(std::string(200, 'r'));
+        EXPECT_TRUE(full);
+        EXPECT_EQ(file.ErrorString(), std::strerror(ENOSPC));
+    }
+    const std::string kept = test::ReadAll(path);
+    EXPECT_EQ(kept.size() % 202, 0u) << "whole records only";
 }
 
 } // namespace

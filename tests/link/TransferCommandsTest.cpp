@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace kestrin {
 namespace {
 
@@ -223,6 +229,68 @@ TEST(LookupCommand, SendsTheChosenFileAndRemembersIt)
     EXPECT_FALSE(RunDownload(b.context, b.project, b.preferences, false, true, bar)) << "cancelled";
     EXPECT_EQ(b.prompter.fileRequests.at(1).initialPath, file) << "the last choice is offered";
     EXPECT_EQ(b.opened, 1) << "a cancelled dialog leaves the port alone";
+}
+
+// A terminal that takes every frame, keeping nothing but their count.
+class CountingTerminal final : public Port {
+public:
+    bool Apply(const LineSettings&) override { return true; }
+    bool Send(std::string_view) override
+    {
+        ++frames;
+        reply = kAckLine;
+        return true;
+    }
+    std::string Receive(std::size_t, int) override { return std::exchange(reply, {}); }
+    void PurgeInput() override { reply.clear(); }
+    std::size_t frames = 0;
+    std::string reply;
+};
+
+// The bytes of the process's data segment and heap now (VmData).
+long DataBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line; !(line = status.readLine()).isEmpty();)
+        if (line.startsWith("VmData:"))
+            return line.mid(7).trimmed().split(' ').first().toLong() * 1024;
+    return -1;
+}
+
+TEST(LookupCommand, ALookupFileIsReadInPiecesWhateverItsSize)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's own mappings count against the data limit";
+#endif
+    Bench b;
+    // 48 MiB of lines, sent by a process allowed 16 MiB more data than it
+    // has: a file read whole does not fit.
+    const std::string line = std::string(380, 'x') + "\r\n";
+    constexpr int kLines = (48 << 20) / 382;
+    QFile file(QString::fromStdString(b.Path("big.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray block = QByteArray::fromStdString(line).repeated(1000);
+    for (int i = 0; i < kLines / 1000; ++i)
+        file.write(block);
+    file.close();
+    b.prompter.files = {b.Path("big.txt")};
+    const long data = DataBytes();
+    ASSERT_GT(data, 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit limit{static_cast<rlim_t>(data + (16 << 20)), static_cast<rlim_t>(data + (16 << 20))};
+        ::setrlimit(RLIMIT_DATA, &limit);
+        CountingTerminal terminal;
+        b.context.openPort = [&terminal](int, std::string&) { return std::make_unique<PortRef>(terminal); };
+        Bar bar;
+        const bool sent = RunDownload(b.context, b.project, b.preferences, false, true, bar);
+        ::_exit(sent && terminal.frames == static_cast<std::size_t>(kLines / 1000 * 1000) + 2 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST(LookupCommand, RefusedFiles)

@@ -1,7 +1,11 @@
 #include "session/Preferences.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace kestrin;
 using namespace kestrin::test;
@@ -111,7 +115,7 @@ TEST(Settings, EveryValidFileReadsBackToTheSameBytes)
         EXPECT_EQ(ComposeSettings(p), file);
     }
     // What is read from any file is written so that it reads back the same.
-    const std::string damaged[] = {"f\r\r\r-3\r9\r7\r\xFF\r\r\r\r", std::string("\0\r\0\r5\r0300\r", 14)};
+    const std::string damaged[] = {"f\r\r\r-3\r9\r7\r\xFF\r\r\r\r", std::string("\0\r\0\r5\r0300\r", 12)};
     for (const std::string& file : damaged) {
         Preferences p;
         ParseSettings(file, p);
@@ -150,4 +154,115 @@ TEST(Settings, LongPathsAreWrittenWholeAndEmptyRecentEntriesSkipped)
     EXPECT_EQ(back.recentFiles, (std::vector<std::string>{longPath, "/b.KPR", longPath + "2", longPath + "3"}));
 }
 
+TEST(Settings, TwoDesignersWritingInTurnKeepEachOthersRecentFiles)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    WriteFile(dir, "Kestrin.ini", "/old.KPR\r1\r1\r1\r0\r0\r0\r\r/old.KPR\r");
+    Preferences first;
+    Preferences second;
+    ASSERT_TRUE(ReadSettings(folder, first));
+    ASSERT_TRUE(ReadSettings(folder, second));
+    // Each saves a project, as RememberRecentFile leaves the list, and writes.
+    first.lastFile = "/first.KPR";
+    first.recentFiles = {"/first.KPR", "/old.KPR"};
+    ASSERT_TRUE(WriteSettings(folder, first));
+    second.lastFile = "/second.KPR";
+    second.recentFiles = {"/second.KPR", "/old.KPR"};
+    second.comPort = 4;
+    ASSERT_TRUE(WriteSettings(folder, second));
+    const std::vector<std::string> both{"/second.KPR", "/first.KPR", "/old.KPR"};
+    EXPECT_EQ(second.recentFiles, both) << "the writer's menu shows them too";
+    Preferences back;
+    ASSERT_TRUE(ReadSettings(folder, back));
+    EXPECT_EQ(back.recentFiles, both);
+    EXPECT_EQ(back.lastFile, "/second.KPR") << "the other settings are the last writer's";
+    EXPECT_EQ(back.comPort, 4);
+
+    // A write that adds no file (the Preferences dialog's OK) keeps the file's order.
+    first.comPort = 2;
+    ASSERT_TRUE(WriteSettings(folder, first));
+    ASSERT_TRUE(ReadSettings(folder, back));
+    EXPECT_EQ(back.recentFiles, both);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Kestrin.ini.lock"))) << "the lock is let go";
+}
+
+TEST(Settings, ASettingsFileThatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(::mkfifo(dir.filePath("Kestrin.ini").toLocal8Bit().constData(), 0600), 0);
+    Preferences p;
+    p.comPort = 9;
+    std::string reason;
+    EXPECT_FALSE(ReadSettings(dir.path().toStdString(), p, &reason));
+    EXPECT_EQ(reason, "it is not a regular file");
+    EXPECT_EQ(p.comPort, 1) << "the defaults";
+    EXPECT_FALSE(WriteSettings(dir.path().toStdString(), p)) << "nor replaced by a plain file";
+
+    QTemporaryDir none;
+    reason.clear();
+    EXPECT_FALSE(ReadSettings(none.path().toStdString(), p, &reason));
+    EXPECT_EQ(reason, "") << "a missing file is no problem";
+}
+
 } // namespace
+
+TEST(Settings, ReceivedDataSettingsFollowTheTwelveLinesOfTheOriginalFile)
+{
+    Preferences p;
+    p.lastFile = "/a.KPR";
+    p.recentFiles = {"/a.KPR", "/b.KPR"};
+    const std::string original = ComposeSettings(p);
+    ASSERT_EQ(original, "/a.KPR\r1\r1\r1\r0\r0\r0\r\r/a.KPR\r/b.KPR\r");
+
+    struct Case {
+        const char* what;
+        Byte into;
+        std::string sqlite, uri, station;
+        std::string lines;  // after the twelfth
+        std::string uriRead;
+    };
+    const Case cases[] = {
+        {"SQLite", IntoSqlite, "/srv/r.sqlite", "", "", "ReceiveInto=1\rSqliteFile=/srv/r.sqlite\r", ""},
+        {"PostgreSQL and a station", IntoPostgreSql, "/srv/r.sqlite", "postgresql://k@db/records", "dock 3",
+         "ReceiveInto=2\rSqliteFile=/srv/r.sqlite\rPostgresUri=postgresql://k@db/records\rStation=dock 3\r",
+         "postgresql://k@db/records"},
+        {"a text file, with a station", IntoTextFile, "", "", "dock 3", "ReceiveInto=0\rStation=dock 3\r", ""},
+        {"the password is never written", IntoPostgreSql, "", "postgresql://k:hunter2@db/records?password=x", "",
+         "ReceiveInto=2\rPostgresUri=postgresql://k@db/records\r", "postgresql://k@db/records"},
+    };
+    for (const Case& c : cases) {
+        Preferences q = p;
+        q.receiveInto = c.into;
+        q.sqliteFile = c.sqlite;
+        q.postgresUri = c.uri;
+        q.station = c.station;
+        const std::string file = ComposeSettings(q);
+        // Lines 9 to 12 are the recent files, so the original twelve lines
+        // read as before.
+        EXPECT_EQ(file, original + "\r\r" + c.lines) << c.what;
+        EXPECT_EQ(file.find("hunter2"), std::string::npos) << c.what;
+        Preferences back;
+        ParseSettings(file, back);
+        EXPECT_EQ(back.recentFiles, p.recentFiles) << c.what;
+        EXPECT_EQ(back.receiveInto, c.into) << c.what;
+        EXPECT_EQ(back.sqliteFile, c.sqlite) << c.what;
+        EXPECT_EQ(back.postgresUri, c.uriRead) << c.what;
+        EXPECT_EQ(back.station, c.station) << c.what;
+        EXPECT_EQ(ComposeSettings(back), file) << c.what;
+    }
+
+    // Four recent files need no empty lines; names a reader does not know,
+    // and a choice out of range, read as nothing.
+    Preferences full = p;
+    full.recentFiles = {"/1", "/2", "/3", "/4"};
+    full.receiveInto = IntoSqlite;
+    full.sqliteFile = "/r.db";
+    EXPECT_EQ(ComposeSettings(full), "/a.KPR\r1\r1\r1\r0\r0\r0\r\r/1\r/2\r/3\r/4\rReceiveInto=1\rSqliteFile=/r.db\r");
+    Preferences odd;
+    ParseSettings("/a.KPR\r1\r1\r1\r0\r0\r0\r\r/1\r\r\r\rNext=thing\rReceiveInto=7\r/5\r", odd);
+    EXPECT_EQ(odd.recentFiles, std::vector<std::string>{"/1"});
+    EXPECT_EQ(odd.receiveInto, IntoTextFile);
+    EXPECT_EQ(ReceiveDatabase(odd), "");
+    EXPECT_EQ(ReceiveDatabase(full), "sqlite:/r.db");
+}

@@ -43,6 +43,7 @@ public:
         EXPECT_TRUE(process_.waitForFinished(10000)) << "the stand-in did not finish";
         return process_.readAllStandardOutput().toStdString();
     }
+    int ExitCode() const { return process_.exitCode(); }
     // Stops it and returns what it printed.
     std::string Stop()
     {

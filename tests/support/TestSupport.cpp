@@ -4,6 +4,7 @@
 #include "project/ProjectDefaults.h"
 
 #include <QFile>
+#include <QProcess>
 
 namespace kestrin::test {
 
@@ -21,6 +22,14 @@ std::string WriteFile(const QTemporaryDir& dir, const std::string& name, const s
     OpenFile(f, path, QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));
     return path;
+}
+
+std::string Unzip(const std::string& zip, const std::string& member)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), QString::fromStdString(zip), QString::fromStdString(member)});
+    unzip.waitForFinished(30000);
+    return unzip.readAllStandardOutput().toStdString();
 }
 
 std::string ReadAll(const std::string& path)

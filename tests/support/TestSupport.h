@@ -40,4 +40,22 @@ inline void SetFormLine(FormRecord& form, int line, Byte type, const char* promp
     form.maxLength[line] = static_cast<Byte>(maxLength);
 }
 
+// The date and time stamp of `form` at `position` (1 before the data, 2
+// after it) with every component: "2026/03/05" and "14:30:59", as two fields
+// or, without `split`, one.
+inline void SetFullStamp(FormRecord& form, int position, bool split)
+{
+    form.stampPosition = static_cast<Byte>(position);
+    form.stampSplit = split ? 1 : 0;
+    form.stampYear = form.stampMonth = form.stampDay = 1;
+    form.dateSeparatorOn = 1;
+    SetText(form.dateSeparator, "/");
+    form.stampHour = form.stampMinute = form.stampSecond = 1;
+    form.timeSeparatorOn = 1;
+    SetText(form.timeSeparator, ":");
+}
+
+// A member of a zip file (an XLSX workbook) as `unzip -p` gives it.
+std::string Unzip(const std::string& zip, const std::string& member);
+
 } // namespace kestrin::test
