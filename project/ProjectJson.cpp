@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace kestrin {
 
@@ -247,8 +249,12 @@ std::string Located(const Trail& trail, const std::string& key, const std::strin
 
 std::string JsonText(const QJsonValue& v)
 {
-    if (v.isString())
-        return S(QLatin1Char('"') + v.toString() + QLatin1Char('"'));
+    if (v.isString()) {
+        // As the document writes it: escapes stand for control characters, so
+        // a message holds no NUL to be cut at.
+        const QByteArray array = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+        return S(QString::fromUtf8(array.mid(1, array.size() - 2)));
+    }
     if (v.isDouble())
         return S(QString::number(v.toDouble(), 'g', 15));
     if (v.isBool())
@@ -510,11 +516,12 @@ std::string ReadObject(const ObjectLayout& layout, const Place& place, const QJs
     return {};
 }
 
-std::string ParseProblem(QByteArrayView document, const QJsonParseError& error)
+// "line L, column C" of byte `offset` of the document.
+std::string PlaceOf(QByteArrayView document, qsizetype offset)
 {
     int line = 1;
     int column = 1;
-    const qsizetype end = std::min<qsizetype>(error.offset, document.size());
+    const qsizetype end = std::min<qsizetype>(offset, document.size());
     for (qsizetype i = 0; i < end; ++i) {
         if (document[i] == '\n') {
             ++line;
@@ -523,8 +530,116 @@ std::string ParseProblem(QByteArrayView document, const QJsonParseError& error)
             ++column;
         }
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + S(error.errorString());
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
+
+std::string ParseProblem(QByteArrayView document, const QJsonParseError& error)
+{
+    return PlaceOf(document, error.offset) + ": " + S(error.errorString());
+}
+
+// What QJsonDocument lets through: a key given twice in one object (it
+// keeps the last) and a control byte written raw inside a string. Walks a
+// document that parses, keeping the JSON path of where it is.
+class DocumentScan {
+public:
+    explicit DocumentScan(QByteArrayView document) : doc_(document) {}
+
+    std::string Problem()
+    {
+        Value("");
+        return problem_;
+    }
+
+private:
+    void Blanks()
+    {
+        while (at_ < doc_.size() && (doc_[at_] == ' ' || doc_[at_] == '\t' || doc_[at_] == '\n' || doc_[at_] == '\r'))
+            ++at_;
+    }
+
+    // A string from its opening quote; its text with the escapes as written.
+    std::string String()
+    {
+        std::string text;
+        ++at_;
+        while (at_ < doc_.size() && problem_.empty()) {
+            const char c = doc_[at_];
+            if (c == '"') {
+                ++at_;
+                return text;
+            }
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char code[8];
+                std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
+                problem_ = PlaceOf(doc_, at_) + ": the byte " + code + " stands raw inside a string; write it as \\u00" +
+                           std::string(code + 2);
+                return text;
+            }
+            text += c;
+            if (c == '\\' && at_ + 1 < doc_.size())
+                text += doc_[++at_];
+            ++at_;
+        }
+        return text;
+    }
+
+    void Value(const std::string& path)
+    {
+        Blanks();
+        if (at_ >= doc_.size() || !problem_.empty())
+            return;
+        const char c = doc_[at_];
+        if (c == '"') {
+            String();
+        } else if (c == '{') {
+            Object(path);
+        } else if (c == '[') {
+            ++at_;
+            for (int i = 0; problem_.empty(); ++i) {
+                Blanks();
+                if (at_ < doc_.size() && doc_[at_] == ']')
+                    break;
+                Value(path + "[" + std::to_string(i) + "]");
+                Blanks();
+                if (at_ >= doc_.size() || doc_[at_] != ',')
+                    break;
+                ++at_;
+            }
+            ++at_;
+        } else {
+            while (at_ < doc_.size() && !std::strchr(",]} \t\r\n", doc_[at_]))
+                ++at_;
+        }
+    }
+
+    void Object(const std::string& path)
+    {
+        ++at_;
+        std::set<std::string> keys;
+        while (problem_.empty()) {
+            Blanks();
+            if (at_ >= doc_.size() || doc_[at_] != '"')
+                break;
+            const std::string key = String();
+            const std::string inner = path.empty() ? key : path + "." + key;
+            if (problem_.empty() && !keys.insert(key).second)
+                problem_ = inner + ": the key \"" + key + "\" is given a second time in the same object";
+            Blanks();
+            ++at_;  // the colon
+            Value(inner);
+            Blanks();
+            if (at_ >= doc_.size() || doc_[at_] != ',')
+                break;
+            ++at_;
+        }
+        ++at_;
+    }
+
+    QByteArrayView doc_;
+    qsizetype at_ = 0;
+    std::string problem_;
+};
 
 } // namespace
 
@@ -548,6 +663,8 @@ std::string ProjectFromJson(QByteArrayView document, const Project& newProject, 
     const QJsonDocument parsed = QJsonDocument::fromJson(document.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError)
         return ParseProblem(document, error);
+    if (const std::string problem = DocumentScan(document).Problem(); !problem.empty())
+        return problem;
     if (!parsed.isObject())
         return "the document is not a JSON object ({ ... })";
     const QJsonObject root = parsed.object();

@@ -31,25 +31,30 @@ DesignerArguments ParseDesignerArguments(const QStringList& args)
             files.append(arg);
         }
     }
-    if (files.size() > 1) {
-        result.action = DesignerArguments::Action::Usage;
-        result.problem = QStringLiteral("one project file at a time");
-        return result;
-    }
-    if (files.size() == 1) {
-        std::string path = EncodeFileName(files.front());
-        const QUrl url(files.front());
-        if (files.front().startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && url.isLocalFile())
+    for (const QString& file : files) {
+        std::string path = EncodeFileName(file);
+        const QUrl url(file);
+        if (file.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && url.isLocalFile())
             path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
         if (path.empty()) {
-            result.action = DesignerArguments::Action::Usage;
-            result.problem = QStringLiteral("an empty file name");
-            return result;
+            DesignerArguments usage;
+            usage.action = DesignerArguments::Action::Usage;
+            usage.problem = QStringLiteral("an empty file name");
+            return usage;
         }
         // Absolute, as the recent files keep it.
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-        result.file = error ? path : absolute.lexically_normal().native();
+        const std::string full = error ? path : absolute.lexically_normal().native();
+        const bool data = file.endsWith(QLatin1String(".TXT"), Qt::CaseInsensitive);
+        std::string& slot = data ? result.dataFile : result.file;
+        if (!slot.empty()) {
+            DesignerArguments usage;
+            usage.action = DesignerArguments::Action::Usage;
+            usage.problem = data ? QStringLiteral("one data file at a time") : QStringLiteral("one project file at a time");
+            return usage;
+        }
+        slot = full;
     }
     return result;
 }
@@ -78,7 +83,7 @@ DesignerArguments::Action EarlyDesignerAction(int argc, char* argv[])
 QString DesignerHelpText()
 {
     return QStringLiteral(
-        "Usage: kestrin [FILE]\n"
+        "Usage: kestrin [FILE] [DATA.TXT]\n"
         "The Kestrin designer: build a data-collection application for a hand-held\n"
         "barcode terminal, try it on the picture of the terminal, and send it to the\n"
         "terminal over a serial line.\n"
@@ -86,6 +91,9 @@ QString DesignerHelpText()
         "FILE is a project file (.KPR) or a template (.ATX) to open, checked as the\n"
         "Open command checks it; without FILE the designer starts with a new project\n"
         "(or the last one, when the preferences say so).\n"
+        "\n"
+        "DATA.TXT is a data file of collected records (as Receive Data stores them):\n"
+        "the data window shows its records in the fields of the project's forms.\n"
         "\n"
         "Options:\n"
         "  -h, --help     show this help and exit\n"

@@ -6,12 +6,15 @@
 
 namespace kestrin {
 
-// The designer's command line: `kestrin [FILE]`, where FILE is a project
-// (.KPR) or template (.ATX) file to open, as a file manager passes it.
+// The designer's command line: `kestrin [FILE] [DATA.TXT]`, where FILE is a
+// project (.KPR) or template (.ATX) file to open, as a file manager passes
+// it, and DATA.TXT a data file (by its extension, in any case) whose records
+// the data window shows.
 struct DesignerArguments {
     enum class Action { Run, Help, Version, Usage };
     Action action = Action::Run;
-    std::string file;   // absolute path, or empty
+    std::string file;      // absolute path, or empty
+    std::string dataFile;  // absolute path, or empty
     QString problem;    // for Usage
 };
 

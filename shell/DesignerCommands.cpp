@@ -3,6 +3,7 @@
 #include "base/FileIo.h"
 #include "check/ProjectCheck.h"
 #include "session/AppState.h"
+#include "session/Preferences.h"
 #include "shell/CommandIds.h"
 #include "shell/DesignerHost.h"
 #include "shell/RecentFiles.h"
@@ -23,6 +24,12 @@ constexpr int kWarningCaption = 1122;
 constexpr int kSaveQuestion = 1131;
 constexpr int kCannotOpenFile = 1161;
 constexpr int kCannotCreateFile = 1170;
+
+// Texts of View Data.
+constexpr int kDataFilter = 1183;
+constexpr int kAllFilter = 1202;
+constexpr int kAllPattern = 1207;
+constexpr int kTxtPattern = 1208;
 
 // The settings file keeps one path a line, ended by CR.
 constexpr char kNotKeptAsRecent[] =
@@ -64,9 +71,18 @@ DesignerCommands::DesignerCommands(AppState& state, Prompter& prompter, Simulato
 {
 }
 
+std::string SimulatorRecordsQuestion(int count)
+{
+    return "Records made in the simulator: " + std::to_string(count) +
+           ".\nView them? No chooses a data file instead.";
+}
+
 void DesignerCommands::StartUp(const std::string& programFolder, bool fileNamed)
 {
     state_.Start(programFolder);
+    records_.SetFolder(state_.programFolder);
+    for (const std::string& problem : state_.startProblems)
+        prompter_.Message(state_.catalogue.Caption(kWarningCaption), problem, Prompter::Icon::Warning);
     // A file named on the command line is what the user asked for.
     if (fileNamed || state_.preferences.autoPreload == 0)
         return;
@@ -85,6 +101,7 @@ void DesignerCommands::OnCommand(int id)
         if (!AskToSave())
             return;
         simulator_.SetRecordCounter(0);
+        records_.Clear();
         state_.currentFilePath.clear();
         state_.projectDirty = false;
         state_.ResetProject();
@@ -95,6 +112,7 @@ void DesignerCommands::OnCommand(int id)
         if (!AskToSave())
             return;
         simulator_.SetRecordCounter(0);
+        records_.Clear();
         state_.projectDirty = false;
         state_.ResetProject();
         ReadSettings(state_.programFolder, state_.preferences);
@@ -129,6 +147,9 @@ void DesignerCommands::OnCommand(int id)
         return;
     case command::kReceiveData:
         host_.ReceiveData();
+        return;
+    case command::kViewData:
+        ViewData();
         return;
     case command::kAbout:
         host_.ShowAbout();
@@ -177,8 +198,8 @@ void DesignerCommands::RememberCurrentFile()
         prompter_.Message(state_.catalogue.Caption(kWarningCaption), kNotKeptAsRecent, Prompter::Icon::Warning);
         return;
     }
+    WriteSettings(state_.programFolder, state_.preferences);  // may bring another designer's recent files
     host_.RecentFilesChanged();
-    WriteSettings(state_.programFolder, state_.preferences);
 }
 
 void DesignerCommands::TellCannotOpen(const std::string& path)
@@ -292,6 +313,7 @@ void DesignerCommands::OpenRecentFile(int index)
     const ProjectReadResult result = ReadCurrentFile();
     if (result.ok()) {
         state_.projectDirty = false;
+        records_.Clear();
     } else {
         // The project in memory is still the previous one, and so is its file.
         state_.currentFilePath = previous;
@@ -299,6 +321,56 @@ void DesignerCommands::OpenRecentFile(int index)
             TellCannotOpen(path);
     }
     simulator_.ShowMainMenu(true);
+}
+
+void DesignerCommands::ViewData()
+{
+    if (records_.Count() > 0) {
+        switch (prompter_.AskYesNoCancel(ProgramCaption(state_), SimulatorRecordsQuestion(records_.Count()),
+                                         Prompter::Icon::Question)) {
+        case Prompter::Answer::Yes:
+            host_.ShowData(records_.Files(), true);
+            return;
+        case Prompter::Answer::No:
+            break;
+        default:
+            return;
+        }
+    }
+    // Records received into a database are read from there.
+    if (const std::string database = ReceiveDatabase(state_.preferences); !database.empty()) {
+        switch (prompter_.AskYesNoCancel(ProgramCaption(state_),
+                                         "View the records received into " + database +
+                                             "? No chooses a data file instead.",
+                                         Prompter::Icon::Question)) {
+        case Prompter::Answer::Yes:
+            host_.ShowReceivedTables();
+            return;
+        case Prompter::Answer::No:
+            break;
+        default:
+            return;
+        }
+    }
+    // The filters of Receive Data, from the program's own table.
+    Prompter::FileRequest request;
+    request.filters = {{std::string(BuiltinTextOf(kDataFilter)), std::string(BuiltinTextOf(kTxtPattern))},
+                       {std::string(BuiltinTextOf(kAllFilter)), std::string(BuiltinTextOf(kAllPattern))}};
+    request.mustExist = true;
+    const std::string path = prompter_.OpenFile(request);
+    if (!path.empty())
+        host_.ShowData({path}, false);
+}
+
+void DesignerCommands::KeepSimulatorRecord(int form, const std::string& record)
+{
+    std::string error;
+    if (records_.Add(form, state_.project.system.separateFiles != 0, record, error) || recordsFailed_)
+        return;
+    recordsFailed_ = true;
+    const std::string path = records_.FilePath(state_.project.system.separateFiles != 0 ? form : 0);
+    prompter_.Message(state_.catalogue.Caption(kWarningCaption),
+                      FileMessage(state_.catalogue.Message(kCannotCreateFile), path, error), Prompter::Icon::Warning);
 }
 
 } // namespace kestrin

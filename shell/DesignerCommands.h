@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "project/ProjectFile.h"
+#include "records/SessionRecords.h"
 
 #include <optional>
 #include <string>
@@ -58,6 +59,17 @@ public:
 
     void OpenRecentFile(int index);
 
+    // View Data: the records made in the simulator, when there are any and
+    // the user wants them, else a data file the user chooses.
+    void ViewData();
+
+    // The records that forms completed in the simulator save this run; a
+    // new project (New, Open, a recent file) forgets them.
+    SessionRecords& Records() { return records_; }
+    // Keeps a record made in the simulator (form 1..10); a record that
+    // cannot be kept is said once.
+    void KeepSimulatorRecord(int form, const std::string& record);
+
     // The filters of the Open dialog (language slots when a language is on)
     // and of the Save dialog (always the built-in texts).
     std::vector<Prompter::FileFilter> OpenFilters() const;
@@ -77,7 +89,12 @@ private:
     Prompter& prompter_;
     Simulator& simulator_;
     DesignerHost& host_;
+    SessionRecords records_;
+    bool recordsFailed_ = false;
 };
+
+// The question View Data asks when the simulator made records.
+std::string SimulatorRecordsQuestion(int count);
 
 // Whether a transfer over connection `via` sets the cradle up first: false
 // for RS-232 and IrDA, true for the cradle, nothing (no transfer) for any

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace kestrin {
 
 // What the designer's commands need from its main window. The commands
@@ -24,6 +27,13 @@ public:
     virtual void RequestClose() = 0;
     // The recent files changed: the popup menu shows them again.
     virtual void RecentFilesChanged() = 0;
+    // The data window over the records of `files` (one after another),
+    // read by the forms of the project in the designer; `simulatorRecords`
+    // when they are the records made in the simulator.
+    virtual void ShowData(const std::vector<std::string>& files, bool simulatorRecords) = 0;
+    // The data window on the database tables of the project's records, as
+    // the preferences name the database.
+    virtual void ShowReceivedTables() = 0;
 };
 
 } // namespace kestrin

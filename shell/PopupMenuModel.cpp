@@ -4,6 +4,7 @@
 #include "session/Preferences.h"
 #include "shell/CommandIds.h"
 #include "shell/RecentFiles.h"
+#include "text/BuiltinTexts.h"
 #include "text/TextCatalogue.h"
 #include "text/TextCodec.h"
 
@@ -29,12 +30,14 @@ constexpr BaseItem kBaseItems[] = {
     {command::kDownloadApplication, "&Download Application"},
     {command::kDownloadLookup, "Download &Lookup File"},
     {command::kReceiveData, "&Receive Data"},
+    {command::kViewData, nullptr},  // a text of the catalogue
     {0, ""},
     {command::kAbout, "A&bout..."},
     {command::kExit, "E&xit\tAlt+F4"},
 };
 
 constexpr int kFirstLabelSlot = 1101;
+constexpr int kViewDataText = 1112;
 
 } // namespace
 
@@ -44,6 +47,14 @@ std::vector<PopupItem> PopupMenuItems(const TextCatalogue& catalogue, const Text
     std::vector<PopupItem> items;
     int slot = kFirstLabelSlot;
     for (const BaseItem& base : kBaseItems) {
+        if (!base.label) {
+            // A language file may name it; else the program's own text.
+            const std::string_view label = catalogue.LanguageActive() && !catalogue.Slot(kViewDataText).empty()
+                                               ? catalogue.Slot(kViewDataText)
+                                               : BuiltinTextOf(kViewDataText);
+            items.push_back(PopupItem{base.command, codec.ToQt(label)});
+            continue;
+        }
         PopupItem item{base.command, QString::fromLatin1(base.label)};
         if (!item.IsSeparator() && catalogue.LanguageActive())
             item.label = codec.ToQt(catalogue.Slot(slot));

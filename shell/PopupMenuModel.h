@@ -20,13 +20,14 @@ struct PopupItem {
 };
 
 // The popup menu by position: New, Open, Save, Save As, separator, Edit,
-// Preferences, separator, the three transfers, separator, the recent files
-// and a separator after them (when there is one), About and Exit. With a
-// language active the commands take their labels from slots 1101..1111.
+// Preferences, separator, the three transfers and View Data, separator, the
+// recent files and a separator after them (when there is one), About and
+// Exit. With a language active the commands take their labels from slots
+// 1101..1111, and View Data from slot 1112 when the language names it.
 std::vector<PopupItem> PopupMenuItems(const TextCatalogue& catalogue, const TextCodec& codec,
                                       const std::vector<std::string>& recentFiles);
 
 // Position of the first recent file.
-constexpr int kFirstRecentPosition = 12;
+constexpr int kFirstRecentPosition = 13;
 
 } // namespace kestrin

@@ -1,6 +1,10 @@
 #include "shell/PreferencesForm.h"
 
+#include "link/RecordDatabase.h"
 #include "session/AppState.h"
+#include "session/DatabaseTarget.h"
+
+#include <cctype>
 
 namespace kestrin {
 
@@ -14,6 +18,10 @@ PreferencesForm PreferencesForm::From(const Preferences& prefs,
     form.baudIndex = prefs.baudIndex;
     form.autoPreload = prefs.autoPreload != 0;
     form.alwaysOnTop = prefs.alwaysOnTop != 0;
+    form.receiveInto = prefs.receiveInto;
+    form.sqliteFile = prefs.sqliteFile;
+    form.postgresUri = prefs.postgresUri;
+    form.station = prefs.station;
     for (std::size_t i = 0; i < languages.size(); ++i) {
         if (languages[i].name == prefs.languageName) {
             form.languageIndex = static_cast<int>(i) + 1;
@@ -31,6 +39,10 @@ void PreferencesForm::CommitTo(Preferences& prefs, const std::vector<TextCatalog
     prefs.baudIndex = baudIndex;
     prefs.autoPreload = autoPreload ? 1 : 0;
     prefs.alwaysOnTop = alwaysOnTop ? 1 : 0;
+    prefs.receiveInto = receiveInto;
+    prefs.sqliteFile = sqliteFile;
+    prefs.postgresUri = WithoutPassword(postgresUri);
+    prefs.station = station;
     const auto index = static_cast<std::size_t>(languageIndex);
     if (languageIndex >= 1 && index <= languages.size())
         prefs.languageName = languages[index - 1].name;
@@ -65,6 +77,64 @@ PortEdit CorrectPortText(std::string_view typed, int previousPort)
     else
         port = static_cast<int>(value);
     return {port, std::to_string(port)};
+}
+
+namespace {
+
+// The chosen database as Receive Data would use it.
+bool ChosenTarget(const PreferencesForm& form, DatabaseTarget& target, std::string& problem)
+{
+    Preferences prefs;
+    prefs.receiveInto = form.receiveInto;
+    prefs.sqliteFile = form.sqliteFile;
+    prefs.postgresUri = form.postgresUri;
+    if (form.receiveInto == IntoSqlite && form.sqliteFile.empty()) {
+        problem = "Name the SQLite database file.";
+        return false;
+    }
+    if (form.receiveInto == IntoPostgreSql && form.postgresUri.empty()) {
+        problem = "Give the PostgreSQL server as postgresql://user@host/database.";
+        return false;
+    }
+    if (!ParseDatabaseTarget(ReceiveDatabase(prefs), target, problem)) {
+        problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+        problem += ".";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ReceiveIntoControls ReceiveIntoEnabled(const PreferencesForm& form)
+{
+    ReceiveIntoControls controls;
+    controls.sqliteFile = form.receiveInto == IntoSqlite;
+    controls.postgresUri = form.receiveInto == IntoPostgreSql;
+    controls.station = controls.test = controls.sqliteFile || controls.postgresUri;
+    return controls;
+}
+
+std::string ReceiveIntoProblem(const PreferencesForm& form)
+{
+    if (form.receiveInto == IntoTextFile)
+        return {};
+    DatabaseTarget target;
+    std::string problem;
+    ChosenTarget(form, target, problem);
+    return problem;
+}
+
+bool TestReceiveInto(const PreferencesForm& form, std::string& report)
+{
+    DatabaseTarget target;
+    if (form.receiveInto == IntoTextFile) {
+        report = "The records go to a text file, named at each receive.";
+        return true;
+    }
+    if (!ChosenTarget(form, target, report))
+        return false;
+    return TestDatabase(target, report);
 }
 
 void ApplyPreferences(AppState& state, const PreferencesForm& form)

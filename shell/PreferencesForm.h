@@ -21,6 +21,11 @@ struct PreferencesForm {
     bool autoPreload = false;
     bool alwaysOnTop = false;
     int languageIndex = 0;  // 0 "Default <English>", n = language file n-1
+    // "Received data goes to"
+    Byte receiveInto = IntoTextFile;
+    std::string sqliteFile;
+    std::string postgresUri;
+    std::string station;
 
     static constexpr int kMinPort = 1;
     static constexpr int kMaxPort = 255;
@@ -44,6 +49,24 @@ struct PortEdit {
 // Not a number (or 0) becomes 1; 256 and above bring back `previousPort`; a
 // number typed with a leading zero is shown without it.
 PortEdit CorrectPortText(std::string_view typed, int previousPort);
+
+// What "Received data goes to" allows: which of its edits take input, and
+// whether there is a connection to test.
+struct ReceiveIntoControls {
+    bool sqliteFile = false;
+    bool postgresUri = false;
+    bool station = false;
+    bool test = false;
+};
+ReceiveIntoControls ReceiveIntoEnabled(const PreferencesForm& form);
+
+// Why the chosen database cannot be kept (a URI that is not one, or that
+// holds a password, an SQLite file without a name); empty when it can.
+std::string ReceiveIntoProblem(const PreferencesForm& form);
+
+// "Test connection": whether records could be stored into the chosen
+// database now, and what was found or why not.
+bool TestReceiveInto(const PreferencesForm& form, std::string& report);
 
 // The dialog's OK after it closed: the settings file is written, the
 // language reloaded and the terminal's default texts rebuilt. The caller

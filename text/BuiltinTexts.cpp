@@ -209,6 +209,7 @@ constexpr BuiltinText kTexts[] = {
     {1091, "System fault !!"},
     {1092, "Please call for"},
     {1093, "service !!     "},
+    {1112, "View &Data..."},
     {1121, "Error"},
     {1122, "Warning"},
     {1123, "Download"},

@@ -77,6 +77,7 @@ int TextCatalogue::FindLanguages(const std::string& folder)
 int TextCatalogue::FindLanguages(const std::vector<std::string>& folders)
 {
     languages_.clear();
+    refused_.clear();
     languageCount_ = -1;
     // By file name; a file of an earlier folder hides one of the same name in
     // a later folder (the user's copy over the installed one).
@@ -84,8 +85,12 @@ int TextCatalogue::FindLanguages(const std::vector<std::string>& folders)
     for (const std::string& folder : folders) {
         if (folder.empty())
             continue;
-        for (const std::string& fileName : FilesInFolder(folder, ".lng"))
+        std::vector<std::string> others;
+        for (const std::string& fileName : FilesInFolder(folder, ".lng", &others))
             files.emplace(fileName, JoinPath(folder, fileName));
+        for (const std::string& fileName : others)
+            if (!IsFolder(JoinPath(folder, fileName)))
+                refused_.emplace_back(JoinPath(folder, fileName), "it is not a regular file");
     }
     for (const auto& [fileName, path] : files) {
         if (static_cast<int>(languages_.size()) >= kMaxLanguages)
@@ -110,15 +115,16 @@ bool TextCatalogue::LoadLanguage(std::string& languageName)
         entry.name = UpperCase(entry.name);
         if (entry.name != languageName)
             continue;
-        QFile file;
-        if (!OpenFile(file, entry.path, QIODevice::ReadOnly))
+        std::string text;
+        bool cut = false;
+        std::string reason;
+        if (!ReadRegularFile(entry.path, kLanguageFileMax, text, &reason, &cut)) {
+            refused_.emplace_back(entry.path, reason);
             continue;
-        if (file.size() > kLanguageFileMax)
+        }
+        if (cut || text.empty())
             return false;
-        const QByteArray text = file.readAll();
-        if (text.isEmpty())
-            return false;
-        ParseLanguageText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        ParseLanguageText(text);
         return true;
     }
     return false;

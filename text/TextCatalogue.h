@@ -54,6 +54,9 @@ public:
     // name found in an earlier folder hides the same name in later ones.
     int FindLanguages(const std::vector<std::string>& folders);
     const std::vector<LanguageFile>& Languages() const { return languages_; }
+    // Language files of the last FindLanguages that were not read, each as
+    // its path and the system's reason (a FIFO or a device under a ".lng" name).
+    const std::vector<std::pair<std::string, std::string>>& RefusedLanguageFiles() const { return refused_; }
     int LanguageCount() const { return languageCount_; }
 
     // Loads the language whose name matches `languageName` (case-insensitive)
@@ -74,6 +77,7 @@ private:
     bool languageActive_ = false;
     int languageCount_ = -1;
     std::vector<LanguageFile> languages_;
+    std::vector<std::pair<std::string, std::string>> refused_;
     std::vector<std::array<char, kSlotTextMax + 1>> slots_ =
         std::vector<std::array<char, kSlotTextMax + 1>>(kSlotCount);
 };

@@ -5,15 +5,18 @@
 #include "link/PacedPort.h"
 #include "link/PortRuns.h"
 #include "link/PortTrouble.h"
+#include "link/RecordDatabase.h"
 #include "link/SerialPort.h"
 #include "link/TerminalImage.h"
 #include "link/TerminalStandIn.h"
 #include "link/TransferCommands.h"
 #include "project/ProjectFile.h"
+#include "simulator/RecordLayout.h"
 #include "session/AppState.h"
 #include "text/TextCodec.h"
 #include "tools/StderrPrompter.h"
 #include "tools/ToolCommands.h"
+#include "tools/ToolStart.h"
 
 #include <QDir>
 
@@ -23,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #if defined(Q_OS_UNIX)
@@ -135,8 +139,9 @@ const ToolCommand kLookup{
     RunLookupTool};
 const ToolCommand kReceive{
     "receive",
-    "receive OUT.TXT [OUT.TXT...] --port DEVICE [--port DEVICE...] [--baud BPS] [--cradle] [--force | --append] "
-    "[--program-folder DIR]",
+    "receive OUT.TXT [OUT.TXT...] [--force | --append] --port DEVICE [--port DEVICE...] [--baud BPS] [--cradle] "
+    "[--program-folder DIR]; or, for the OUT.TXT files, --into sqlite:PATH|postgresql://... [--project FILE.KPR] "
+    "[--station NAME]",
     "Receives the terminal's records into OUT.TXT (one line each, CR LF), as\n"
     "Receive Data does. An existing OUT.TXT is refused unless --force (the\n"
     "records replace it) or --append (they go after its lines) is given; either\n"
@@ -144,7 +149,18 @@ const ToolCommand kReceive{
     "--port, give as many files: the first port's records go to the first\n"
     "file, and so on; the terminals are served at once, with one line per port\n"
     "on stdout at the end. Exit status 0 when records were received from every\n"
-    "port, 1 otherwise.\n",
+    "port, 1 otherwise.\n"
+    "\n"
+    "--into stores the records in a database instead, each committed before the\n"
+    "terminal is told it arrived: an SQLite file (made when missing), or a\n"
+    "PostgreSQL server by its URI, postgresql://USER@HOST:PORT/DATABASE or\n"
+    "postgresql://USER@/DATABASE?host=/SOCKET/FOLDER; the password comes from\n"
+    "~/.pgpass, PGPASSFILE or PGPASSWORD, never from the command line. With\n"
+    "--project, the lines of each form go to a table of their own, with a\n"
+    "column per field; lines no form makes (every line, without --project) go\n"
+    "to the table unmatched. Each record also holds received_at (UTC), station\n"
+    "(--station, the preferences' station name, or the host name), transfer_id,\n"
+    "seq and raw (the line as received). Several --port share the database.\n",
     RunReceiveTool};
 const ToolCommand kPorts{
     "ports", "ports [--program-folder DIR]",
@@ -163,6 +179,8 @@ const ToolCommand kStandIn{
     "  --image OUT        where a downloaded application image is written\n"
     "  --lookup OUT       where downloaded lookup lines are written (CR LF)\n"
     "  --records FILE     records to send on \"READ\": one a line, at most 251 bytes\n"
+    "  --erase-acknowledged  a record the PC acknowledged is erased: the next\n"
+    "                     \"READ\" sends only those left (else every upload sends all)\n"
     "  --expect app|lookup  what the terminal waits for (default: either)\n"
     "  --baud BPS         the speed of DEVICE, and of --pace (default 115200)\n"
     "  --once             exit after one finished download or upload\n"
@@ -202,12 +220,11 @@ int RunImage(const QStringList& input)
     if (!ReadProject(state, args.at(0), prompter))
         return kExitRefused;
     const TerminalImage image = BuildTerminalImage(state.project);
-    if (!WriteFileAtomically(Local(args.at(1)),
-                             std::string_view(reinterpret_cast<const char*>(image.data()), image.size()))) {
-        PrintErr(codec.ToQt(state.catalogue.Message(1170)) + QStringLiteral(" (%1)\n").arg(args.at(1)));
-        return kExitRefused;
-    }
-    return kExitOk;
+    // /dev/stdout or a FIFO under a name: written to as it is.
+    return WriteOrTell(state, args.at(1), std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
+                       SpecialFile::WriteDirectly)
+               ? kExitOk
+               : kExitRefused;
 }
 
 enum class Transfer { Application, Lookup, Receive };
@@ -227,6 +244,7 @@ struct PortTarget {
     std::string device;
     std::string label;  // "COM3 /dev/ttyUSB2", or the device
     std::string file;
+    std::string trouble;  // why ComPorts.ini gives no device
     bool ok = false;
     std::vector<std::string> said;
 };
@@ -235,7 +253,7 @@ struct PortTarget {
 // the texts (a language fills its slots as they are used), the project
 // (sending prepares its forms), the session and the clock.
 void RunOnePort(PortTarget& target, const AppState& state, const Preferences& preferences, Transfer transfer,
-                bool cradle, bool append, bool several)
+                bool cradle, bool append, bool several, const RecordDatabase::Setup* database)
 {
     TextCatalogue catalogue = state.catalogue;
     TextCodec codec;
@@ -253,10 +271,20 @@ void RunOnePort(PortTarget& target, const AppState& state, const Preferences& pr
     LinkSession session;
     LinkContext context{prompter, catalogue, clock,
                         [&](int, std::string& trouble) -> std::unique_ptr<Port> {
+                            if (target.device.empty()) {
+                                trouble = target.trouble;
+                                return nullptr;
+                            }
                             return OpenSerialPort(target.device, mapping, SystemPorts(), trouble);
                         },
                         session};
     context.appendRecords = append;
+    RecordDatabase::Setup setup;
+    if (database) {
+        setup = *database;
+        setup.codec = &codec;
+        context.database = &setup;
+    }
     if (transfer == Transfer::Receive) {
         QuietReceiveProgress progress;
         target.ok = RunReceive(context, preferences, cradle, progress, [](const std::string&) {}) > 0;
@@ -284,7 +312,18 @@ int RunTransfer(const QStringList& input, const ToolCommand& command, Transfer t
     const bool cradle = TakeFlag(args, QStringLiteral("--cradle"));
     const bool force = transfer == Transfer::Receive && TakeFlag(args, QStringLiteral("--force"));
     const bool append = transfer == Transfer::Receive && TakeFlag(args, QStringLiteral("--append"));
-    if (transfer == Transfer::Receive) {
+    QString into;
+    QString projectPath;
+    QString station;
+    const bool toDatabase = transfer == Transfer::Receive && TakeOption(args, QStringLiteral("--into"), into);
+    const bool withProject = toDatabase && TakeOption(args, QStringLiteral("--project"), projectPath);
+    const bool namedStation = toDatabase && TakeOption(args, QStringLiteral("--station"), station);
+    if (toDatabase) {
+        if (!args.isEmpty())
+            return Usage(command, "no OUT.TXT with --into: the records go to the database");
+        if (force || append)
+            return Usage(command, "--force and --append are for files, not --into");
+    } else if (transfer == Transfer::Receive) {
         if (args.size() != portNames.size())
             return Usage(command, "one OUT.TXT for each --port expected");
     } else if (args.size() != 1) {
@@ -292,22 +331,41 @@ int RunTransfer(const QStringList& input, const ToolCommand& command, Transfer t
     }
     if (force && append)
         return Usage(command, "--force and --append exclude each other");
+    std::optional<RecordDatabase::Setup> database;
+    if (toDatabase) {
+        database.emplace();
+        std::string error;
+        if (!ParseDatabaseTarget(Local(into), database->target, error)) {
+            PrintErr(QStringLiteral("kestrin-tool receive: --into: %1\n").arg(QString::fromLocal8Bit(error.c_str())));
+            return kExitUsage;
+        }
+        TextCodec codec;
+        codec.SelectForLanguage(state.preferences.languageName);
+        database->station = namedStation ? codec.FromQt(station) : state.preferences.station;
+        if (withProject) {
+            StderrPrompter prompter(codec);
+            if (!ReadProject(state, projectPath, prompter))
+                return kExitRefused;
+            database->projectPath = Local(projectPath);
+            database->layouts = RecordLayoutsOf(state.project);
+        }
+    }
 
     std::vector<PortTarget> targets;
     std::set<std::string> devices;
     std::set<QString> files;
     for (qsizetype i = 0; i < portNames.size(); ++i) {
         PortTarget target;
-        target.device = PortDeviceForName(state.programFolder, Local(portNames.at(i)));
+        target.device = PortDeviceForName(state.programFolder, Local(portNames.at(i)), &target.trouble);
         target.label = PortLabel(Local(portNames.at(i)), target.device);
-        target.file = Local(transfer == Transfer::Receive ? args.at(i) : args.first());
-        if (!devices.insert(target.device).second)
+        target.file = Local(toDatabase ? QString() : transfer == Transfer::Receive ? args.at(i) : args.first());
+        if (!target.device.empty() && !devices.insert(target.device).second)
             return Usage(command, "a port is named twice: one transfer per port");
-        if (transfer == Transfer::Receive && !files.insert(QDir::cleanPath(args.at(i))).second)
+        if (transfer == Transfer::Receive && !toDatabase && !files.insert(QDir::cleanPath(args.at(i))).second)
             return Usage(command, "a file is named twice: each port needs its own OUT.TXT");
         targets.push_back(std::move(target));
     }
-    if (transfer == Transfer::Receive && !force && !append) {
+    if (transfer == Transfer::Receive && !toDatabase && !force && !append) {
         for (const PortTarget& target : targets)
             if (PathExists(target.file)) {
                 PrintErr(QStringLiteral("kestrin-tool receive: %1 exists; --force replaces it, --append adds to it\n")
@@ -327,8 +385,8 @@ int RunTransfer(const QStringList& input, const ToolCommand& command, Transfer t
     const bool several = targets.size() > 1;
     std::vector<std::function<void()>> jobs;
     for (PortTarget& target : targets)
-        jobs.push_back([&target, &state, &preferences, transfer, cradle, append, several] {
-            RunOnePort(target, state, preferences, transfer, cradle, append, several);
+        jobs.push_back([&target, &state, &preferences, transfer, cradle, append, several, &database] {
+            RunOnePort(target, state, preferences, transfer, cradle, append, several, database ? &*database : nullptr);
         });
     RunAtOnce(jobs);
 
@@ -437,16 +495,13 @@ int RunStandIn(const QStringList& input)
     if (TakeOption(args, QStringLiteral("--lookup"), value))
         options.lookupPath = Local(value);
     if (TakeOption(args, QStringLiteral("--records"), value)) {
-        std::string text;
-        if (!ReadWholeFile(Local(value), text)) {
-            PrintErr(QStringLiteral("kestrin-tool standin: cannot read %1\n").arg(value));
-            return kExitRefused;
-        }
+        // Read as the records are sent, so a file of any size takes no more memory.
         std::string error;
-        if (!TerminalStandIn::ParseRecords(text, options.records, error)) {
+        if (!TerminalStandIn::CheckRecordsFile(Local(value), error)) {
             PrintErr(QStringLiteral("kestrin-tool standin: %1: %2\n").arg(value, QString::fromLocal8Bit(error.c_str())));
             return kExitRefused;
         }
+        options.recordsPath = Local(value);
     }
     if (TakeOption(args, QStringLiteral("--expect"), value)) {
         if (value == QLatin1String("app"))
@@ -473,6 +528,7 @@ int RunStandIn(const QStringList& input)
     faults.busy = TakeFlag(args, QStringLiteral("--busy"));
     faults.noCradle = TakeFlag(args, QStringLiteral("--no-cradle"));
     options.once = TakeFlag(args, QStringLiteral("--once"));
+    options.eraseAcknowledged = TakeFlag(args, QStringLiteral("--erase-acknowledged"));
     const bool pace = TakeFlag(args, QStringLiteral("--pace"));
     QString link;
     TakeOption(args, QStringLiteral("--link"), link);
@@ -529,12 +585,15 @@ int RunStandIn(const QStringList& input)
                                 std::fflush(stdout);
                             });
     standIn.Serve(standInStop);
+    // A device that went away (a cable or adapter pulled out) ends the
+    // stand-in with what it printed; the caller sees it was not stopped.
+    const bool lost = port->Lost();
     if (paced)
         std::printf("paced at %d bit/s: %s\n", baud, paced->Report().c_str());
     beforeClosing();
     if (!link.isEmpty())
         RemoveFile(linkPath);
-    return kExitOk;
+    return lost ? kExitRefused : kExitOk;
 }
 
 } // namespace

@@ -47,11 +47,7 @@ int RunNew(const QStringList& input)
         return exitCode;
     if (args.size() != 1)
         return Usage(kNew, "one FILE expected");
-    if (!WriteProjectFile(Local(args.first()), state.project)) {
-        PrintErr(state.codec.ToQt(state.catalogue.Message(1170)) + QStringLiteral(" (%1)\n").arg(args.first()));
-        return kExitRefused;
-    }
-    return kExitOk;
+    return WriteOrTell(state, args.first(), ProjectFileBytes(state.project)) ? kExitOk : kExitRefused;
 }
 
 int RunInfo(const QStringList& input)
@@ -88,11 +84,7 @@ int RunConvert(const QStringList& input)
     ProjectReadResult read;
     if (!OpenInto(state, args.at(0), read))
         return kExitRefused;
-    if (!WriteProjectFile(Local(args.at(1)), state.project)) {
-        PrintErr(state.codec.ToQt(state.catalogue.Message(1170)) + QStringLiteral(" (%1)\n").arg(args.at(1)));
-        return kExitRefused;
-    }
-    return kExitOk;
+    return WriteOrTell(state, args.at(1), ProjectFileBytes(state.project)) ? kExitOk : kExitRefused;
 }
 
 } // namespace

@@ -49,15 +49,6 @@ const ToolCommand kCheck{
     "refused).\n",
     RunCheck};
 
-bool WriteOut(const QString& path, std::string_view bytes, AppState& state)
-{
-    if (WriteFileAtomically(Local(path), bytes))
-        return true;
-    PrintErr(state.codec.ToQt(state.catalogue.Message(1170)) +
-             QStringLiteral(" (%1)\n").arg(path));
-    return false;
-}
-
 int RunExport(const QStringList& input)
 {
     QStringList args = input;
@@ -76,7 +67,9 @@ int RunExport(const QStringList& input)
                      .arg(args.at(0), QString::fromStdString(read.olderTag)));
     const QByteArray document = ProjectToJson(*content, state->project, state->codec);
     if (args.size() == 2)
-        return WriteOut(args.at(1), {document.constData(), static_cast<std::size_t>(document.size())}, *state)
+        // Standard output or a FIFO under a name: written to as it is.
+        return WriteOrTell(*state, args.at(1), {document.constData(), static_cast<std::size_t>(document.size())},
+                           SpecialFile::WriteDirectly)
                    ? kExitOk
                    : kExitRefused;
     std::fwrite(document.constData(), 1, static_cast<std::size_t>(document.size()), stdout);
@@ -116,7 +109,7 @@ int RunImport(const QStringList& input)
         PrintErr(QStringLiteral("%1: %2\n").arg(source, QString::fromStdString(problem)));
         return kExitRefused;
     }
-    return WriteOut(args.at(1), ProjectFileBytes(*content), *state) ? kExitOk : kExitRefused;
+    return WriteOrTell(*state, args.at(1), ProjectFileBytes(*content)) ? kExitOk : kExitRefused;
 }
 
 int RunCheck(const QStringList& input)

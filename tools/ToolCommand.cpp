@@ -30,14 +30,25 @@ int Usage(const ToolCommand& command, const char* problem)
     return kExitUsage;
 }
 
+namespace {
+
+// Every byte of the text, a NUL in it too.
+void Print(const QString& text, std::FILE* to)
+{
+    const std::string bytes = EncodeFileName(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), to);
+}
+
+} // namespace
+
 void PrintErr(const QString& text)
 {
-    std::fputs(EncodeFileName(text).c_str(), stderr);
+    Print(text, stderr);
 }
 
 void PrintOut(const QString& text)
 {
-    std::fputs(EncodeFileName(text).c_str(), stdout);
+    Print(text, stdout);
 }
 
 } // namespace kestrin::tool

@@ -6,7 +6,7 @@ const std::vector<ToolCommand>& AllCommands()
 {
     static const std::vector<ToolCommand> all = [] {
         std::vector<ToolCommand> list;
-        for (auto rows : {ProjectCommands(), ProjectTextCommands(), LinkCommands()})
+        for (auto rows : {ProjectCommands(), ProjectTextCommands(), LinkCommands(), TableCommands()})
             list.insert(list.end(), rows.begin(), rows.end());
         return list;
     }();

@@ -18,6 +18,7 @@ const std::vector<ToolCommand>& AllCommands();
 std::vector<ToolCommand> ProjectCommands();
 std::vector<ToolCommand> ProjectTextCommands();
 std::vector<ToolCommand> LinkCommands();
+std::vector<ToolCommand> TableCommands();
 
 // What `kestrin-tool ports` prints: the ports `ports` finds, with their COM
 // numbers by the program folder's ComPorts.ini. Returns the exit status.

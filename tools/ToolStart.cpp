@@ -20,7 +20,8 @@ bool Told(AppState& state, const QString& path, const ProjectReadResult& read)
     case ProjectReadResult::Status::Read:
         return true;
     case ProjectReadResult::Status::CannotOpen:
-        PrintErr(codec.ToQt(state.catalogue.Message(1161)) + QStringLiteral(" (%1)\n").arg(path));
+        PrintErr(codec.ToQt(FileMessage(state.catalogue.Message(1161), Local(path), CannotReadReason(Local(path)))) +
+                 QLatin1Char('\n'));
         return false;
     case ProjectReadResult::Status::Damaged:
     case ProjectReadResult::Status::Mismatch:
@@ -48,11 +49,14 @@ bool StartState(AppState& state, QStringList& args, const ToolCommand& command, 
         return false;
     }
     state.programFolder = Local(QDir::cleanPath(folder));
-    ReadSettings(state.programFolder, state.preferences);
+    std::string settingsReason;
+    ReadSettings(state.programFolder, state.preferences, &settingsReason);
     if (hasLanguage)
         state.preferences.languageName = Local(language);
     state.catalogue.StartLanguage(LanguageFolders(state.programFolder, InstalledDataFolder()),
                                   state.preferences.languageName);
+    for (const std::string& message : FilesNotReadMessages(state.catalogue, state.programFolder, settingsReason))
+        PrintErr(state.codec.ToQt(message) + QLatin1Char('\n'));
     if (hasLanguage && language != QLatin1String("0") && !state.catalogue.LanguageActive()) {
         PrintErr(QStringLiteral("kestrin-tool %1: no language \"%2\" in %3\n")
                      .arg(QLatin1String(command.name), language, folder));
@@ -93,6 +97,15 @@ bool OpenAsStored(AppState& state, const QString& path, ProjectFileContent& cont
                          FileMessage(state.catalogue.Message(1171), Local(path), read.reason), Prompter::Icon::Warning);
     }
     return Told(state, path, read);
+}
+
+bool WriteOrTell(AppState& state, const QString& path, std::string_view bytes, SpecialFile special)
+{
+    std::string reason;
+    if (WriteFileAtomically(Local(path), bytes, &reason, special))
+        return true;
+    PrintErr(state.codec.ToQt(FileMessage(state.catalogue.Message(1170), Local(path), reason)) + QLatin1Char('\n'));
+    return false;
 }
 
 } // namespace kestrin::tool

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/AtomicFile.h"
 #include "project/ProjectFile.h"
 #include "tools/ToolCommand.h"
 
@@ -29,5 +30,10 @@ bool OpenInto(AppState& state, const QString& path, ProjectReadResult& read);
 // Reads a file keeping every byte of it (no layout-2 update, its own
 // trailer) over the new project of `state`.
 bool OpenAsStored(AppState& state, const QString& path, ProjectFileContent& content, ProjectReadResult& read);
+
+// Writes `bytes` to `path` as a save does (whole or not at all, see
+// AtomicFile); says on stderr why not.
+bool WriteOrTell(AppState& state, const QString& path, std::string_view bytes,
+                 SpecialFile special = SpecialFile::Refuse);
 
 } // namespace kestrin::tool

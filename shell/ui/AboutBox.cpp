@@ -10,7 +10,7 @@
 
 namespace kestrin {
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
+AboutBox::AboutBox(QWidget* parent, std::function<void()> openGuide) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
@@ -22,6 +22,14 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    if (openGuide) {
+        guide_ = buttons->addButton(QStringLiteral("&User guide"), QDialogButtonBox::HelpRole);
+        guide_->setAccessibleName(QStringLiteral("User guide"));
+        connect(guide_, &QPushButton::clicked, this, [this, openGuide] {
+            accept();
+            openGuide();
+        });
+    }
 
     auto* row = new QHBoxLayout;
     row->addWidget(picture);

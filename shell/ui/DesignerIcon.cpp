@@ -2,13 +2,9 @@
 
 #include "shell/IconDrawing.h"
 
-#include <QIconEngine>
-#include <QImage>
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPixmap>
-
-#include <algorithm>
 
 namespace kestrin {
 
@@ -58,45 +54,15 @@ void PaintIcon(QPainter& p, int size)
     p.restore();
 }
 
-namespace {
-
-// Paints the drawing at whatever size is asked, when it is asked: nothing is
-// drawn while the designer starts, and every size is sharp.
-class DrawnIconEngine : public QIconEngine {
-public:
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
-    {
-        const int size = std::min(rect.width(), rect.height());
-        painter->save();
-        painter->translate(rect.x() + (rect.width() - size) / 2, rect.y() + (rect.height() - size) / 2);
-        PaintIcon(*painter, size);
-        painter->restore();
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        paint(&painter, image.rect(), mode, state);
-        painter.end();
-        return QPixmap::fromImage(image);
-    }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
-    {
-        QList<QSize> sizes;
-        for (int size : {16, 24, 32, 48, 64, 128, 256})
-            sizes << QSize(size, size);
-        return sizes;
-    }
-    QIconEngine* clone() const override { return new DrawnIconEngine; }
-    QString key() const override { return QStringLiteral("kestrin-drawn"); }
-};
-
-} // namespace
-
 QIcon DesignerIcon()
 {
-    return QIcon(new DrawnIconEngine);
+    QIcon icon;
+    for (int size : kWindowIconSizes) {
+        const QString file = QStringLiteral(":/kestrin/icons/kestrin-%1.png").arg(size);
+        if (QFile::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
+    return icon;
 }
 
 } // namespace kestrin

@@ -20,8 +20,9 @@ DisplayGlyphs::DisplayGlyphs(const QFont& font, qreal devicePixelRatio)
 {
 }
 
-QImage DisplayGlyphs::Render(FirstFrameCache::GlyphKey key) const
+QImage DisplayGlyphs::Render(FirstFrameCache::GlyphKey key)
 {
+    ++rendered_;
     QImage glyph(int(std::ceil(kGlyphBox.width() * ratio_)), int(std::ceil(kGlyphBox.height() * ratio_)),
                  QImage::Format_ARGB32_Premultiplied);
     glyph.setDevicePixelRatio(ratio_);
@@ -34,15 +35,25 @@ QImage DisplayGlyphs::Render(FirstFrameCache::GlyphKey key) const
     return glyph;
 }
 
+const QImage& DisplayGlyphs::Glyph(FirstFrameCache::GlyphKey key)
+{
+    auto found = glyphs_.find(key);
+    if (found == glyphs_.end())
+        found = glyphs_.emplace(key, Render(key)).first;
+    return found->second;
+}
+
 void DisplayGlyphs::Draw(QPainter& painter, QPointF origin, QChar c, const QColor& ink)
 {
-    const FirstFrameCache::GlyphKey key{c.unicode(), ink.rgba()};
-    auto found = glyphs_.find(key);
-    if (found == glyphs_.end()) {
-        found = glyphs_.emplace(key, Render(key)).first;
-        changed_ = true;
-    }
-    painter.drawImage(origin + kGlyphBox.topLeft(), found->second);
+    painter.drawImage(origin + kGlyphBox.topLeft(), Glyph({c.unicode(), ink.rgba()}));
+}
+
+std::map<FirstFrameCache::GlyphKey, QImage> DisplayGlyphs::Pick(const std::vector<FirstFrameCache::GlyphKey>& keys)
+{
+    std::map<FirstFrameCache::GlyphKey, QImage> picked;
+    for (const FirstFrameCache::GlyphKey& key : keys)
+        picked.emplace(key, Glyph(key));
+    return picked;
 }
 
 void DisplayGlyphs::Adopt(std::map<FirstFrameCache::GlyphKey, QImage> glyphs)

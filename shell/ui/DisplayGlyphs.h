@@ -7,6 +7,7 @@
 #include <QPointF>
 
 #include <map>
+#include <vector>
 
 class QPainter;
 
@@ -25,23 +26,28 @@ public:
 
     // Takes pictures kept from an earlier start, unchecked.
     void Adopt(std::map<FirstFrameCache::GlyphKey, QImage> glyphs);
+    // The pictures of `keys`, those not yet made drawn with the font now.
+    std::map<FirstFrameCache::GlyphKey, QImage> Pick(const std::vector<FirstFrameCache::GlyphKey>& keys);
     // Draws every picture again with the font and keeps the new one where
     // they differ; true when any did.
     bool Refresh();
 
-    const std::map<FirstFrameCache::GlyphKey, QImage>& All() const { return glyphs_; }
-    // A picture was made or replaced since they were adopted or kept.
+    // A picture was replaced since they were adopted or kept.
     bool Changed() const { return changed_; }
     void MarkKept() { changed_ = false; }
     qreal DevicePixelRatio() const { return ratio_; }
+    // How many pictures were drawn with the font since this was made.
+    int Rendered() const { return rendered_; }
 
 private:
-    QImage Render(FirstFrameCache::GlyphKey key) const;
+    QImage Render(FirstFrameCache::GlyphKey key);
+    const QImage& Glyph(FirstFrameCache::GlyphKey key);
 
     QFont font_;
     qreal ratio_;
     std::map<FirstFrameCache::GlyphKey, QImage> glyphs_;
     bool changed_ = false;
+    int rendered_ = 0;
 };
 
 } // namespace kestrin

@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+#include <chrono>
+
 namespace kestrin {
 
 namespace {
@@ -28,6 +31,12 @@ const QColor kHighlightInk(0xf4, 0xf8, 0xee);
 constexpr int kBaseline = 10;
 
 constexpr int kAfterFirstFrameMs = 1000;
+
+std::int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QString& FirstFrameCachePath()
 {
@@ -43,7 +52,7 @@ void FaceWindow::SetFirstFrameCachePath(const QString& path)
 }
 
 FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* parent)
-    : QWidget(parent), simulator_(simulator), codec_(codec)
+    : QWidget(parent), simulator_(simulator), codec_(codec), ticks_(simulator)
 {
     setObjectName(QStringLiteral("Client"));
     setGeometry(0, 0, kWidth, kHeight);
@@ -61,28 +70,37 @@ FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* pa
     displayFont_.setWeight(QFont::Normal);
 
     // The face and the display's characters come from the last start when
-    // it kept them, and the first frame needs no font; otherwise the font
-    // is made ready (its glyphs laid out) while the face may still be
-    // painted on another thread. Either way the pictures are made before
-    // the first paint, not during it.
+    // it kept them, or on the very first start from the pictures the build
+    // made, and the first frame needs no font. Otherwise the font is made
+    // ready (its glyphs laid out) while the face may still be painted on
+    // another thread. Either way the pictures are made before the first
+    // paint, not during it.
     const qreal ratio = devicePixelRatioF();
     glyphs_ = std::make_unique<DisplayGlyphs>(displayFont_, ratio);
     FirstFrameCache kept;
     const QString& cachePath = FirstFrameCachePath();
-    faceKept_ = !cachePath.isEmpty() && kept.Load(cachePath, FirstFrameCache::KeyFor(ratio));
+    const QString key = FirstFrameCache::KeyFor(ratio);
+    faceKept_ = !cachePath.isEmpty() && kept.Load(cachePath, key);
     if (faceKept_) {
-        glyphs_->Adopt(std::move(kept.glyphs));
-        checkKept_ = true;
-    } else {
-        QFontMetrics(displayFont_).horizontalAdvance(QStringLiteral("0"));
+        for (const auto& [glyphKey, glyph] : kept.glyphs)
+            keptGlyphs_.insert(glyphKey);
     }
+    checkKept_ = faceKept_ || kept.Load(FirstFrameCache::BuiltPath(ratio), key);
+    if (checkKept_)
+        glyphs_->Adopt(std::move(kept.glyphs));
+    else
+        QFontMetrics(displayFont_).horizontalAdvance(QStringLiteral("0"));
     artwork_ = std::make_unique<FaceArtwork>(ratio, std::move(kept.face));
 
     FaceAccessible::Install();
     simulator_.SetHost(this);
-    timer_.setInterval(kTimerMs);
-    connect(&timer_, &QTimer::timeout, this, &FaceWindow::Tick);
-    RunTimerWhenNeeded();
+    // A tick's moment is what the user sees: the timer wakes on the
+    // millisecond, and wakes only for ticks that change the display.
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+    connect(&wake_, &QTimer::timeout, this, &FaceWindow::Wake);
+    ticks_.Follow(SteadyMs());
+    ArmWake();
 }
 
 FaceWindow::~FaceWindow()
@@ -90,20 +108,40 @@ FaceWindow::~FaceWindow()
     KeepPictures();
 }
 
+std::vector<FirstFrameCache::GlyphKey> FaceWindow::StartGlyphKeys() const
+{
+    std::vector<FirstFrameCache::GlyphKey> keys;
+    auto add = [this, &keys](const std::string& text, const QColor& ink) {
+        for (QChar c : codec_.ToQt(text))
+            if (c != QLatin1Char(' '))
+                keys.push_back({c.unicode(), ink.rgba()});
+    };
+    add(simulator_.MainMenuText(), kDisplayInk);
+    add(simulator_.MainMenuText(), kHighlightInk);
+    add(simulator_.ClockCharacters(), kDisplayInk);
+    return keys;
+}
+
 void FaceWindow::KeepPictures()
 {
     const QString& path = FirstFrameCachePath();
     if (path.isEmpty() || !artwork_ || !glyphs_ || glyphs_->DevicePixelRatio() != artwork_->DevicePixelRatio())
         return;
-    if (faceKept_ && !glyphs_->Changed())
-        return;
+    // Every character the display can show at the start, not only those the
+    // first frame drew: the clock's digits change, and the bar moves.
     FirstFrameCache kept;
+    kept.glyphs = glyphs_->Pick(StartGlyphKeys());
+    std::set<FirstFrameCache::GlyphKey> keys;
+    for (const auto& [glyphKey, glyph] : kept.glyphs)
+        keys.insert(glyphKey);
+    if (faceKept_ && !glyphs_->Changed() && keys == keptGlyphs_)
+        return;
     kept.face = artwork_->Picture(kFacePicture).toImage();
-    kept.glyphs = glyphs_->All();
     if (!kept.Save(path, FirstFrameCache::KeyFor(artwork_->DevicePixelRatio())))
         return;
     // What the file now holds is what is shown.
     faceKept_ = true;
+    keptGlyphs_ = std::move(keys);
     glyphs_->MarkKept();
 }
 
@@ -137,23 +175,36 @@ void FaceWindow::CheckKeptPictures()
         update();
 }
 
-void FaceWindow::RunTimerWhenNeeded()
+void FaceWindow::Wake()
 {
-    // Only the clock line and a pending letter need the ticks: elsewhere the
-    // window sleeps.
-    const bool wanted = simulator_.WantsTicks() && !ticksStopped_;
-    if (wanted == timer_.isActive())
+    CatchUpTicks();
+    ArmWake();
+}
+
+void FaceWindow::CatchUpTicks()
+{
+    if (!ticksStopped_)
+        ticks_.CatchUp(SteadyMs(), QDateTime::currentDateTime());
+}
+
+void FaceWindow::ArmWake()
+{
+    wakeArming_ = false;
+    const std::int64_t now = SteadyMs();
+    const std::optional<std::int64_t> next =
+        ticksStopped_ ? std::nullopt : ticks_.NextWake(now, QDateTime::currentDateTime());
+    if (!next) {
+        wake_.stop();
         return;
-    if (wanted)
-        timer_.start();
-    else
-        timer_.stop();
+    }
+    wake_.start(static_cast<int>(std::max<std::int64_t>(0, *next - now)));
 }
 
 void FaceWindow::StopTicks()
 {
     ticksStopped_ = true;
-    timer_.stop();
+    ticks_.Stop();
+    wake_.stop();
 }
 
 const FaceArtwork& FaceWindow::Artwork()
@@ -164,6 +215,7 @@ const FaceArtwork& FaceWindow::Artwork()
         glyphs_ = std::make_unique<DisplayGlyphs>(displayFont_, ratio);
         checkKept_ = false;
         faceKept_ = false;
+        keptGlyphs_.clear();
     }
     return *artwork_;
 }
@@ -177,8 +229,14 @@ QRect FaceWindow::KeyRect(int key) const
 void FaceWindow::InvalidateDisplay(const QRect& area)
 {
     update(area);
-    // Every change of screen or of a pending letter repaints the display.
-    RunTimerWhenNeeded();
+    // Every change of screen or of a pending letter repaints the display:
+    // the ticks start or stop here, as the change happens, and the timer is
+    // set once the change is whole.
+    ticks_.Follow(SteadyMs());
+    if (!wakeArming_) {
+        wakeArming_ = true;
+        QMetaObject::invokeMethod(this, &FaceWindow::ArmWake, Qt::QueuedConnection);
+    }
     ScheduleAccessibleUpdate();
 }
 
@@ -248,16 +306,11 @@ void FaceWindow::EndKeyPress()
         releaseMouse();
 }
 
-void FaceWindow::Tick()
-{
-    simulator_.Tick(QDateTime::currentDateTime());
-    RunTimerWhenNeeded();
-}
-
 void FaceWindow::PressKey(int key)
 {
     if (key < 1 || key > kKeyCount)
         return;
+    CatchUpTicks();
     pressedKey_ = key;
     keyHeld_ = true;
     if (key == simkey::kAlpha && simulator_.State() == SimState::FormEntry) {
@@ -370,6 +423,7 @@ int FaceWindow::TerminalKeyOf(int pcKey, Qt::KeyboardModifiers modifiers)
 
 void FaceWindow::keyPressEvent(QKeyEvent* event)
 {
+    CatchUpTicks();
     const int key = TerminalKeyOf(event->key(), event->modifiers());
     if (key == 0) {
         // In letter entry the PC's letters enter themselves.
@@ -454,8 +508,11 @@ void FaceWindow::paintEvent(QPaintEvent* event)
         PaintDisplay(p, region);
     if (!painted_) {
         painted_ = true;
-        // A second after the frame is out, when the window has settled and
-        // the user is only starting to look at it.
+        // Once the frame is out (it goes to the window system right after
+        // this paint).
+        QMetaObject::invokeMethod(this, [this] { emit firstFramePainted(); }, Qt::QueuedConnection);
+        // A second after it, when the window has settled and the user is
+        // only starting to look at it.
         QTimer::singleShot(kAfterFirstFrameMs, this, &FaceWindow::AfterFirstFrame);
     }
 }

@@ -3,6 +3,7 @@
 #include "shell/ui/DisplayGlyphs.h"
 #include "shell/ui/FaceArtwork.h"
 #include "simulator/SimulatorHost.h"
+#include "simulator/TickSchedule.h"
 
 #include <QMenu>
 #include <QPoint>
@@ -11,6 +12,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace kestrin {
 
@@ -21,13 +24,12 @@ class TextCodec;
 // body, the keys and the display model, turns clicks on keys into key
 // numbers for the simulator, drags the frameless window by any other spot,
 // asks for the popup menu (right button anywhere, or the power key's
-// release) and runs the 100 ms timer of the clock line and multi-tap letters
-// while one of them is shown.
+// release) and gives the simulator the 100 ms ticks of the clock line and
+// multi-tap letters while one of them is shown, waking only for the ticks
+// that change the display (TickSchedule).
 class FaceWindow : public QWidget, public SimulatorHost {
     Q_OBJECT
 public:
-    static constexpr int kTimerMs = 100;
-
     FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* parent);
     // Keeps what the first frame drew with fonts for the next start.
     ~FaceWindow() override;
@@ -69,10 +71,13 @@ public:
     int PressedKey() const { return pressedKey_; }
     bool KeyHeld() const { return keyHeld_; }
     bool Dragging() const { return dragging_; }
-    QTimer& Timer() { return timer_; }
-    // Tests and the screenshot give the ticks themselves: the timer stays off.
+    // Fires at the next tick that changes the display; idle when none will.
+    const QTimer& WakeTimer() const { return wake_; }
+    // Tests and the screenshot give the ticks themselves: the window stays
+    // asleep.
     void StopTicks();
     const FaceArtwork& Artwork();
+    const DisplayGlyphs& Glyphs() const { return *glyphs_; }
 
     // The tooltip at a point of the picture: the key's name and PC key, or
     // where the menu is.
@@ -88,6 +93,8 @@ signals:
     void commandPosted(int command);
     // The popup menu, with its top left corner at `globalPos`.
     void popupRequested(const QPoint& globalPos);
+    // The first frame has gone to the window system.
+    void firstFramePainted();
 
 protected:
     bool event(QEvent* event) override;
@@ -101,8 +108,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void Tick();
-    void RunTimerWhenNeeded();
+    // The ticks fallen by now, then the timer set for the next change.
+    void Wake();
+    // The ticks fallen by now, before a key reaches the simulator.
+    void CatchUpTicks();
+    void ArmWake();
     // Assistive tools hear what the display now says, once per change and
     // only while one listens.
     void ScheduleAccessibleUpdate();
@@ -111,6 +121,8 @@ private:
     void PaintDisplay(QPainter& painter, const QRegion& region);
     void DrawLine(QPainter& painter, QPoint at, const QString& text, const QColor& ink);
     void CheckKeptPictures();
+    // The characters the display can show at the start, in their inks.
+    std::vector<FirstFrameCache::GlyphKey> StartGlyphKeys() const;
     // Writes the cache when it does not hold what is shown.
     void KeepPictures();
 
@@ -123,8 +135,11 @@ private:
     std::unique_ptr<DisplayGlyphs> glyphs_;
     bool checkKept_ = false;  // pictures taken from the cache, not yet checked
     bool faceKept_ = false;  // the cache holds the face shown
+    std::set<FirstFrameCache::GlyphKey> keptGlyphs_;  // the characters it holds
     bool painted_ = false;
-    QTimer timer_;
+    TickSchedule ticks_;
+    QTimer wake_;
+    bool wakeArming_ = false;  // ArmWake() posted
     bool ticksStopped_ = false;
 
     int pressedKey_ = 0;  // 0: the last press hit no key

@@ -12,6 +12,17 @@
 
 namespace kestrin {
 
+// Prints the moment and quits. A function of its own, never inlined, so
+// that the benchmark's instruction count can stop where it is called.
+[[gnu::noinline]] inline void FirstFrameOut()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("first frame at %lld ns\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fflush(stdout);
+    QCoreApplication::quit();
+}
+
 // The start-up benchmark's way to time a program to its first painted
 // frame: with KESTRIN_EXIT_AFTER_FIRST_FRAME set (to anything but 0), the
 // program quits as soon as `widget` has painted once and the frame went to
@@ -32,13 +43,7 @@ inline void ExitAfterFirstFrameIfAsked(QWidget* widget)
             // Posted, this runs once the paint and its flush are done.
             if (event->type() == QEvent::Paint && !seen_) {
                 seen_ = true;
-                QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
-                    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                    std::printf("first frame at %lld ns\n",
-                                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-                    std::fflush(stdout);
-                    QCoreApplication::quit();
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(QCoreApplication::instance(), &FirstFrameOut, Qt::QueuedConnection);
             }
             return false;
         }

@@ -1,9 +1,11 @@
 #include "shell/ui/FirstFrameCache.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -64,12 +66,31 @@ QString FirstFrameCache::DefaultPath()
            QStringLiteral("/kestrin/first-frame.cache");
 }
 
+QString FirstFrameCache::BuiltPath(qreal devicePixelRatio)
+{
+    return QStringLiteral(":/kestrin/first-frame-%1.cache").arg(devicePixelRatio);
+}
+
 bool FirstFrameCache::Load(const QString& path, const QString& key)
 {
     *this = {};
+    // The build's own, an uncompressed resource: read where it lies.
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                                         static_cast<qsizetype>(resource.size()));
+        QBuffer buffer;
+        buffer.setData(bytes);
+        return buffer.open(QIODevice::ReadOnly) && Read(buffer, key);
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
         return false;
+    return Read(file, key);
+}
+
+bool FirstFrameCache::Read(QIODevice& file, const QString& key)
+{
     char magic[sizeof kMagic - 1];
     if (file.read(magic, sizeof magic) != qint64(sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0)
         return false;

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+class QIODevice;
+
 #include <map>
 #include <string>
 #include <utility>
@@ -26,12 +28,18 @@ struct FirstFrameCache {
     static QString KeyFor(qreal devicePixelRatio);
     // In the user's cache folder ($XDG_CACHE_HOME/kestrin).
     static QString DefaultPath();
+    // The first frame the build made for the very first start (a resource
+    // of the designer's program), where it made one for `devicePixelRatio`.
+    static QString BuiltPath(qreal devicePixelRatio);
 
     // False (and the cache left empty) when the file is missing, damaged or
     // holds another key.
     bool Load(const QString& path, const QString& key);
     // Written whole or not at all.
     bool Save(const QString& path, const QString& key) const;
+
+private:
+    bool Read(QIODevice& file, const QString& key);
 };
 
 } // namespace kestrin

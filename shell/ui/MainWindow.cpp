@@ -1,15 +1,21 @@
 #include "shell/ui/MainWindow.h"
 
+#include "base/FileIo.h"
 #include "controls/ui/QtPrompter.h"
 #include "editors/ui/EditSheet.h"
+#include "link/RecordDatabase.h"
 #include "link/ui/TerminalTransfers.h"
+#include "records/ui/DataWindow.h"
 #include "session/AppState.h"
+#include "session/Preferences.h"
 #include "shell/CommandIds.h"
 #include "shell/PopupMenuModel.h"
+#include "shell/UserGuide.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/DesignerIcon.h"
 #include "shell/ui/FaceArtwork.h"
 #include "shell/ui/FaceWindow.h"
+#include "shell/ui/GuideWindow.h"
 #include "shell/ui/PreferencesDlg.h"
 
 #include <QAction>
@@ -21,7 +27,7 @@
 namespace kestrin {
 
 MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompter* prompter,
-                       const std::string& startFile)
+                       const std::string& startFile, const std::string& startData)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       state_(state),
       ownPrompter_(prompter ? nullptr : std::make_unique<QtPrompter>(state.codec, this)),
@@ -31,10 +37,6 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
 {
     setObjectName(QStringLiteral("Kestrin"));
     setWindowTitle(QStringLiteral("Formwright"));
-    // The icon of every window of the designer: its dialogs, message boxes
-    // and file dialogs take the application's.
-    QApplication::setWindowIcon(DesignerIcon());
-    setWindowIcon(QApplication::windowIcon());
     setFixedSize(kSize);
     // The hints on the keys help most before the window was ever clicked.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -44,6 +46,9 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
 
     // Settings, language, terminal texts, a new project, the last file.
     commands_.StartUp(programFolder, !startFile.empty());
+    // The records of forms completed in the simulator, as the terminal
+    // would save them.
+    simulator_.SetRecordSink([this](int form, const std::string& record) { commands_.KeepSimulatorRecord(form, record); });
     PlaceWindow(true);
 
     face_ = new FaceWindow(simulator_, state_.codec, this);
@@ -57,9 +62,18 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
     face_->setFocus();
     connect(face_, &FaceWindow::commandPosted, this, &MainWindow::OnCommand);
     connect(face_, &FaceWindow::popupRequested, this, [this](const QPoint& at) { popupMenu_->popup(at); });
+    // The icon of every window of the designer (its dialogs, message boxes
+    // and file dialogs take the application's), once the first frame is
+    // out: the window system takes a copy of every size when it is set.
+    connect(face_, &FaceWindow::firstFramePainted, this, [this] {
+        QApplication::setWindowIcon(DesignerIcon());
+        setWindowIcon(QApplication::windowIcon());
+    });
     BuildPopupMenu();
     if (!startFile.empty())
         commands_.OpenStartFile(startFile);
+    if (!startData.empty())
+        ShowData({startData}, false);
 }
 
 MainWindow::~MainWindow()
@@ -173,13 +187,79 @@ void MainWindow::RunDownload(bool cradle, bool lookup)
 void MainWindow::RunReceive(bool cradle)
 {
     const QScopedValueRollback running(transferRunning_, true);
-    RunReceiveCommand(this, state_, *prompter_, state_.codec, cradle);
+    // The received records in the data window; it opens the file as text
+    // on request.
+    RunReceiveCommand(this, state_, *prompter_, state_.codec, cradle,
+                      [this](const std::string& path) { ShowData({path}, false); },
+                      [this](const DatabaseTarget& target, const std::vector<QString>& tables) {
+                          ShowWindow(new DataWindow(state_, *prompter_, target, tables, this));
+                      });
+}
+
+void MainWindow::ShowReceivedTables()
+{
+    constexpr int kErrorCaption = 1121;
+    DatabaseTarget target;
+    std::string error;
+    if (!ParseDatabaseTarget(ReceiveDatabase(state_.preferences), target, error)) {
+        prompter_->Message(state_.catalogue.Caption(kErrorCaption),
+                           "The received records cannot be read from the database.\n" +
+                               ReceiveDatabase(state_.preferences) + ": " + error,
+                           Prompter::Icon::Warning);
+        return;
+    }
+    ShowWindow(new DataWindow(state_, *prompter_, target,
+                              ProjectTables(state_.currentFilePath, RecordLayoutsOf(state_.project)), this));
+}
+
+void MainWindow::ShowWindow(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void MainWindow::ShowData(const std::vector<std::string>& files, bool simulatorRecords)
+{
+    ShowWindow(new DataWindow(state_, *prompter_, files, simulatorRecords, this));
+}
+
+QList<DataWindow*> MainWindow::DataWindows() const
+{
+    return findChildren<DataWindow*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void MainWindow::ShowAbout()
 {
-    AboutBox about(this);
+    AboutBox about(this, [this] { OpenUserGuide(); });
     about.exec();
+}
+
+GuideWindow* MainWindow::guideWindow() const
+{
+    return guide_;
+}
+
+void MainWindow::OpenUserGuide()
+{
+    if (guideCandidates_.empty())
+        guideCandidates_ = UserGuideCandidates(EncodeFileName(QCoreApplication::applicationDirPath()));
+    const std::optional<std::string> page = FindUserGuide(guideCandidates_);
+    if (!page) {
+        std::string places;
+        for (const std::string& path : guideCandidates_)
+            places += "\n" + path;
+        prompter_->Message("User guide", "The user guide is not installed. Looked for:" + places,
+                           Prompter::Icon::Warning);
+        return;
+    }
+    if (!guide_) {
+        guide_ = new GuideWindow(DecodeFileName(*page), this);
+        guide_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    guide_->show();
+    guide_->raise();
+    guide_->activateWindow();
 }
 
 void MainWindow::RequestClose()

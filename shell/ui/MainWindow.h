@@ -4,10 +4,12 @@
 #include "shell/DesignerHost.h"
 #include "simulator/Simulator.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMenu;
 
@@ -15,6 +17,7 @@ namespace kestrin {
 
 struct AppState;
 class FaceWindow;
+class GuideWindow;
 class Prompter;
 
 // The designer's main window: a frameless picture of the terminal, 200 x 459
@@ -29,9 +32,10 @@ public:
 
     // `prompter` answers every message and file dialog; null uses message
     // boxes and file dialogs over this window. `startFile`, when given, is
-    // opened once the window shows (the file named on the command line).
+    // opened once the window shows (the file named on the command line);
+    // `startData`, a data file the data window then shows.
     MainWindow(AppState& state, const std::string& programFolder, Prompter* prompter = nullptr,
-               const std::string& startFile = {});
+               const std::string& startFile = {}, const std::string& startData = {});
     ~MainWindow() override;
 
     void OnCommand(int id);
@@ -56,13 +60,24 @@ public:
     void DownloadApplication(bool lookup) override;
     void ReceiveData() override;
     void ShowAbout() override;
+    // The user guide in a window of its own (one at a time); where it is
+    // not found, a message names the places looked at.
+    void OpenUserGuide();
+    void SetUserGuideCandidates(std::vector<std::string> candidates) { guideCandidates_ = std::move(candidates); }
+    GuideWindow* guideWindow() const;
     void RequestClose() override;
     void RecentFilesChanged() override;
+    void ShowData(const std::vector<std::string>& files, bool simulatorRecords) override;
+    void ShowReceivedTables() override;
+
+    // The data windows open now (each closes itself).
+    QList<class DataWindow*> DataWindows() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void ShowWindow(QWidget* window);
     // Where the link's transfer commands are wired in; for now they do nothing.
     void RunDownload(bool cradle, bool lookup);
     void RunReceive(bool cradle);
@@ -72,6 +87,8 @@ private:
     AppState& state_;
     std::unique_ptr<Prompter> ownPrompter_;
     Prompter* prompter_;
+    std::vector<std::string> guideCandidates_;
+    QPointer<GuideWindow> guide_;
     Simulator simulator_;
     DesignerCommands commands_;
     FaceWindow* face_ = nullptr;

@@ -7,6 +7,9 @@
 #include "link/ui/PortChooserDlg.h"
 #include "session/AppState.h"
 
+#include "text/TextCodec.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +17,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <tuple>
 
 namespace kestrin {
 
@@ -21,6 +25,8 @@ namespace {
 
 constexpr int kDetectedPorts = 201;
 constexpr int kPortDevice = 501;  // the device COM n means now
+constexpr int kTestConnection = 202;
+constexpr int kTestResult = 502;  // what Test connection found, or why the choice cannot be kept
 
 const ControlSpec kControls[] = {
     {901, ControlKind::Label, "&Download via :", 0, 0},
@@ -37,6 +43,16 @@ const ControlSpec kControls[] = {
     {102, ControlKind::Check, "Always &on top.", 6, 0, 1, 3},
     {905, ControlKind::Label, "&Language :", 7, 0},
     {404, ControlKind::Combo, "", 7, 1, 1, 2},
+    {906, ControlKind::Label, "Received data &goes to :", 8, 0},
+    {405, ControlKind::Combo, "", 8, 1, 1, 2},
+    {907, ControlKind::Label, "S&QLite file :", 9, 0},
+    {302, ControlKind::Edit, "", 9, 1, 1, 3},
+    {908, ControlKind::Label, "Postgre&SQL server :", 10, 0},
+    {303, ControlKind::Edit, "", 10, 1, 1, 3},
+    {909, ControlKind::Label, "Stat&ion name :", 11, 0},
+    {304, ControlKind::Edit, "", 11, 1, 1, 2},
+    {kTestConnection, ControlKind::Button, "Test co&nnection", 12, 1},
+    {kTestResult, ControlKind::Label, "", 13, 0, 1, 4},
 };
 
 // Relabelled from language slots 12..18, in this order.
@@ -54,7 +70,8 @@ PreferencesDlg::PreferencesDlg(AppState& state, QWidget* parent, PortEnumerator*
 {
     setObjectName(QStringLiteral("PreferencesDlg"));
     Relabel(state.catalogue, state.codec, kCaptionSlot, kRelabelled, kFirstSlot);
-    for (auto [labelId, buddyId] : {std::pair{901, 401}, {902, 402}, {903, 301}, {904, 403}, {905, 404}}) {
+    for (auto [labelId, buddyId] :
+         {std::pair{901, 401}, {902, 402}, {903, 301}, {904, 403}, {905, 404}, {906, 405}, {907, 302}, {908, 303}, {909, 304}}) {
         // Named by the label without its shortcut mark: "Baud rate".
         NameControl(panel()->control(buddyId), NameFromLabel(panel()->LabelText(labelId).remove(QLatin1Char('&'))),
                     label(labelId));
@@ -116,6 +133,69 @@ PreferencesDlg::PreferencesDlg(AppState& state, QWidget* parent, PortEnumerator*
     detected_ = ports_.Ports();
     ShowPortDevice();
     connect(button(kDetectedPorts), &QPushButton::clicked, this, &PreferencesDlg::ChooseDetected);
+
+    for (const char* choice : {"a text file, named at each receive", "an SQLite database file", "a PostgreSQL server"})
+        combo(405)->addItem(QString::fromLatin1(choice));
+    combo(405)->setCurrentIndex(form_.receiveInto <= IntoPostgreSql ? form_.receiveInto : 0);
+    edit(302)->setText(DecodeFileName(form_.sqliteFile));
+    edit(302)->setPlaceholderText(QStringLiteral("/srv/kestrin/records.sqlite"));
+    edit(303)->setText(QString::fromUtf8(form_.postgresUri));
+    edit(303)->setPlaceholderText(QStringLiteral("postgresql://kestrin@db.example/records"));
+    edit(304)->setText(state.codec.ToQt(form_.station));
+    edit(304)->setPlaceholderText(QStringLiteral("the computer's host name"));
+    label(kTestResult)->setAccessibleName(QStringLiteral("Connection test result"));
+    label(kTestResult)->setWordWrap(true);
+    label(kTestResult)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    onSelect(405, [this](int i) {
+        form_.receiveInto = static_cast<Byte>(i);
+        ShowReceiveInto();
+    });
+    const TextCodec& codec = state.codec;
+    connect(edit(302), &QLineEdit::textChanged, this, [this](const QString& text) {
+        form_.sqliteFile = EncodeFileName(text);
+        ShowReceiveInto();
+    });
+    connect(edit(303), &QLineEdit::textChanged, this, [this](const QString& text) {
+        form_.postgresUri = text.trimmed().toStdString();
+        ShowReceiveInto();
+    });
+    connect(edit(304), &QLineEdit::textChanged, this,
+            [this, &codec](const QString& text) { form_.station = codec.FromQt(text); });
+    connect(button(kTestConnection), &QPushButton::clicked, this, &PreferencesDlg::TestConnection);
+    ShowReceiveInto();
+}
+
+void PreferencesDlg::ShowReceiveInto()
+{
+    const ReceiveIntoControls enabled = ReceiveIntoEnabled(form_);
+    for (auto [id, labelId, on] : {std::tuple{302, 907, enabled.sqliteFile}, {303, 908, enabled.postgresUri},
+                                   {304, 909, enabled.station}}) {
+        edit(id)->setEnabled(on);
+        label(labelId)->setEnabled(on);
+    }
+    button(kTestConnection)->setEnabled(enabled.test);
+    // A result belongs to what was tested; a choice that cannot be kept says why.
+    label(kTestResult)->setText(TextCodec().ToQt(ReceiveIntoProblem(form_)));
+}
+
+void PreferencesDlg::TestConnection()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string report;
+    const bool ok = TestReceiveInto(form_, report);
+    QApplication::restoreOverrideCursor();
+    label(kTestResult)->setText((ok ? QStringLiteral("Success: ") : QStringLiteral("Failed: ")) +
+                                TextCodec().ToQt(report));
+}
+
+void PreferencesDlg::accept()
+{
+    const std::string problem = ReceiveIntoProblem(form_);
+    if (!problem.empty()) {
+        label(kTestResult)->setText(TextCodec().ToQt(problem));
+        return;
+    }
+    ControlDialog::accept();
 }
 
 void PreferencesDlg::ShowPortDevice()

@@ -16,7 +16,9 @@ class UpDownControl;
 // again when it opens and works on its own copy; the caller applies that copy
 // (ApplyPreferences) after OK. Beside the COM port, label 501 shows the
 // device that COM n means now, and "Detected ports..." (201) maps COM n to
-// one of the devices `ports` finds, in ComPorts.ini at once.
+// one of the devices `ports` finds, in ComPorts.ini at once. Below, where
+// received data goes (a text file, an SQLite file, a PostgreSQL server), the
+// station's name, and "Test connection".
 class PreferencesDlg : public ControlDialog {
     Q_OBJECT
 public:
@@ -26,7 +28,14 @@ public:
     const PreferencesForm& Form() const { return form_; }
     UpDownControl* upDown() const { return upDown_; }
 
+protected:
+    // Refused, with the reason under Test connection, while the database
+    // chosen cannot be kept.
+    void accept() override;
+
 private:
+    void ShowReceiveInto();
+    void TestConnection();
     void PortEdited(const QString& text);
     void ShowPortDevice();
     void ChooseDetected();

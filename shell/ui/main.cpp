@@ -30,12 +30,14 @@ int main(int argc, char* argv[])
         break;
     }
 
-    // Without a first frame kept from the last start, the fonts start while
-    // Qt does, and the face is painted while the window is set up. With
-    // one, nothing needs the fonts before the window shows, and the
-    // processor is left to Qt and the window system.
+    // With a first frame kept from the last start, or the one the build
+    // made, nothing needs the fonts before the window shows, and the
+    // processor is left to Qt and the window system. Without either (a
+    // build without it), the fonts start while Qt does, and the face is
+    // painted while the window is set up.
     std::optional<kestrin::FacePaintedAhead> face;
-    if (!QFileInfo::exists(kestrin::FirstFrameCache::DefaultPath()))
+    if (!QFileInfo::exists(kestrin::FirstFrameCache::DefaultPath()) &&
+        !QFileInfo::exists(kestrin::FirstFrameCache::BuiltPath(1.0)))
         face.emplace();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
@@ -46,7 +48,7 @@ int main(int argc, char* argv[])
     // Qt has taken its own options (-platform, -style...) by now.
     const kestrin::DesignerArguments args = kestrin::ParseDesignerArguments(argc, argv);
     if (args.action == Action::Usage) {
-        std::fprintf(stderr, "kestrin: %s\nUsage: kestrin [FILE]  (kestrin --help tells more)\n",
+        std::fprintf(stderr, "kestrin: %s\nUsage: kestrin [FILE] [DATA.TXT]  (kestrin --help tells more)\n",
                      args.problem.toLocal8Bit().constData());
         return 2;
     }
@@ -54,7 +56,7 @@ int main(int argc, char* argv[])
     if (face)
         face->Paint(QGuiApplication::primaryScreen()->devicePixelRatio());
     kestrin::AppState state;
-    kestrin::MainWindow window(state, kestrin::DefaultProgramFolder(), nullptr, args.file);
+    kestrin::MainWindow window(state, kestrin::DefaultProgramFolder(), nullptr, args.file, args.dataFile);
     kestrin::ExitAfterFirstFrameIfAsked(window.face());
     return app.exec();
 }

@@ -221,11 +221,17 @@ TEST_F(ProjectJsonTest, AWrongValueIsRefusedWithItsFieldAndPath)
         {R"({"format": "something else"})", R"(format: "something else" is not this program's project document)"},
         {"{\n  \"forms\": [,]\n}", "line 2, column 14: "},
         {"[1, 2]", "the document is not a JSON object"},
+        {R"({"forms": [{}, {"lines": [{}, {"prompt": "a", "maxLength": 3, "prompt": "b"}]}]})",
+         R"(forms[1].lines[1].prompt: the key "prompt" is given a second time in the same object)"},
+        {R"({"menus": [], "menus": [{}]})", R"(menus: the key "menus" is given a second time)"},
+        {"{\"menus\": [{\"caption\": \"a\x01" "b\"}]}", R"(line 1, column 26: the byte 0x01 stands raw inside a string)"},
+        {R"({"codePage": "a\u0000b"})", "codePage: \"a\\u0000b\" is not a code page"},
     };
     for (const auto& c : cases) {
         auto content = std::make_unique<ProjectFileContent>();
         content->trailer = "kept";
         const std::string problem = Import(c.document, *content);
+        EXPECT_EQ(problem.find('\0'), std::string::npos) << c.document << ": a message holds no NUL";
         EXPECT_EQ(problem.substr(0, std::string(c.message).size()), c.message) << c.document;
         EXPECT_EQ(content->trailer, "kept") << c.document;
     }

@@ -19,6 +19,7 @@ TEST(DesignerArguments, AFileAsAFileManagerPassesIt)
         std::vector<std::string> args;  // as the command line's bytes
         Action action;
         std::string file;
+        std::string dataFile = {};
     };
     const Case cases[] = {
         {{}, Action::Run, ""},
@@ -34,6 +35,10 @@ TEST(DesignerArguments, AFileAsAFileManagerPassesIt)
         {{"--frobnicate"}, Action::Usage, ""},
         {{"a.KPR", "b.KPR"}, Action::Usage, ""},
         {{""}, Action::Usage, ""},
+        // A data file, by its extension, beside a project or alone.
+        {{"in.TXT"}, Action::Run, "", here + "/in.TXT"},
+        {{"/home/u/in.txt", "/home/u/shop.KPR"}, Action::Run, "/home/u/shop.KPR", "/home/u/in.txt"},
+        {{"a.TXT", "b.TXT"}, Action::Usage, ""},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv{const_cast<char*>("kestrin")};
@@ -45,6 +50,7 @@ TEST(DesignerArguments, AFileAsAFileManagerPassesIt)
         const DesignerArguments parsed = ParseDesignerArguments(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(parsed.action, c.action) << shown;
         EXPECT_EQ(parsed.file, c.file) << shown;
+        EXPECT_EQ(parsed.dataFile, c.dataFile) << shown;
         EXPECT_EQ(parsed.problem.isEmpty(), c.action != Action::Usage) << shown;
     }
 }

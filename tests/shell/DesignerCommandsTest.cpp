@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace kestrin {
 namespace {
 
@@ -27,6 +29,14 @@ public:
     void ShowAbout() override { calls.push_back("about"); }
     void RequestClose() override { calls.push_back("close"); }
     void RecentFilesChanged() override { calls.push_back("recent"); }
+    void ShowData(const std::vector<std::string>& files, bool simulator) override
+    {
+        std::string call = simulator ? "data from the simulator:" : "data:";
+        for (const std::string& f : files)
+            call += " " + f;
+        calls.push_back(call);
+    }
+    void ShowReceivedTables() override { calls.push_back("tables"); }
 };
 
 using Answer = Prompter::Answer;
@@ -251,6 +261,66 @@ TEST_F(DesignerCommandsTest, NewAndOpenStartTheRecordCounterAgain)
         commands.OnCommand(command);
         EXPECT_EQ(sim.RecordCounter(), 0) << command;
     }
+}
+
+// View Data offers the records made in the simulator first, when there are
+// any; a new project forgets them.
+TEST_F(DesignerCommandsTest, ViewDataShowsTheSimulatorsRecordsOrAChosenFile)
+{
+    prompter.files = {PathOf("in.TXT")};
+    commands.OnCommand(3050);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"data: " + PathOf("in.TXT")}));
+    ASSERT_EQ(prompter.fileRequests.size(), 1u);
+    EXPECT_EQ(prompter.fileRequests[0].filters[0].pattern, "*.TXT");
+    EXPECT_TRUE(prompter.fileRequests[0].mustExist);
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{""});  // the file dialog, no question
+
+    commands.KeepSimulatorRecord(2, "A,1");
+    commands.KeepSimulatorRecord(1, "B,2");
+    EXPECT_EQ(ReadFileBytes(PathOf("simulator-records.TXT"), 100), "A,1\r\nB,2\r\n");
+    host.calls.clear();
+    prompter.answers = {Answer::Yes, Answer::Cancel};
+    commands.OnCommand(3050);
+    commands.OnCommand(3050);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"data from the simulator: " + PathOf("simulator-records.TXT")}));
+    EXPECT_EQ(prompter.shown.back().text, "Records made in the simulator: 2.\nView them? No chooses a data file instead.");
+
+    // A file a form when the project keeps each form's data apart.
+    state.project.system.separateFiles = 1;
+    commands.KeepSimulatorRecord(3, "C,3");
+    EXPECT_EQ(ReadFileBytes(PathOf("simulator-records-form3.TXT"), 100), "C,3\r\n");
+    EXPECT_EQ(commands.Records().Files(),
+              (std::vector<std::string>{PathOf("simulator-records.TXT"), PathOf("simulator-records-form3.TXT")}));
+
+    // With the records received into a database, its tables are offered first.
+    state.preferences.receiveInto = IntoSqlite;
+    state.preferences.sqliteFile = "/srv/records.sqlite";
+    host.calls.clear();
+    prompter.answers = {Answer::No, Answer::Yes};
+    commands.OnCommand(3050);
+    EXPECT_EQ(prompter.shown.back().text, "View the records received into sqlite:/srv/records.sqlite? No chooses a data file instead.");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"tables"}));
+    state.preferences.receiveInto = IntoTextFile;
+
+    commands.OnCommand(1010);  // New
+    EXPECT_EQ(commands.Records().Count(), 0);
+    EXPECT_FALSE(PathExists(PathOf("simulator-records.TXT")));
+    EXPECT_FALSE(PathExists(PathOf("simulator-records-form3.TXT")));
+}
+
+TEST_F(DesignerCommandsTest, ARecordThatCannotBeKeptIsSaidOnce)
+{
+    AppState other;
+    ScriptedPrompter asked;
+    Simulator otherSim{other, asked};
+    DesignerCommands elsewhere{other, asked, otherSim, host};
+    elsewhere.StartUp(Folder());
+    elsewhere.Records().SetFolder(PathOf("gone"));
+    elsewhere.KeepSimulatorRecord(1, "A");
+    elsewhere.KeepSimulatorRecord(1, "B");
+    ASSERT_EQ(asked.shown.size(), 1u);
+    EXPECT_EQ(asked.shown[0].text, "File open/create failed!\n" + PathOf("gone") + "/simulator-records.TXT: No such file or directory");
+    EXPECT_EQ(elsewhere.Records().Count(), 0);
 }
 
 TEST_F(DesignerCommandsTest, OpenReadsTheSettingsFileBeforeItsDialog)
@@ -488,6 +558,29 @@ TEST_F(DesignerCommandsTest, FileNamedOnTheCommandLine)
             EXPECT_EQ(answers.shown[0].text.rfind(c.message, 0), 0u) << answers.shown[0].text;
         }
     }
+}
+
+TEST(DesignerStartUp, SettingsAndLanguageFilesThatAreNotRegularFilesAreSaidAndSkipped)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    // FIFOs: opened the plain way, reading them waits for a writer for ever.
+    ASSERT_EQ(::mkfifo(JoinPath(folder, "Kestrin.ini").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(JoinPath(folder, "Deutsch.lng").c_str(), 0600), 0);
+    AppState state;
+    ScriptedPrompter prompter;
+    RecordingDesignerHost host;
+    Simulator sim{state, prompter};
+    DesignerCommands commands{state, prompter, sim, host};
+    commands.StartUp(folder);
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    const QDir shown(dir.path());
+    EXPECT_EQ(prompter.shown[0].text, "Cannot open the file!\n" + shown.absoluteFilePath("Kestrin.ini").toStdString() +
+                                          ": it is not a regular file");
+    EXPECT_EQ(prompter.shown[1].text, "Cannot open the file!\n" + shown.absoluteFilePath("Deutsch.lng").toStdString() +
+                                          ": it is not a regular file");
+    EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Warning);
+    EXPECT_EQ(state.preferences.comPort, 1) << "the defaults";
 }
 
 } // namespace

@@ -13,7 +13,9 @@ namespace {
 
 TEST(BuiltinTexts, HoldThe437TextsWithTheirBlanks)
 {
-    EXPECT_EQ(BuiltinTexts().size(), 437u);
+    // The designer's own texts besides them: View Data's label.
+    EXPECT_EQ(BuiltinTexts().size(), 437u + 1);
+    EXPECT_EQ(BuiltinTextOf(1112), "View &Data...");
     EXPECT_EQ(BuiltinTexts().front().id, 267);
     EXPECT_EQ(BuiltinTexts().back().id, 1763);
     EXPECT_EQ(BuiltinTextOf(1131), "Save current program ?");

@@ -3,10 +3,17 @@
 #include "link/DetectedPorts.h"
 #include "project/ProjectFile.h"
 #include "tests/support/FixedPorts.h"
+#include "tests/support/StandInProcess.h"
 #include "tests/support/TestSupport.h"
 #include "tools/ToolCommands.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QProcess>
 
@@ -333,6 +340,117 @@ TEST_F(KestrinToolTest, ImportRefusesAWrongValueAndLeavesTheFileAsItWas)
     EXPECT_EQ(Tool(QStringList{"export", Path("none.KPR")} + Folder()).exitCode, 1);
 }
 
+// Records received from the stand-in, then read into the sample project's
+// forms: printed, and written as CSV, XLSX and JSON.
+TEST_F(KestrinToolTest, TableReadsReceivedRecordsIntoTheFormsOfTheProject)
+{
+    const QString sample = QStringLiteral(KESTRIN_SAMPLES "/warehouse.KPR");
+    WriteFile(dir, "records.txt", "RECEIVING,12,BOLT M6\nSTOCK COUNT,A-7,40\nRECEIVING,,NUT\nnot a record\n");
+    test::StandInProcess standIn(QStringLiteral(KESTRIN_TOOL), {"--records", Path("records.txt"), "--once"});
+    ASSERT_FALSE(standIn.Path().empty());
+    const ToolRun received =
+        Tool(QStringList{"receive", Path("data.TXT"), "--port", QString::fromStdString(standIn.Path())} + Folder());
+    ASSERT_EQ(received.exitCode, 0) << received.err;
+    standIn.Finish();
+
+    const ToolRun shown = Tool(QStringList{"table", sample, Path("data.TXT")} + Folder());
+    EXPECT_EQ(shown.exitCode, 1);  // one line is not a record
+    EXPECT_EQ(shown.out,
+              "form 1: 2 records\n"
+              "Line  RECEIVING  Qty  Item\n"
+              "1     RECEIVING  12   BOLT M6\n"
+              "3     RECEIVING       NUT\n"
+              "\n"
+              "form 2: 1 record\n"
+              "Line  STOCK COUNT  Shelf  Count\n"
+              "2     STOCK COUNT  A-7    40\n"
+              "\n"
+              "not matched: 1 line\n"
+              "Line  Raw           Note\n"
+              "4     not a record  fits no form of the project\n");
+    EXPECT_NE(shown.err.find("data.TXT:4: fits no form of the project"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("1 of 4 lines fit no form alone"), std::string::npos) << shown.err;
+
+    const ToolRun written = Tool(QStringList{"table", sample, Path("data.TXT"), "--csv", Path("t.csv"), "--xlsx",
+                                             Path("t.xlsx"), "--json", Path("t.json")} +
+                                 Folder());
+    EXPECT_EQ(written.exitCode, 1);
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(ReadAll(Path("t.csv").toStdString()),
+              "\"Form\",\"RECEIVING\",\"Qty\",\"Item\",\"STOCK COUNT\",\"Shelf\",\"Count\",\"Raw\"\r\n"
+              "1,\"RECEIVING\",12,\"BOLT M6\",,,,\r\n"
+              "2,,,,\"STOCK COUNT\",\"A-7\",40,\r\n"
+              "1,\"RECEIVING\",,\"NUT\",,,,\r\n"
+              ",,,,,,,\"not a record\"\r\n");
+    EXPECT_NE(ReadAll(Path("t.json").toStdString()).find("{\"form\":2,\"STOCK COUNT\":\"STOCK COUNT\",\"Shelf\":\"A-7\",\"Count\":40,"),
+              std::string::npos);
+    EXPECT_EQ(ReadAll(Path("t.xlsx").toStdString()).substr(0, 2), "PK");
+
+    // An existing output needs --force; --form keeps one form.
+    const ToolRun refused = Tool(QStringList{"table", sample, Path("data.TXT"), "--csv", Path("t.csv"), "--form", "2"} + Folder());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("t.csv exists; --force replaces it"), std::string::npos) << refused.err;
+    const ToolRun one = Tool(QStringList{"table", sample, Path("data.TXT"), "--csv", Path("t.csv"), "--form", "2", "--force"} + Folder());
+    EXPECT_EQ(one.exitCode, 1);
+    EXPECT_EQ(ReadAll(Path("t.csv").toStdString()),
+              "\"Form\",\"STOCK COUNT\",\"Shelf\",\"Count\",\"Raw\"\r\n"
+              "2,\"STOCK COUNT\",\"A-7\",40,\r\n"
+              ",,,,\"not a record\"\r\n");
+
+    // Every line a record: exit 0.
+    WriteFile(dir, "clean.TXT", "STOCK COUNT,B,1\r\n");
+    EXPECT_EQ(Tool(QStringList{"table", sample, Path("clean.TXT")} + Folder()).exitCode, 0);
+    EXPECT_EQ(Tool(QStringList{"table", sample, Path("clean.TXT"), "--form", "11"} + Folder()).exitCode, 2);
+    const ToolRun noRecords = Tool(QStringList{"table", sample, Path("clean.TXT"), "--form", "3"} + Folder());
+    EXPECT_EQ(noRecords.exitCode, 1);
+    EXPECT_NE(noRecords.err.find("form 3 of"), std::string::npos) << noRecords.err;
+    const ToolRun missing = Tool(QStringList{"table", sample, Path("none.TXT")} + Folder());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("Cannot open the file!"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("none.TXT: No such file or directory"), std::string::npos) << missing.err;
+}
+
+TEST_F(KestrinToolTest, ImportRefusesADuplicateKeyAndPrintsMessagesWhole)
+{
+    const struct {
+        const char* document;
+        const char* message;
+    } cases[] = {
+        {R"({"menus": [{"caption": "A", "caption": "B"}]})",
+         R"(: menus[0].caption: the key "caption" is given a second time in the same object)"},
+        {R"({"codePage": "x\u0000y"})", R"(: codePage: "x\u0000y" is not a code page of this program)"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir, "doc.json", c.document);
+        const ToolRun r = Tool(QStringList{"import", Path("doc.json"), Path("out.KPR")} + Folder());
+        EXPECT_EQ(r.exitCode, 1) << c.document;
+        EXPECT_NE(r.err.find(Path("doc.json").toStdString() + c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(QFile::exists(Path("out.KPR"))) << c.document;
+    }
+}
+
+TEST_F(KestrinToolTest, OutputOntoADeviceOrAFifoIsWrittenToOrRefusedNeverReplaced)
+{
+    const QString sample = QStringLiteral(KESTRIN_SAMPLES "/warehouse.KPR");
+    const std::string device = Path("null").toStdString();
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+    // export and image write their bytes to it; a project file is refused.
+    EXPECT_EQ(Tool(QStringList{"export", sample, Path("null")} + Folder()).exitCode, 0);
+    EXPECT_EQ(Tool(QStringList{"image", sample, Path("null")} + Folder()).exitCode, 0);
+    const ToolRun convert = Tool(QStringList{"convert", sample, Path("null")} + Folder());
+    EXPECT_EQ(convert.exitCode, 1);
+    EXPECT_NE(convert.err.find("File open/create failed!\n" + device + ": it is not a regular file"),
+              std::string::npos)
+        << convert.err;
+    struct stat status {};
+    ASSERT_EQ(::lstat(device.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode)) << "still the device";
+
+    const ToolRun folder = Tool(QStringList{"new", Path("")} + Folder());
+    EXPECT_NE(folder.err.find(std::strerror(EISDIR)), std::string::npos) << folder.err;
+}
+
 TEST_F(KestrinToolTest, UsageErrorsExitTwoAndHelpExitsZero)
 {
     EXPECT_EQ(Tool({}).exitCode, 2);
@@ -343,7 +461,8 @@ TEST_F(KestrinToolTest, UsageErrorsExitTwoAndHelpExitsZero)
     const ToolRun help = Tool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(Tool(QStringList{"import", Path("a.json")} + Folder()).exitCode, 2);
-    for (const char* command : {"new", "info", "convert", "export", "import", "check"}) {
+    EXPECT_EQ(Tool(QStringList{"table", Path("a.KPR")} + Folder()).exitCode, 2);
+    for (const char* command : {"new", "info", "convert", "export", "import", "check", "table"}) {
         const ToolRun r = Tool({command, "--help"});
         EXPECT_EQ(r.exitCode, 0) << command;
         EXPECT_NE(r.out.find(std::string("usage: kestrin-tool ") + command), std::string::npos);

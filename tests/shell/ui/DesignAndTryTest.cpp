@@ -98,12 +98,12 @@ void DesignAndTryTest::designAFormPairAndWorkThroughIt()
     QVERIFY(d.state.projectDirty);
     QCOMPARE(d.State(), SimState::MainMenu);
     QCOMPARE(d.state.project.forms[0].maxLength[2], Byte{15});  // 30 - 20 + 5
-    QVERIFY2(d.Face().Timer().isActive(), "the main menu's clock ticks");
+    QVERIFY2(d.Wakes(), "the main menu's clock ticks");
 
     // Collect data: form 1 with an empty counter.
     d.Type("1");
     QCOMPARE(d.State(), SimState::FormEntry);
-    QVERIFY2(!d.Face().Timer().isActive(), "a form without a pending letter needs no ticks");
+    QVERIFY2(!d.Wakes(), "a form without a pending letter needs no ticks");
     QCOMPARE(d.Line(0), std::string("Qty:"));
     QCOMPARE(d.Line(1), std::string("Name:"));
     QCOMPARE(d.Line(2), std::string(""));
@@ -131,12 +131,12 @@ void DesignAndTryTest::designAFormPairAndWorkThroughIt()
     d.Key(Qt::Key_Insert);
     QVERIFY(d.Sim().Screen().alphaMode);
     d.Click(2);
-    QVERIFY2(d.Face().Timer().isActive(), "a pending letter ends by the timer");
+    QVERIFY2(d.Wakes(), "a pending letter ends by the timer");
     d.Click(2);
     d.Click(2);
     QTRY_VERIFY(!d.Sim().Entry().letterPending);
     QCOMPARE(d.Line(1), std::string("Name:C"));
-    QVERIFY(!d.Face().Timer().isActive());
+    QVERIFY(!d.Wakes());
     d.Click(3);
     d.Key(Qt::Key_Insert);  // commits D, letters off
     d.Type("123456789");

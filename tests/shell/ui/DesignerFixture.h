@@ -32,6 +32,14 @@ struct Designer {
     std::string Data(int line) const { return std::string(Sim().Entry().Data(line)); }
     SimState State() const { return Sim().State(); }
 
+    // Whether the face will wake for a tick, once what it was given is
+    // handled.
+    bool Wakes() const
+    {
+        QCoreApplication::processEvents();
+        return Face().WakeTimer().isActive();
+    }
+
     // A click on a key of the picture.
     void Click(int key) const { QTest::mouseClick(&Face(), Qt::LeftButton, {}, FaceKeyOf(key).hit.center()); }
     // PC keys go through the window system to whatever has the focus.

@@ -5,10 +5,14 @@
 #include "shell/ui/FirstFrameCache.h"
 #include "shell/ui/MainWindow.h"
 #include "simulator/FaceLayout.h"
+#include "simulator/Simulator.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 using namespace kestrin;
@@ -45,6 +49,8 @@ private slots:
     void damagedOrForeignFilesAreNotUsed_data();
     void damagedOrForeignFilesAreNotUsed();
     void keptFrameIsShownFirstAndMendedAfter();
+    void noFontBeforeTheFirstFrame_data();
+    void noFontBeforeTheFirstFrame();
 
 private:
     std::unique_ptr<MainWindow> Start()
@@ -168,6 +174,53 @@ void FirstFrameCacheTest::keptFrameIsShownFirstAndMendedAfter()
     QVERIFY(mended.face.pixel(kBodyPoint) != wrong);
     for (const auto& [key, glyph] : mended.glyphs)
         QVERIFY(glyph.pixel(0, 0) != wrong);
+}
+
+void FirstFrameCacheTest::noFontBeforeTheFirstFrame_data()
+{
+    QTest::addColumn<bool>("keptBefore");
+    QTest::newRow("first start: the pictures the build made") << false;
+    QTest::newRow("kept from the last start") << true;
+}
+
+void FirstFrameCacheTest::noFontBeforeTheFirstFrame()
+{
+    QFETCH(bool, keptBefore);
+    QVERIFY(QFile::exists(FirstFrameCache::BuiltPath(1.0)));
+    if (keptBefore) {
+        auto window = Start();
+        window->simulator().Tick(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+        Shown(*window);
+        window->face()->AfterFirstFrame();
+        // Every character the start can show, not only those drawn: each
+        // digit and month letter of the clock, and the main menu under the
+        // bar and off it.
+        FirstFrameCache kept;
+        QVERIFY(kept.Load(path, FirstFrameCache::KeyFor(1.0)));
+        std::map<char16_t, int> inks;
+        for (const auto& [key, glyph] : kept.glyphs)
+            ++inks[key.first];
+        for (char16_t c : u"0123456789:,JFMASONDUEBRPYLGCTV")
+            QVERIFY2(c == 0 || inks.count(c) == 1, qPrintable(QString(QChar(c))));
+        for (char16_t c : u"1.Collect2Upload3Utilities")
+            QVERIFY2(c == 0 || inks[c] == 2, qPrintable(QString(QChar(c))));
+    }
+
+    // A clock with digits and a month no start drew before, and the bar on
+    // another line: all of it shows without the font.
+    auto window = Start();
+    window->simulator().SetRecordCounter(9876);
+    window->simulator().Tick(QDateTime(QDate(2027, 12, 31), QTime(23, 59)));
+    window->face()->PressKey(simkey::kDown);
+    window->face()->ReleaseKey();
+    const QImage first = Shown(*window);
+    QCOMPARE(window->face()->Glyphs().Rendered(), 0);
+    // The same pixels as the fonts draw (a second after the frame they are
+    // checked with the fonts, and kept).
+    window->face()->AfterFirstFrame();
+    QCOMPARE(Shown(*window), first);
+    FirstFrameCache kept;
+    QVERIFY(kept.Load(path, FirstFrameCache::KeyFor(1.0)));
 }
 
 QTEST_MAIN(FirstFrameCacheTest)

@@ -6,6 +6,8 @@
 #include "session/Preferences.h"
 #include "shell/RecentFiles.h"
 #include "shell/ui/AboutBox.h"
+#include "shell/ui/DesignerIcon.h"
+#include "shell/ui/GuideWindow.h"
 #include "shell/ui/FaceArtwork.h"
 #include "shell/ui/FacePaintedAhead.h"
 #include "shell/ui/FaceWindow.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -23,8 +26,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -102,11 +107,14 @@ private slots:
     void preferencesOkRelabelsThePopupMenu();
     void editSheetOkGivesTheSimulatorItsUtilities();
     void aboutShowsTheVersion();
+    void aboutOpensTheUserGuide();
     void downloadChecksTheApplicationFirst();
     void paintsPressedKeysAndTheHighlight();
     void artworkHasItsSizesAtEveryRatio();
     void picturesShowTheWholeScene();
     void idleMainMenuRepaintsOnlyTheClockStrip();
+    void iconComesAfterTheFirstFrameFromPicturesMadeOnce();
+    void startOpensNoSpreadsheetLibrary();
     void windowsHaveTheIconAndThePictureHasTips();
 
 private:
@@ -124,11 +132,11 @@ void MainWindowTest::startsFramelessAtItsPlace()
     QCOMPARE(w.pos(), QPoint(300, 50));
     QCOMPARE(w.size(), QSize(200, 459));
     QCOMPARE(w.face()->geometry(), QRect(0, 0, 200, 459));
-    QCOMPARE(w.face()->Timer().interval(), 100);
+    QCOMPARE(Simulator::kTickMs, 100);
     QCOMPARE(d.State(), SimState::MainMenu);
     QCOMPARE(d.Line(0), std::string("1.Collect data "));
     QCOMPARE(MenuCommands(w.popupMenu()),
-             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 0, 9030, 1090}));
+             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 3050, 0, 9030, 1090}));
     QCOMPARE(w.popupMenu()->actions().at(0)->text(), QStringLiteral("&New\tCtrl+N"));
 }
 
@@ -143,13 +151,14 @@ void MainWindowTest::popupMenuShowsRecentFiles()
     Designer d(dir.path());
     const QList<QAction*> actions = d.window->popupMenu()->actions();
     QCOMPARE(MenuCommands(d.window->popupMenu()),
-             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 0, 3300, 3301, 3302, 0, 9030, 1090}));
-    QCOMPARE(actions[12]->text(), QStringLiteral("&1:  ") + forty);
-    QCOMPARE(actions[13]->text(), QStringLiteral("&2:  /srv/projects/w...ouse/goods/outbnd1.KPR"));
-    QCOMPARE(actions[14]->text(), QStringLiteral("&3:  /c.KPR"));
+             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 3050, 0, 3300, 3301, 3302, 0, 9030,
+                         1090}));
+    QCOMPARE(actions[13]->text(), QStringLiteral("&1:  ") + forty);
+    QCOMPARE(actions[14]->text(), QStringLiteral("&2:  /srv/projects/w...ouse/goods/outbnd1.KPR"));
+    QCOMPARE(actions[15]->text(), QStringLiteral("&3:  /c.KPR"));
 
     // Choosing an entry runs its command: the file is not there.
-    actions[14]->trigger();
+    actions[15]->trigger();
     QTRY_COMPARE(d.prompter.shown.size(), std::size_t(1));
     QCOMPARE(d.prompter.shown.back().text, std::string("Cannot open the file!\n/c.KPR: No such file or directory"));
 }
@@ -348,10 +357,10 @@ void MainWindowTest::openedMenusRunAndSaveAsIsRemembered()
     d.prompter.files = {test::Local(copy)};
     d.window->OnCommand(1040);
     QCOMPARE(MenuCommands(d.window->popupMenu()),
-             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 0, 3300, 3301, 0, 9030, 1090}));
+             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 3050, 0, 3300, 3301, 0, 9030, 1090}));
     const QList<QAction*> actions = d.window->popupMenu()->actions();
-    QCOMPARE(actions[12]->text(), RecentFileLabel(0, copy + QStringLiteral(".KPR")));
-    QCOMPARE(actions[13]->text(), RecentFileLabel(1, project));
+    QCOMPARE(actions[13]->text(), RecentFileLabel(0, copy + QStringLiteral(".KPR")));
+    QCOMPARE(actions[14]->text(), RecentFileLabel(1, project));
     QVERIFY(QFile::exists(copy + QStringLiteral(".KPR")));
 }
 
@@ -404,6 +413,36 @@ void MainWindowTest::aboutShowsTheVersion()
     });
     d.window->OnCommand(9030);
     QVERIFY(seen);
+}
+
+void MainWindowTest::aboutOpensTheUserGuide()
+{
+    Designer d(dir.path());
+    const std::string guide = KESTRIN_GUIDE;
+    d.window->SetUserGuideCandidates({dir.filePath(QStringLiteral("none.md")).toStdString(), guide});
+    OnNextDialog<AboutBox>([](AboutBox* about) {
+        QVERIFY(about->guideButton());
+        about->guideButton()->click();
+    });
+    d.window->OnCommand(9030);
+    GuideWindow* window = d.window->guideWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->browser()->toPlainText().startsWith(QStringLiteral("Kestrin user guide")));
+    // A link to another page of the guide opens it in place.
+    window->browser()->setSource(QUrl(QStringLiteral("designer.md")));
+    QVERIFY(window->browser()->toPlainText().startsWith(QStringLiteral("The designer")));
+    QVERIFY(d.prompter.shown.empty());
+
+    // Nowhere to be found: the message names where it was looked for.
+    window->close();
+    QTRY_VERIFY(!d.window->guideWindow());
+    const std::string missing = dir.filePath(QStringLiteral("none.md")).toStdString();
+    d.window->SetUserGuideCandidates({missing});
+    d.window->OpenUserGuide();
+    QCOMPARE(d.prompter.Texts().size(), 1u);
+    QCOMPARE(d.prompter.Texts()[0], "The user guide is not installed. Looked for:\n" + missing);
+    QVERIFY(!d.window->guideWindow());
 }
 
 void MainWindowTest::paintsPressedKeysAndTheHighlight()
@@ -544,17 +583,76 @@ void MainWindowTest::idleMainMenuRepaintsOnlyTheClockStrip()
     QCOMPARE(d.State(), SimState::MainMenu);
 }
 
+void MainWindowTest::iconComesAfterTheFirstFrameFromPicturesMadeOnce()
+{
+    // The window system takes a copy of every size an icon offers as soon
+    // as it is told of one (X11 puts each into the window's property while
+    // the window is made): nothing may offer icon pixels before the first
+    // frame is out. This asks as the window system does.
+    QApplication::setWindowIcon(QIcon());
+    struct Order : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<FaceWindow*>(watched))
+                framed = true;
+            if ((event->type() == QEvent::WindowIconChange || event->type() == QEvent::ApplicationWindowIconChange) &&
+                !framed) {
+                const auto* widget = qobject_cast<QWidget*>(watched);
+                const auto* window = qobject_cast<QWindow*>(watched);
+                const QIcon icon = widget ? widget->windowIcon() : window ? window->icon() : QIcon();
+                for (const QSize& size : icon.availableSizes())
+                    sizesBeforeFrame += !icon.pixmap(size).isNull();
+            }
+            return false;
+        }
+        bool framed = false;
+        int sizesBeforeFrame = 0;
+    } order;
+    qApp->installEventFilter(&order);
+    Designer d(dir.path());
+    QTRY_VERIFY(order.framed);
+    QTRY_VERIFY(!d.window->windowIcon().isNull());
+    qApp->removeEventFilter(&order);
+    QCOMPARE(order.sizesBeforeFrame, 0);
+
+    // It offers the sizes window lists and task switchers use, each the
+    // picture the build made, not one painted when asked for.
+    const QIcon icon = d.window->windowIcon();
+    QList<QSize> sizes;
+    for (int size : kWindowIconSizes)
+        sizes << QSize(size, size);
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const QSize& size : sizes) {
+        const QImage built(QStringLiteral(":/kestrin/icons/kestrin-%1.png").arg(size.width()));
+        QVERIFY(!built.isNull());
+        QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                 built.convertToFormat(QImage::Format_ARGB32));
+    }
+    QVERIFY(icon.pixmap(32).toImage().pixelColor(16, 16).alpha() == 255);
+    QVERIFY(icon.pixmap(32).toImage().pixelColor(0, 0).alpha() == 0);
+}
+
+void MainWindowTest::startOpensNoSpreadsheetLibrary()
+{
+    // libxlsxwriter, with the libcrypto it brings, is opened by the first
+    // export: binding it costs a start more than all else beyond a bare
+    // window.
+    Designer d(dir.path());
+    QTRY_VERIFY(!d.window->windowIcon().isNull());  // the first frame is out
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(!mapped.contains("libxlsxwriter"));
+    QVERIFY(!mapped.contains("libcrypto"));
+}
+
 void MainWindowTest::windowsHaveTheIconAndThePictureHasTips()
 {
     Designer d(dir.path());
-    // The designer and its dialogs carry the icon, drawn at the small sizes
-    // window lists use.
+    // The designer and its dialogs carry the icon, once the first frame is
+    // out.
+    QTRY_VERIFY(!d.window->windowIcon().isNull());
     const QIcon icon = d.window->windowIcon();
-    QVERIFY(!icon.isNull());
-    QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
-    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
-    QVERIFY(icon.pixmap(32).toImage().pixelColor(16, 16).alpha() == 255);
-    QVERIFY(icon.pixmap(32).toImage().pixelColor(0, 0).alpha() == 0);
     PreferencesDlg preferences(d.state, d.window.get());
     QCOMPARE(preferences.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
     QCOMPARE(QApplication::windowIcon().cacheKey(), icon.cacheKey());

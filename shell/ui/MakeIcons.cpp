@@ -1,6 +1,6 @@
 // kestrin-icons OUTDIR: writes the suite's icon as kestrin.svg and as
-// kestrin-SIZE.png at the hicolor theme's usual sizes, from the drawing the
-// windows' icon is painted from. Run at build time.
+// kestrin-SIZE.png at the hicolor theme's usual sizes, from its drawing. Run
+// at build time; the designer's windows take the small PNGs as their icon.
 
 #include "shell/IconSvg.h"
 #include "shell/ui/DesignerIcon.h"
