@@ -244,7 +244,7 @@ def main():
         commands = [name_of(n) for n in children(menu) if role_of(n) == "menu item"]
         print("menu commands:", commands)
         for command in ("New", "Open", "Save", "Edit", "Preferences", "Download Application", "Receive Data",
-                        "About", "Exit"):
+                        "View Data", "About", "Exit"):
             designer.menu_item(command)
         designer.press_keys("Power")
         wait_for("the menu to show", lambda: menu.get_state_set().contains(Atspi.StateType.SHOWING))

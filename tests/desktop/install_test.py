@@ -263,7 +263,8 @@ def check_package(build):
         for path in expected_files(build):
             check(("./" + path) in listing, "the package holds /" + path)
         depends = run(["dpkg-deb", "-f", deb, "Depends"]).stdout
-        check("libqt6widgets6" in depends and "libqt6serialport6" in depends and "libc6" in depends,
+        check("libqt6widgets6" in depends and "libqt6serialport6" in depends and "libc6" in depends
+              and "libxlsxwriter" in depends,
               "its dependencies come from the programs (%s)" % depends.strip())
         check(run(["dpkg-deb", "-f", deb, "Package"]).stdout.strip() == "kestrin", "the package is named kestrin")
     finally:

@@ -11,6 +11,11 @@ usage: check_docs.py links SOURCE_DIR
          build/bin/ and of docs/, with HOME there too; a page's example fails
          when a command fails or when the page's examples take over a minute.
 
+       check_docs.py pictures SOURCE_DIR SCREENSHOT_PROGRAM
+         every page and dialog the screenshot program can draw (its --list)
+         has a picture in docs/guide/pictures/ that a guide page shows;
+         scripts/screenshots makes them.
+
 An example is runnable when the line `<!-- runnable -->` stands before its
 indented or fenced block (blank lines between them are allowed).
 """
@@ -149,12 +154,35 @@ def run_examples(top, build):
     return failed
 
 
+def missing_pictures(top, program):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    listed = subprocess.run([program, "--list"], env=env, capture_output=True, text=True, check=True).stdout
+    shown = ""
+    for path in markdown_files(top):
+        with open(path, encoding="utf-8") as f:
+            shown += f.read()
+    missing = []
+    for line in listed.splitlines():
+        kind, name = line.split()
+        picture = "pictures/%s.png" % name
+        if not os.path.isfile(os.path.join(top, "docs", "guide", picture)):
+            missing.append("%s %s: no docs/guide/%s (run scripts/screenshots)" % (kind, name, picture))
+        elif picture not in shown:
+            missing.append("%s %s: no guide page shows %s" % (kind, name, picture))
+    return missing
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "links":
         broken = broken_links(sys.argv[2])
         for line in broken:
             print("broken link: " + line)
         return 1 if broken else 0
+    if len(sys.argv) == 4 and sys.argv[1] == "pictures":
+        missing = missing_pictures(sys.argv[2], sys.argv[3])
+        for m in missing:
+            print(m)
+        return 1 if missing else 0
     if len(sys.argv) == 4 and sys.argv[1] == "examples":
         return 1 if run_examples(sys.argv[2], sys.argv[3]) else 0
     print(__doc__)
