@@ -69,7 +69,7 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& target
     ::closedir(dir);
 }
 
-} // namespace
+}  // namespace
 
 std::string WriteTargetOf(const std::string& path)
 {
@@ -239,4 +239,4 @@ void AtomicFile::Close()
     fd_ = -1;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

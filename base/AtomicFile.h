@@ -66,4 +66,4 @@ private:
     std::string error_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -103,7 +103,7 @@ bool AdoptDescriptor(QFile& file, int fd, QIODevice::OpenMode mode)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 QString DecodeFileName(std::string_view path)
 {
@@ -390,4 +390,4 @@ std::vector<std::string> FilesInFolder(const std::string& folder, std::string_vi
     return names;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

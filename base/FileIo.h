@@ -91,4 +91,4 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 std::vector<std::string> FilesInFolder(const std::string& folder, std::string_view suffix,
                                        std::vector<std::string>* others = nullptr);
 
-} // namespace kestrin
+}  // namespace kestrin

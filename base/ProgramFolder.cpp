@@ -29,7 +29,7 @@ std::string ExeFolder()
     return dir.isEmpty() ? std::string() : EncodeFileName(QDir::cleanPath(dir));
 }
 
-} // namespace
+}  // namespace
 
 std::string ChooseProgramFolder(const ProgramPlace& place)
 {
@@ -53,8 +53,7 @@ std::string InstalledDataFolder()
     const std::string exeDir = ExeFolder();
     if (exeDir.empty())
         return {};
-    const std::string data =
-        (std::filesystem::path(exeDir) / KESTRIN_DATADIR_FROM_BINDIR).lexically_normal().native();
+    const std::string data = (std::filesystem::path(exeDir) / KESTRIN_DATADIR_FROM_BINDIR).lexically_normal().native();
     return IsFolder(data) ? data : std::string();
 }
 
@@ -68,9 +67,9 @@ ProgramPlace CurrentProgramPlace()
     }
     place.installedDataFolder = InstalledDataFolder();
     // One folder for the three programs, whatever each calls itself.
-    place.userDataFolder = EncodeFileName(
-        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kestrin")));
+    place.userDataFolder = EncodeFileName(QDir::cleanPath(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kestrin")));
     return place;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

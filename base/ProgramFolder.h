@@ -34,4 +34,4 @@ ProgramPlace CurrentProgramPlace();
 // The installed share/kestrin of the running program, or empty.
 std::string InstalledDataFolder();
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -19,11 +19,11 @@ public:
     };
     struct FileRequest {
         std::vector<FileFilter> filters;
-        std::string initialPath;       // pre-filled file name, may be empty
-        std::string initialFolder;     // the folder shown first, may be empty
-        std::string defaultExtension;  // without the dot, may be empty
-        bool mustExist = false;        // open: the file must exist
-        bool confirmOverwrite = false; // save: ask before replacing
+        std::string initialPath;        // pre-filled file name, may be empty
+        std::string initialFolder;      // the folder shown first, may be empty
+        std::string defaultExtension;   // without the dot, may be empty
+        bool mustExist = false;         // open: the file must exist
+        bool confirmOverwrite = false;  // save: ask before replacing
     };
 
     virtual ~Prompter() = default;
@@ -38,4 +38,4 @@ public:
     virtual std::string SaveFile(const FileRequest& request) = 0;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -79,4 +79,4 @@ private:
     }
 };
 
-} // namespace kestrin
+}  // namespace kestrin

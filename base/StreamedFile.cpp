@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-} // namespace
+}  // namespace
 
 bool StreamedFile::Open(const std::string& path)
 {
@@ -100,4 +100,4 @@ bool StreamedFile::Rewind()
     return true;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -349,7 +349,7 @@ private:
     std::vector<std::string> problems_;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> CheckProject(const Project& project)
 {
@@ -369,4 +369,4 @@ std::string DownloadCheckQuestion(const std::vector<std::string>& problems)
     return text + "\n\nSend it anyway?";
 }
 
-} // namespace kestrin
+}  // namespace kestrin

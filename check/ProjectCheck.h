@@ -18,4 +18,4 @@ std::vector<std::string> CheckProject(const Project& project);
 // a short list), and whether to send the application anyway.
 std::string DownloadCheckQuestion(const std::vector<std::string>& problems);
 
-} // namespace kestrin
+}  // namespace kestrin

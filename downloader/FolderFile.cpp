@@ -10,7 +10,7 @@ namespace {
 // format was made for.
 constexpr qint64 kFolderMax = 4096;
 
-} // namespace
+}  // namespace
 
 std::string InitialFolder(const std::string& programFolder)
 {
@@ -25,4 +25,4 @@ bool RememberFolder(const std::string& programFolder, const std::string& chosenP
     return WriteFileAtomically(JoinPath(programFolder, kFolderFileName), FolderOf(chosenPath));
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -16,4 +16,4 @@ std::string InitialFolder(const std::string& programFolder);
 // the whole text of the folder file, which is created when missing.
 bool RememberFolder(const std::string& programFolder, const std::string& chosenPath);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -53,7 +53,7 @@ bool Transfer(PushwellHost& host, Port& port, const TerminalImage& image)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 Prompter::FileRequest ProjectFileRequest(const std::string& folder)
 {
@@ -79,14 +79,9 @@ PushwellEnd RunPushwell(const PushwellCommand& command, PushwellHost& host)
     auto project = std::make_unique<Project>();
     std::string reason;
     switch (ReadProjectFileForSending(path, *project, reason)) {
-    case ProjectFileRead::Read:
-        break;
-    case ProjectFileRead::CannotOpen:
-        Tell(host, FileMessage(kCantOpenFile, path, reason));
-        return PushwellEnd::Failed;
-    case ProjectFileRead::Refused:
-        Tell(host, FileMessage(kNotAProjectFile, path, reason));
-        return PushwellEnd::Failed;
+    case ProjectFileRead::Read: break;
+    case ProjectFileRead::CannotOpen: Tell(host, FileMessage(kCantOpenFile, path, reason)); return PushwellEnd::Failed;
+    case ProjectFileRead::Refused: Tell(host, FileMessage(kNotAProjectFile, path, reason)); return PushwellEnd::Failed;
     }
 
     PortChoice choice = command.choice;
@@ -139,4 +134,4 @@ int ExitStatus(PushwellEnd end)
     return end == PushwellEnd::Downloaded ? 0 : 1;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -63,4 +63,4 @@ Prompter::FileRequest ProjectFileRequest(const std::string& folder);
 // The exit status of a run: 0 when the terminal took the application.
 int ExitStatus(PushwellEnd end);
 
-} // namespace kestrin
+}  // namespace kestrin

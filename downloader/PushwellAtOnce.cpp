@@ -27,7 +27,7 @@ private:
     std::function<void(int)> position_;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<PortRun> PortRuns(const std::vector<PushwellCommand>& targets, const std::string& programFolder,
                               std::string& problem)
@@ -64,7 +64,10 @@ void RunPushwellAtOnce(std::vector<PortRun>& runs, const std::string& programFol
                                                   : std::function<void(int)>());
             SteadyClock clock;
             const std::string mapping = ReadComPortMapping(programFolder);
-            PushwellHost host{prompter, clock, progress, programFolder,
+            PushwellHost host{prompter,
+                              clock,
+                              progress,
+                              programFolder,
                               [](PortChoice&, std::vector<int>&) { return false; },
                               [&mapping](const std::string& device, std::string& trouble) -> std::unique_ptr<Port> {
                                   return OpenSerialPort(device, mapping, SystemPorts(), trouble);
@@ -85,4 +88,4 @@ bool AllDownloaded(const std::vector<PortRun>& runs)
     return !runs.empty();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

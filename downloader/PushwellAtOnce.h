@@ -39,4 +39,4 @@ void RunPushwellAtOnce(std::vector<PortRun>& runs, const std::string& programFol
 // Whether every run ended with the terminal taking the application.
 bool AllDownloaded(const std::vector<PortRun>& runs);
 
-} // namespace kestrin
+}  // namespace kestrin

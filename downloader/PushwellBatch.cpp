@@ -23,7 +23,7 @@ void Write(std::FILE* stream, const std::string& lines)
     std::fflush(stream);
 }
 
-} // namespace
+}  // namespace
 
 int RunPushwellBatch(const std::vector<PushwellCommand>& targets, const std::string& programFolder)
 {
@@ -48,4 +48,4 @@ int RunPushwellBatch(const std::vector<PushwellCommand>& targets, const std::str
     return AllDownloaded(runs) ? 0 : 1;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -16,4 +16,4 @@ namespace kestrin {
 // the application, 1 after any failure, 2 when two targets name one port.
 int RunPushwellBatch(const std::vector<PushwellCommand>& targets, const std::string& programFolder);
 
-} // namespace kestrin
+}  // namespace kestrin

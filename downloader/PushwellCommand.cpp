@@ -12,7 +12,7 @@ int DigitAt(std::string_view s, std::size_t at, char first, char last, int fallb
     return s[at] - first;
 }
 
-} // namespace
+}  // namespace
 
 PushwellCommand ParsePushwellCommand(std::string_view line)
 {
@@ -28,4 +28,4 @@ PushwellCommand ParsePushwellCommand(std::string_view line)
     return command;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -32,4 +32,4 @@ struct PushwellCommand {
 // line without a comma leaves that setting at its default.
 PushwellCommand ParsePushwellCommand(std::string_view line);
 
-} // namespace kestrin
+}  // namespace kestrin

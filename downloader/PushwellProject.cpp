@@ -26,7 +26,7 @@ bool TagIsText(std::string_view bytes)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ReadProjectForSending(std::string_view bytes, Project& project, std::string& reason)
 {
@@ -73,4 +73,4 @@ ProjectFileRead ReadProjectFileForSending(const std::string& path, Project& proj
     return ReadProjectForSending(view, project, reason) ? ProjectFileRead::Read : ProjectFileRead::Refused;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

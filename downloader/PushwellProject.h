@@ -22,4 +22,4 @@ bool ReadProjectForSending(std::string_view bytes, Project& project, std::string
 // when it cannot be opened.
 ProjectFileRead ReadProjectFileForSending(const std::string& path, Project& project, std::string& reason);
 
-} // namespace kestrin
+}  // namespace kestrin

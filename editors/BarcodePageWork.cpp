@@ -17,10 +17,16 @@ bool BitSet(const Byte* barcode, int byte, Byte mask)
     return (barcode[byte] & mask) != 0;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<ListItem> ScanModeItems() { return Run(1461, 9); }
-std::vector<ListItem> RedundancyItems() { return Run(1481, 4); }
+std::vector<ListItem> ScanModeItems()
+{
+    return Run(1461, 9);
+}
+std::vector<ListItem> RedundancyItems()
+{
+    return Run(1481, 4);
+}
 
 std::optional<int> ReadUnsigned(std::string_view typed, int cap)
 {
@@ -101,4 +107,4 @@ void BarcodePageWork::Commit(Project& project) const
     SetFlag(b[kNegativeBarcodeByte], kNegativeBarcodeMask, boxes_[kNegativeBox]);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -70,4 +70,4 @@ private:
     std::array<bool, kBoxCount> boxes_{};
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -76,4 +76,4 @@ std::string CharacterCodeTip(Byte code)
     return name.empty() ? std::string(numbers) : std::string(name) + "  " + numbers;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

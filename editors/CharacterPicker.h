@@ -75,4 +75,4 @@ std::optional<Byte> GridCodeAt(int x, int y, int width, int height);
 // hexadecimal value ("Enter  13  0x0D").
 std::string CharacterCodeTip(Byte code);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -18,7 +18,7 @@ constexpr std::array<std::array<const char*, kCodeIdCount>, CodeIdWork::kPresetC
     {"A", "A", "A", "S", "S", "S", "F", "G", "C", "E", "E", "E", "E", "M", "P"},
 }};
 
-} // namespace
+}  // namespace
 
 void CodeIdWork::Load(const SystemSettings& system)
 {
@@ -53,4 +53,4 @@ void CodeIdWork::Commit(SystemSettings& system) const
     std::memcpy(system.codeIds, codes, sizeof codes);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

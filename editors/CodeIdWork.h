@@ -32,4 +32,4 @@ public:
     void Commit(SystemSettings& system) const;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

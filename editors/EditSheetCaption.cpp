@@ -18,4 +18,4 @@ EditSheetCaption EditSheetCaptionFor(const TextCatalogue& catalogue, std::string
     return caption;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -11,9 +11,9 @@ class TextCatalogue;
 // texts come from the catalogue (8-bit), the file is a path in the local
 // encoding, so the window puts them together.
 struct EditSheetCaption {
-    std::string head;        // "Formwright - [ " or "<language text 2> - [ "
-    std::string file;        // the project's path, or the name of a new file
-    bool fileIsPath = false; // false: `file` is "New file" or language text 3
+    std::string head;         // "Formwright - [ " or "<language text 2> - [ "
+    std::string file;         // the project's path, or the name of a new file
+    bool fileIsPath = false;  // false: `file` is "New file" or language text 3
     std::string tail = " ]";
 
     static constexpr int kMaxLength = 299;
@@ -23,4 +23,4 @@ struct EditSheetCaption {
 // project without a file).
 EditSheetCaption EditSheetCaptionFor(const TextCatalogue& catalogue, std::string_view currentFilePath);
 
-} // namespace kestrin
+}  // namespace kestrin

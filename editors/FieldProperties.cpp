@@ -9,12 +9,21 @@ namespace kestrin {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetterOrDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsAsciiLetterOrDigit(char c)
+{
+    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // The edits' rules applied to a stored value, as filling an edit does: the
 // text the edit shows.
-std::string Shown(const LengthEntry& entry, std::string typed) { return entry.shown.value_or(std::move(typed)); }
+std::string Shown(const LengthEntry& entry, std::string typed)
+{
+    return entry.shown.value_or(std::move(typed));
+}
 
 // A typed number stored in `field`.
 LengthEntry StoreNumber(Byte& field, std::string_view typed, int max, Byte notNumber = 0)
@@ -24,9 +33,12 @@ LengthEntry StoreNumber(Byte& field, std::string_view typed, int max, Byte notNu
     return entry;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<ListItem> AlignmentItems() { return {{1371}, {1372}, {1373}, {1374}}; }
+std::vector<ListItem> AlignmentItems()
+{
+    return {{1371}, {1372}, {1373}, {1374}};
+}
 
 std::vector<ListItem> CheckDigitItems()
 {
@@ -36,7 +48,10 @@ std::vector<ListItem> CheckDigitItems()
     return items;
 }
 
-std::vector<ListItem> AutoEnterItems() { return {{1401}, {1402}, {1403}}; }
+std::vector<ListItem> AutoEnterItems()
+{
+    return {{1401}, {1402}, {1403}};
+}
 
 std::vector<ListItem> DecimalsItems()
 {
@@ -65,13 +80,15 @@ std::string ValidInitialValue(std::string_view typed, int dataType)
     case TypeAlphameric:
         text.erase(std::find_if_not(text.begin(), text.end(), IsAsciiLetterOrDigit), text.end());
         break;
-    default:
-        break;
+    default: break;
     }
     return text;
 }
 
-std::string_view LeadingCodeOf(const FormRecord& form, int line) { return TextOf(form.leadingCode[line]); }
+std::string_view LeadingCodeOf(const FormRecord& form, int line)
+{
+    return TextOf(form.leadingCode[line]);
+}
 
 void SetLeadingCode(FormRecord& form, int line, std::string_view code)
 {
@@ -170,9 +187,7 @@ bool FieldProperties::Toggle(Box box)
     case Box::Suffix: return ToggleFlag(f.suffixOn[j]);
     case Box::Partial: return ToggleFlag(f.partialOn[j]);
     case Box::Leading: return ToggleFlag(f.leadingOn[j]);
-    case Box::ShowMark:
-        showMark_ = !showMark_;
-        return showMark_;
+    case Box::ShowMark: showMark_ = !showMark_; return showMark_;
     case Box::CheckDigit:
         f.checkDigit[j] = f.checkDigit[j] != 0 ? 0 : 1;  // on: the first method
         return f.checkDigit[j] != 0;
@@ -234,4 +249,4 @@ void FieldProperties::Ok()
     std::memcpy(f.suffixCode[j], suffixPick, kCodeListBytes);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -12,10 +12,10 @@
 namespace kestrin {
 
 // Lists of the properties dialogs (position = stored value).
-std::vector<ListItem> AlignmentItems();    // 401: texts 1371..1374
-std::vector<ListItem> CheckDigitItems();   // 402: the methods, position = value - 1
-std::vector<ListItem> AutoEnterItems();    // 403: "No", "Scan+ENTER", "ENTER+Scan"
-std::vector<ListItem> DecimalsItems();     // 404: "variable", "1".."6"
+std::vector<ListItem> AlignmentItems();   // 401: texts 1371..1374
+std::vector<ListItem> CheckDigitItems();  // 402: the methods, position = value - 1
+std::vector<ListItem> AutoEnterItems();   // 403: "No", "Scan+ENTER", "ENTER+Scan"
+std::vector<ListItem> DecimalsItems();    // 404: "variable", "1".."6"
 
 constexpr int kMaxFixedLength = 255;
 constexpr int kMaxPartialStart = 255;  // one byte
@@ -146,4 +146,4 @@ private:
     View opened_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -4,9 +4,18 @@
 
 namespace kestrin {
 
-std::vector<ListItem> StampPositionItems() { return {{1211}, {1411}, {1412}}; }
-std::vector<ListItem> YearDigitsItems() { return {{1421}, {1422}}; }
-std::vector<ListItem> DateStyleItems() { return {{1431}, {1432}, {1433}}; }
+std::vector<ListItem> StampPositionItems()
+{
+    return {{1211}, {1411}, {1412}};
+}
+std::vector<ListItem> YearDigitsItems()
+{
+    return {{1421}, {1422}};
+}
+std::vector<ListItem> DateStyleItems()
+{
+    return {{1431}, {1432}, {1433}};
+}
 
 std::vector<ListItem> BranchTargetItems()
 {
@@ -86,4 +95,4 @@ void ClearInvalidBranchTargets(FormRecord& form)
             target = 0;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

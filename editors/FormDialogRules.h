@@ -47,4 +47,4 @@ bool ToggleFlag(Byte& flag);
 // Branch targets outside "disable" and forms 1..10 become "disable".
 void ClearInvalidBranchTargets(FormRecord& form);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -9,9 +9,12 @@ namespace kestrin {
 
 namespace {
 
-bool IsBetween(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool IsBetween(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
 
-} // namespace
+}  // namespace
 
 void ClearLineLayoutProperties(FormRecord& f, int j)
 {
@@ -123,4 +126,4 @@ int LayoutFormLines(Project& project)
     return utilityCount;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

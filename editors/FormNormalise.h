@@ -29,4 +29,4 @@ int LayoutFormLines(Project& project);
 // Rows of the simulated Utilities list: 8 with lookup file 1 defined, else 7.
 int UtilityCountOf(const Project& project);
 
-} // namespace kestrin
+}  // namespace kestrin

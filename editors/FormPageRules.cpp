@@ -8,7 +8,10 @@ namespace kestrin {
 
 namespace {
 
-bool IsBetween(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool IsBetween(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
 
 std::vector<ListItem> Run(int firstId, int lastId)
 {
@@ -29,7 +32,7 @@ constexpr int kTextMain = 1212;
 constexpr int kTextMenu = 1213;
 constexpr int kTextForm = 1214;
 
-} // namespace
+}  // namespace
 
 std::vector<ListItem> FormListItems()
 {
@@ -38,7 +41,10 @@ std::vector<ListItem> FormListItems()
     return items;
 }
 
-std::vector<ListItem> FontItems() { return Run(1215, 1216); }
+std::vector<ListItem> FontItems()
+{
+    return Run(1215, 1216);
+}
 
 std::vector<ListItem> TargetItems()
 {
@@ -56,7 +62,10 @@ std::vector<ListItem> LookupFileItems()
     return items;
 }
 
-std::vector<ListItem> RecordActionItems() { return Run(1311, 1318); }
+std::vector<ListItem> RecordActionItems()
+{
+    return Run(1311, 1318);
+}
 
 std::vector<ListItem> DataTypeItems()
 {
@@ -66,7 +75,10 @@ std::vector<ListItem> DataTypeItems()
     return items;
 }
 
-std::vector<ListItem> InputSourceItems() { return Run(1351, 1353); }
+std::vector<ListItem> InputSourceItems()
+{
+    return Run(1351, 1353);
+}
 
 std::vector<ListItem> LookupFieldItems(int dataType)
 {
@@ -79,7 +91,10 @@ std::vector<ListItem> LookupFieldItems(int dataType)
     return items;
 }
 
-int PromptLimitOf(int font) { return font != 0 ? 15 : 20; }
+int PromptLimitOf(int font)
+{
+    return font != 0 ? 15 : 20;
+}
 
 LineEnabling LineEnablingOf(int dataType, int line, int font)
 {
@@ -104,9 +119,8 @@ std::string CutPrompt(std::string_view typed, int limit)
 LengthEntry ReadNumber(std::string_view typed, int max, Byte notNumber)
 {
     LengthEntry entry;
-    const bool isNumber = !typed.empty() && std::all_of(typed.begin(), typed.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    const bool isNumber =
+        !typed.empty() && std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!isNumber) {
         if (!typed.empty()) {
             entry.value = notNumber;
@@ -168,4 +182,4 @@ Byte FoldLookupField(Byte lookupField, int dataType)
     return field == 0 ? 8 : field;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

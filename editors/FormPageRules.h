@@ -20,13 +20,13 @@ struct ListItem {
 };
 
 // The lists of the Form page, in list order (position = stored value).
-std::vector<ListItem> FormListItems();          // 451: "form  1".."form  10"
-std::vector<ListItem> FontItems();              // 452: "small", "large"
-std::vector<ListItem> TargetItems();            // 453, 454: "main", forms, menus
-std::vector<ListItem> LookupFileItems();        // 455
-std::vector<ListItem> RecordActionItems();      // 456
-std::vector<ListItem> DataTypeItems();          // 401-408
-std::vector<ListItem> InputSourceItems();       // 411-418
+std::vector<ListItem> FormListItems();      // 451: "form  1".."form  10"
+std::vector<ListItem> FontItems();          // 452: "small", "large"
+std::vector<ListItem> TargetItems();        // 453, 454: "main", forms, menus
+std::vector<ListItem> LookupFileItems();    // 455
+std::vector<ListItem> RecordActionItems();  // 456
+std::vector<ListItem> DataTypeItems();      // 401-408
+std::vector<ListItem> InputSourceItems();   // 411-418
 // 421-428: the "-field" and "+field" entries only for types that carry a sign.
 std::vector<ListItem> LookupFieldItems(int dataType);
 
@@ -75,4 +75,4 @@ bool TakesSignedLookupField(int dataType);
 // plain field of the same number when the type takes no sign.
 Byte FoldLookupField(Byte lookupField, int dataType);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -135,4 +135,4 @@ int FormWorkTable::WriteInto(Project& project) const
     return LayoutFormLines(project);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

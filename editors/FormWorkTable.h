@@ -100,4 +100,4 @@ private:
     std::vector<ListItem> RefreshLookupField(int line);
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -57,4 +57,4 @@ std::vector<std::string> LookupWarnings(const LookupRecord& lookup)
     return warnings;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

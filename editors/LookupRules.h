@@ -33,4 +33,4 @@ char CalculatorDigit(const Project& project);
 // the delimiter 13 (which ends every line). Empty when all is well.
 std::vector<std::string> LookupWarnings(const LookupRecord& lookup);
 
-} // namespace kestrin
+}  // namespace kestrin

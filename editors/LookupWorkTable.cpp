@@ -22,10 +22,16 @@ std::vector<ListItem> Run(int firstId, int lastId)
     return items;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<ListItem> LookupNameItems() { return Run(1191, 1193); }
-std::vector<ListItem> BadFormatItems() { return Run(1441, 1443); }
+std::vector<ListItem> LookupNameItems()
+{
+    return Run(1191, 1193);
+}
+std::vector<ListItem> BadFormatItems()
+{
+    return Run(1441, 1443);
+}
 
 std::vector<ListItem> NoMatchItems(bool readOnce)
 {
@@ -213,4 +219,4 @@ LookupEnabling LookupWorkTable::Enabling() const
     return LookupEnablingOf(Current().fieldCount, delimiterMode || Current().delimiter != 0);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

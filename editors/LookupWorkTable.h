@@ -16,8 +16,8 @@ class PromptWorkTable;
 class TerminalTextDefaults;
 
 // The lists of the Lookup page.
-std::vector<ListItem> LookupNameItems();   // 451: the three lookup files
-std::vector<ListItem> BadFormatItems();    // 403
+std::vector<ListItem> LookupNameItems();  // 451: the three lookup files
+std::vector<ListItem> BadFormatItems();   // 403
 // 402: all six actions, or with "Only read data once" only the two that insert.
 std::vector<ListItem> NoMatchItems(bool readOnce);
 // The list position of `noMatchAction` in that list (-1: not in it), and back.
@@ -126,4 +126,4 @@ private:
 // length cut to a byte (255 without fields). Fixed-length records keep theirs.
 void LayOutDelimitedRecord(LookupRecord& lookup);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -134,4 +134,4 @@ void MenuWorkTable::Commit(Project& project) const
     project.system.separateFiles = separateFilesWork ? 1 : 0;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -89,4 +89,4 @@ public:
     void Commit(Project& project) const;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -18,7 +18,10 @@ constexpr int kMiscContinuousCategory = 25;
 // Misc - continuous rows 3..6 come from these system menu rows.
 constexpr int kMiscSystemRows[4] = {0, 2, 3, 4};
 
-int GroupOf(int category) { return category + 2; }
+int GroupOf(int category)
+{
+    return category + 2;
+}
 
 // Where a work row is stored: a prompt group row, or a system menu row.
 struct Storage {
@@ -57,7 +60,7 @@ std::string_view Bounded(const char* bytes, std::size_t width)
     return TextOf(bytes, width);
 }
 
-} // namespace
+}  // namespace
 
 bool PromptWorkTable::HasStorage(int category, int row)
 {
@@ -153,8 +156,7 @@ void PromptWorkTable::ResetAll(const TerminalTextDefaults& defaults, bool large)
 
 PromptWorkTable::ImportResult PromptWorkTable::ImportFromBytes(std::string_view fileBytes,
                                                                const Project& currentProject,
-                                                               const TerminalTextDefaults& defaults,
-                                                               bool& largePrompts)
+                                                               const TerminalTextDefaults& defaults, bool& largePrompts)
 {
     // Only the current layout carries the groups where this reads them; the
     // file must reach at least to the end of its system settings.
@@ -199,8 +201,7 @@ PromptWorkTable::ImportResult PromptWorkTable::ImportFromBytes(std::string_view 
 
 PromptWorkTable::ImportResult PromptWorkTable::ImportFromFile(Prompter& prompter, TextCatalogue& catalogue,
                                                               const Project& currentProject,
-                                                              const TerminalTextDefaults& defaults,
-                                                              bool& largePrompts)
+                                                              const TerminalTextDefaults& defaults, bool& largePrompts)
 {
     Prompter::FileRequest request;
     // The filters come from the built-in table whatever the language;
@@ -236,4 +237,4 @@ void PromptWorkTable::NumberCalculatorItem(const Project& project, TerminalTextD
         row[row.size() - 1] = '\0';
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -54,4 +54,4 @@ private:
     std::array<std::array<std::array<char, kRowWidth>, kRows>, kPromptCategoryCount> rows_{};
 };
 
-} // namespace kestrin
+}  // namespace kestrin

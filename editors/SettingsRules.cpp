@@ -17,7 +17,10 @@ std::vector<ListItem> Run(int firstId, int lastId)
 constexpr int kTextMute = 1221;
 constexpr int kTextTone = 1222;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool IsNumber(std::string_view text)
 {
@@ -58,14 +61,32 @@ bool IsPasswordCharacter(char c)
     return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-} // namespace
+}  // namespace
 
-std::vector<ListItem> UploadPortItems() { return Run(1495, 1499); }
-std::vector<ListItem> DownloadPortItems() { return {{1495}, {1496}, {1497}, {1499}}; }
-std::vector<ListItem> SpeedItems() { return Run(1501, 1505); }
-std::vector<ListItem> BacklightItems() { return Run(1511, 1512); }
-std::vector<ListItem> DataDeletionItems() { return Run(1521, 1522); }
-std::vector<ListItem> EntryOptionItems() { return Run(1531, 1533); }
+std::vector<ListItem> UploadPortItems()
+{
+    return Run(1495, 1499);
+}
+std::vector<ListItem> DownloadPortItems()
+{
+    return {{1495}, {1496}, {1497}, {1499}};
+}
+std::vector<ListItem> SpeedItems()
+{
+    return Run(1501, 1505);
+}
+std::vector<ListItem> BacklightItems()
+{
+    return Run(1511, 1512);
+}
+std::vector<ListItem> DataDeletionItems()
+{
+    return Run(1521, 1522);
+}
+std::vector<ListItem> EntryOptionItems()
+{
+    return Run(1531, 1533);
+}
 
 std::vector<ListItem> KeyClickItems()
 {
@@ -83,8 +104,14 @@ std::vector<ListItem> BeepItems()
     return items;
 }
 
-std::vector<ListItem> FunctionKeyItems() { return Run(1621, 1640); }
-std::vector<ListItem> KeyboardTypeItems() { return Run(1671, 1702); }
+std::vector<ListItem> FunctionKeyItems()
+{
+    return Run(1621, 1640);
+}
+std::vector<ListItem> KeyboardTypeItems()
+{
+    return Run(1671, 1702);
+}
 
 NumberEntry ReadBacklightIdle(std::string_view typed, Byte stored)
 {
@@ -183,4 +210,4 @@ Byte PackWedgeFlags(bool numericKeypad, const WedgeChoice& choice, Byte oldFlags
     return static_cast<Byte>(flags);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -12,16 +12,16 @@ namespace kestrin {
 
 // Lists of the Settings page and its dialogs, in list order (position =
 // stored value).
-std::vector<ListItem> UploadPortItems();     // 401: "Direct-RS232" .. "Modem"
-std::vector<ListItem> DownloadPortItems();   // 402: the same without "Keyboard Wedge"
-std::vector<ListItem> SpeedItems();          // 403, 404: "115200 bps" .. "9600 bps"
-std::vector<ListItem> BacklightItems();      // 405
-std::vector<ListItem> DataDeletionItems();   // 406
-std::vector<ListItem> EntryOptionItems();    // 407
-std::vector<ListItem> KeyClickItems();       // 408: "Mute", "Tone 1" .. "Tone 5"
-std::vector<ListItem> BeepItems();           // 409, 410: "Mute", "One beep" ..
-std::vector<ListItem> FunctionKeyItems();    // function key dialog 401-407
-std::vector<ListItem> KeyboardTypeItems();   // keyboard wedge dialog 401
+std::vector<ListItem> UploadPortItems();    // 401: "Direct-RS232" .. "Modem"
+std::vector<ListItem> DownloadPortItems();  // 402: the same without "Keyboard Wedge"
+std::vector<ListItem> SpeedItems();         // 403, 404: "115200 bps" .. "9600 bps"
+std::vector<ListItem> BacklightItems();     // 405
+std::vector<ListItem> DataDeletionItems();  // 406
+std::vector<ListItem> EntryOptionItems();   // 407
+std::vector<ListItem> KeyClickItems();      // 408: "Mute", "Tone 1" .. "Tone 5"
+std::vector<ListItem> BeepItems();          // 409, 410: "Mute", "One beep" ..
+std::vector<ListItem> FunctionKeyItems();   // function key dialog 401-407
+std::vector<ListItem> KeyboardTypeItems();  // keyboard wedge dialog 401
 
 constexpr int kUploadViaModem = 4;
 constexpr int kDownloadViaModem = 3;
@@ -83,4 +83,4 @@ WedgeChoice WedgeChoiceOf(Byte wedgeFlags);
 // bits from `oldFlags`.
 Byte PackWedgeFlags(bool numericKeypad, const WedgeChoice& choice, Byte oldFlags);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -8,13 +8,12 @@ namespace kestrin {
 
 namespace {
 
-template <typename T>
-void Take(T& to, const T& from)
+template <typename T> void Take(T& to, const T& from)
 {
     std::memcpy(&to, &from, sizeof(T));
 }
 
-} // namespace
+}  // namespace
 
 void SettingsWorkTable::Load(const Project& project)
 {
@@ -115,4 +114,4 @@ void SettingsWorkTable::Commit(Project& project) const
         to.password[kPasswordLength] = '\0';
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -74,4 +74,4 @@ public:
     void Commit(Project& project) const;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

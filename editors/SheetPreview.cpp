@@ -9,7 +9,7 @@ namespace {
 // Category n of the Startup page is stored in prompt group n + 2.
 constexpr int kFirstCategoryGroup = 2;
 
-} // namespace
+}  // namespace
 
 PreviewScreen PreviewScreen::Form(int index, int line)
 {
@@ -63,21 +63,16 @@ bool SheetPreview::Show(const PreviewScreen& screen, const QDateTime& now)
         sim.SimKey(simkey::kShowMainMenu);
         sim.Tick(now);  // the clock line
         break;
-    case Kind::Connecting:
-        sim.SimKey(simkey::kShowConnecting);
-        break;
-    case Kind::Utilities:
-        sim.SimKey(simkey::kShowUtilities);
-        break;
+    case Kind::Connecting: sim.SimKey(simkey::kShowConnecting); break;
+    case Kind::Utilities: sim.SimKey(simkey::kShowUtilities); break;
     case Kind::ProgramSettings:
         // Item 1 of Utilities, as the terminal reaches it.
         sim.SimKey(simkey::kShowUtilities);
         sim.SimKey(1);
         break;
-    case Kind::Unchanged:
-        break;
+    case Kind::Unchanged: break;
     }
     return true;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

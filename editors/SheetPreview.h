@@ -65,4 +65,4 @@ private:
     std::optional<Simulator> simulator_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -35,10 +35,16 @@ std::string RowOf(const std::vector<std::string>& rows, int row)
     return row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)] : std::string();
 }
 
-} // namespace
+}  // namespace
 
-std::vector<ListItem> StartItems() { return {{1561}, {1562}}; }
-std::vector<ListItem> DelimiterCountItems() { return {{1211}, {1571}, {1572}}; }
+std::vector<ListItem> StartItems()
+{
+    return {{1561}, {1562}};
+}
+std::vector<ListItem> DelimiterCountItems()
+{
+    return {{1211}, {1571}, {1572}};
+}
 
 std::string CategoryListText(TextCatalogue& catalogue, int category, bool large)
 {
@@ -82,7 +88,10 @@ void StartupWorkTable::Load(const Project& project)
     count = s.delimiter1 == 0 ? 0 : s.delimiter2 == 0 ? 1 : 2;
 }
 
-std::string StartupWorkTable::CodeText(Byte code) { return std::to_string(code); }
+std::string StartupWorkTable::CodeText(Byte code)
+{
+    return std::to_string(code);
+}
 
 std::string StartupWorkTable::CharacterText(Byte code)
 {
@@ -208,4 +217,4 @@ void StartupWorkTable::Apply(Project& project) const
     prompts_.CommitToProject(project);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -58,8 +58,9 @@ public:
         bool operator==(const DelimiterEntry&) const = default;
     };
 
-    StartupWorkTable(PromptWorkTable& prompts, TerminalTextDefaults& defaults)
-        : prompts_(prompts), defaults_(defaults) {}
+    StartupWorkTable(PromptWorkTable& prompts, TerminalTextDefaults& defaults) : prompts_(prompts), defaults_(defaults)
+    {
+    }
 
     int startFrom = 0;
     int count = 0;  // 0 "nil", 1, 2
@@ -117,4 +118,4 @@ private:
     TerminalTextDefaults& defaults_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

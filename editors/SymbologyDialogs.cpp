@@ -10,7 +10,10 @@ namespace {
 
 using Kind = SymbologyControl::Kind;
 
-constexpr Byte Bit(int n) { return static_cast<Byte>(1u << n); }
+constexpr Byte Bit(int n)
+{
+    return static_cast<Byte>(1u << n);
+}
 
 SymbologyControl Check(int id, const char* text, int byte, int bit)
 {
@@ -33,8 +36,8 @@ SymbologyControl Radio(int id, const char* text, int byte, Byte mask, int value,
 
 // The three "2 of 5" dialogs: start/stop pattern, two checksum options and
 // the length qualification.
-SymbologyDialogSpec TwoOfFive(int button, const char* name, const char* caption, int firstSlot,
-                              int patternByte, Byte patternMask, int checksumByte, int verifyBit, int lengthByte)
+SymbologyDialogSpec TwoOfFive(int button, const char* name, const char* caption, int firstSlot, int patternByte,
+                              Byte patternMask, int checksumByte, int verifyBit, int lengthByte)
 {
     SymbologyDialogSpec d{button, name, caption, firstSlot, {}, std::nullopt};
     d.controls = {
@@ -55,21 +58,32 @@ SymbologyDialogSpec TwoOfFive(int button, const char* name, const char* caption,
 std::vector<SymbologyDialogSpec> BuildDialogs()
 {
     std::vector<SymbologyDialogSpec> d;
-    d.push_back({201, "Code39Dlg", "Code 39 Parameters", 361,
+    d.push_back({201,
+                 "Code39Dlg",
+                 "Code 39 Parameters",
+                 361,
                  {Check(101, "Transmit Start/Stop", 5, 7), Check(102, "Verify Checksum", 5, 6),
                   Check(103, "Transmit Checksum", 5, 5), Check(104, "Code 39 Full ASCII", 5, 4)},
                  std::nullopt});
-    d.push_back({202, "ItalyPharmaDlg", "Italian Pharmacode Parameters", 371,
-                 {Check(101, "Transmit Checksum", 5, 3)}, std::nullopt});
-    d.push_back({203, "FrenchPharmaDlg", "French Pharmacode Parameters", 381,
-                 {Check(101, "Transmit Checksum", 5, 2)}, std::nullopt});
+    d.push_back({202,
+                 "ItalyPharmaDlg",
+                 "Italian Pharmacode Parameters",
+                 371,
+                 {Check(101, "Transmit Checksum", 5, 3)},
+                 std::nullopt});
+    d.push_back({203,
+                 "FrenchPharmaDlg",
+                 "French Pharmacode Parameters",
+                 381,
+                 {Check(101, "Transmit Checksum", 5, 2)},
+                 std::nullopt});
     d.push_back(TwoOfFive(204, "Industrial25Dlg", "Industrial 25 Parameters", 391, 6, 0x03, 6, 7, 12));
     d.push_back(TwoOfFive(205, "Interleave25Dlg", "Interleave 25 Parameters", 411, 6, 0x0C, 5, 1, 14));
     d.push_back(TwoOfFive(206, "Matrix25Dlg", "Matrix 25 Parameters", 431, 7, 0xC0, 6, 5, 16));
 
     // "None" is a clear transmit bit (3); the types set it with bits 5..4.
-    SymbologyDialogSpec codabar{207, "CodabarDlg", "Codabar Parameters", 451, {Group(901, "Start/Stop Character")},
-                                std::nullopt};
+    SymbologyDialogSpec codabar{
+        207, "CodabarDlg", "Codabar Parameters", 451, {Group(901, "Start/Stop Character")}, std::nullopt};
     SymbologyControl none = Radio(151, "None", 7, 0x38, 0, 901);
     none.test = 0x08;
     codabar.controls.push_back(none);
@@ -96,25 +110,45 @@ std::vector<SymbologyDialogSpec> BuildDialogs()
     msi.digitLengths = false;
     d.push_back(msi);
 
-    d.push_back({209, "PlesseyDlg", "Plessey Parameters", 491,
-                 {Check(101, "Convert to UK Plessey", 9, 2), Check(102, "Transmit Checksum", 9, 3)}, std::nullopt});
-    d.push_back({210, "UPCEDlg", "UPCE Parameters", 501,
+    d.push_back({209,
+                 "PlesseyDlg",
+                 "Plessey Parameters",
+                 491,
+                 {Check(101, "Convert to UK Plessey", 9, 2), Check(102, "Transmit Checksum", 9, 3)},
+                 std::nullopt});
+    d.push_back({210,
+                 "UPCEDlg",
+                 "UPCE Parameters",
+                 501,
                  {Check(101, "Convert to UPCA", 9, 1), Check(102, "Transmit System Number", 10, 1),
                   Check(103, "Transmit Checksum", 10, 5)},
                  std::nullopt});
-    d.push_back({211, "EAN8Dlg", "EAN 8 Parameters", 511,
-                 {Check(101, "Convert to EAN13", 11, 7), Check(102, "Transmit Checksum", 10, 3)}, std::nullopt});
-    d.push_back({212, "EAN13Dlg", "EAN 13 and UPCA Parameters", 521,
+    d.push_back({211,
+                 "EAN8Dlg",
+                 "EAN 8 Parameters",
+                 511,
+                 {Check(101, "Convert to EAN13", 11, 7), Check(102, "Transmit Checksum", 10, 3)},
+                 std::nullopt});
+    d.push_back({212,
+                 "EAN13Dlg",
+                 "EAN 13 and UPCA Parameters",
+                 521,
                  {Check(101, "ISBN Conversion", 10, 7), Check(102, "ISSN Conversion", 10, 6),
                   Check(103, "Transmit Checksum", 10, 2), Check(104, "Transmit UPCA System Number", 10, 0),
                   Check(105, "Transmit UPCA Checksum", 10, 4), Check(106, "Convert UPCA to EAN 13", 9, 0)},
                  std::nullopt});
-    d.push_back({213, "TelepenDlg", "Telepen Parameters", 541,
-                 {Radio(151, "Original Telepen  (Numeric)", 2, 0x02, 1),
-                  Radio(152, "AIM Telepen  (Full ASCII)", 2, 0x02, 0)},
-                 std::nullopt});
+    d.push_back(
+        {213,
+         "TelepenDlg",
+         "Telepen Parameters",
+         541,
+         {Radio(151, "Original Telepen  (Numeric)", 2, 0x02, 1), Radio(152, "AIM Telepen  (Full ASCII)", 2, 0x02, 0)},
+         std::nullopt});
     const auto rss = [](int button, const char* name, const char* caption, int slot, int high) {
-        return SymbologyDialogSpec{button, name, caption, slot,
+        return SymbologyDialogSpec{button,
+                                   name,
+                                   caption,
+                                   slot,
                                    {Check(101, "Transmit Code ID", 3, high),
                                     Check(102, "Transmit Application ID", 3, high - 1),
                                     Check(103, "Transmit Check Digit", 3, high - 2)},
@@ -122,10 +156,13 @@ std::vector<SymbologyDialogSpec> BuildDialogs()
     };
     d.push_back(rss(214, "RSS14Dlg", "RSS14 Parameters", 551, 5));
     d.push_back(rss(215, "RSS14LimitedDlg", "RSS14 Limited Parameters", 561, 2));
-    d.push_back({216, "RSS14ExpandedDlg", "RSS14 Expanded Parameters", 571, {Check(101, "Transmit Code ID", 4, 7)},
+    d.push_back({216,
+                 "RSS14ExpandedDlg",
+                 "RSS14 Expanded Parameters",
+                 571,
+                 {Check(101, "Transmit Code ID", 4, 7)},
                  std::nullopt});
-    d.push_back({217, "EAN128Dlg", "EAN128 Parameters", 581, {Check(101, "Transmit Code ID", 22, 5)},
-                 std::nullopt});
+    d.push_back({217, "EAN128Dlg", "EAN128 Parameters", 581, {Check(101, "Transmit Code ID", 22, 5)}, std::nullopt});
     return d;
 }
 
@@ -134,7 +171,7 @@ bool SameGroup(const SymbologyControl& a, const SymbologyControl& b)
     return a.kind == Kind::Radio && b.kind == Kind::Radio && a.byte == b.byte && a.mask == b.mask;
 }
 
-} // namespace
+}  // namespace
 
 const SymbologyControl* SymbologyDialogSpec::Control(int id) const
 {
@@ -269,4 +306,4 @@ void SymbologyWork::Commit(Byte* barcode) const
     }
 }
 
-} // namespace kestrin
+}  // namespace kestrin

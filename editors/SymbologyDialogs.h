@@ -24,8 +24,8 @@ struct SymbologyControl {
     int byte = -1;     // -1 for a group box
     Byte mask = 0;
     Byte on = 0;
-    Byte test = 0;     // 0: the whole mask
-    int group = 0;     // the group box it sits in, 0 for none
+    Byte test = 0;  // 0: the whole mask
+    int group = 0;  // the group box it sits in, 0 for none
 
     Byte TestMask() const { return test != 0 ? test : mask; }
 };
@@ -36,10 +36,10 @@ struct SymbologyControl {
 // are controls of the dialog that own the mode bit.
 struct LengthQualification {
     int byte;
-    int fixedRadio;    // "Fixed Length"
-    int maxMinRadio;   // "Max / Min Length"
-    int group;         // the group box of the radios, labels and boxes
-    int relabelSlot;   // "Max Length :", "Min Length :", "Fixed Length 1:", "Fixed Length 2:"
+    int fixedRadio;   // "Fixed Length"
+    int maxMinRadio;  // "Max / Min Length"
+    int group;        // the group box of the radios, labels and boxes
+    int relabelSlot;  // "Max Length :", "Min Length :", "Fixed Length 1:", "Fixed Length 2:"
 
     static constexpr int kUpperLabel = 501;
     static constexpr int kLowerLabel = 502;
@@ -117,4 +117,4 @@ private:
     int lower_ = 0;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMeanwhileMs = 20;
 
-} // namespace
+}  // namespace
 
 void RunAtOnce(const std::vector<std::function<void()>>& jobs, const std::function<void()>& meanwhile)
 {
@@ -30,4 +30,4 @@ void RunAtOnce(const std::vector<std::function<void()>>& jobs, const std::functi
     }
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -14,4 +14,4 @@ namespace kestrin {
 // milliseconds while the jobs run (a window that repaints).
 void RunAtOnce(const std::vector<std::function<void()>>& jobs, const std::function<void()>& meanwhile = {});
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -17,4 +17,4 @@ void SteadyClock::Sleep(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -21,4 +21,4 @@ public:
     void Sleep(int ms) override;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -34,7 +34,7 @@ int ComNumber(std::string_view name)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -55,7 +55,7 @@ std::optional<std::string> MappedDevice(std::string_view mapping, int comPort)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 std::string ComPortDeviceIn(std::string_view mapping, int comPort, std::string* trouble)
 {
@@ -88,9 +88,8 @@ std::string ComPortDevice(const std::string& programFolder, int comPort, std::st
     if (device.empty())
         return refuse(reason);
     if (cut && !MappedDevice(mapping, comPort))
-        return refuse("it is longer than " + std::to_string(kMappingFileMax / 1024) +
-                      " KiB, and its first " + std::to_string(kMappingFileMax / 1024) + " KiB do not map COM" +
-                      std::to_string(comPort));
+        return refuse("it is longer than " + std::to_string(kMappingFileMax / 1024) + " KiB, and its first " +
+                      std::to_string(kMappingFileMax / 1024) + " KiB do not map COM" + std::to_string(comPort));
     return device;
 }
 
@@ -125,8 +124,8 @@ std::string WithComPortMapping(std::string_view mapping, int comPort, std::strin
         const std::string_view trimmed = Trim(raw);
         const auto equals = trimmed.find('=');
         // The line that the reader takes for this COM number, as it takes it.
-        const bool maps = !placed && !trimmed.empty() && trimmed.front() != '#' &&
-                          equals != std::string_view::npos && ComNumber(Trim(trimmed.substr(0, equals))) == comPort &&
+        const bool maps = !placed && !trimmed.empty() && trimmed.front() != '#' && equals != std::string_view::npos &&
+                          ComNumber(Trim(trimmed.substr(0, equals))) == comPort &&
                           !Trim(trimmed.substr(equals + 1)).empty();
         if (maps) {
             out += line;
@@ -148,16 +147,15 @@ std::string WithComPortMapping(std::string_view mapping, int comPort, std::strin
     return out;
 }
 
-bool WriteComPortMapping(const std::string& programFolder, int comPort, const std::string& device,
-                         std::string& error)
+bool WriteComPortMapping(const std::string& programFolder, int comPort, const std::string& device, std::string& error)
 {
     if (device.empty() || device.find_first_of("\r\n") != std::string::npos || Trim(device) != device) {
         error = "a device path on a line of its own, without blanks around it, is needed";
         return false;
     }
     const std::string mapping = ReadComPortMapping(programFolder);
-    return WriteFileAtomically(JoinPath(programFolder, kComPortsFileName),
-                               WithComPortMapping(mapping, comPort, device), &error);
+    return WriteFileAtomically(JoinPath(programFolder, kComPortsFileName), WithComPortMapping(mapping, comPort, device),
+                               &error);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -42,7 +42,6 @@ std::string WithComPortMapping(std::string_view mapping, int comPort, std::strin
 // Maps COM `comPort` to `device` in the program folder's ComPorts.ini,
 // replacing the file atomically. False, with the system's reason in
 // `error`, when it cannot be written or `device` cannot stand on a line.
-bool WriteComPortMapping(const std::string& programFolder, int comPort, const std::string& device,
-                         std::string& error);
+bool WriteComPortMapping(const std::string& programFolder, int comPort, const std::string& device, std::string& error);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -55,7 +55,7 @@ private:
     int delay_;
 };
 
-} // namespace
+}  // namespace
 
 CradleOptions CradleOptions::Downloader()
 {
@@ -105,4 +105,4 @@ bool CradleSetup(Port& port, Clock& clock, LineSettings& line, int baudIndex, co
     return true;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

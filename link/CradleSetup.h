@@ -25,4 +25,4 @@ struct CradleOptions {
 // false when the cradle answers at no speed.
 bool CradleSetup(Port& port, Clock& clock, LineSettings& line, int baudIndex, const CradleOptions& options = {});
 
-} // namespace kestrin
+}  // namespace kestrin

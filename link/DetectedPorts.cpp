@@ -55,7 +55,7 @@ std::string Hex4(std::uint16_t id)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<DetectedPort> SystemPortEnumerator::Ports()
 {
@@ -186,4 +186,4 @@ std::string PortListText(const std::vector<DetectedPort>& ports, std::string_vie
     return text;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

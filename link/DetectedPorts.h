@@ -15,7 +15,7 @@ struct DetectedPort {
     std::string description;   // "FT232R USB UART"
     std::string manufacturer;  // "FTDI"
     std::string serialNumber;
-    std::optional<std::uint16_t> vendorId;   // USB ids, when it is a USB device
+    std::optional<std::uint16_t> vendorId;  // USB ids, when it is a USB device
     std::optional<std::uint16_t> productId;
 
     // The path a mapping should name: the by-id path when there is one.
@@ -57,7 +57,7 @@ std::vector<int> ComNumbersOf(std::string_view mapping, const DetectedPort& port
 struct ComPortMeaning {
     std::string device;
     const DetectedPort* detected = nullptr;  // into the list it was found in
-    std::string text;  // "FT232R USB UART (/dev/ttyUSB0)" or "/dev/ttyS4 (not connected)"
+    std::string text;                        // "FT232R USB UART (/dev/ttyUSB0)" or "/dev/ttyS4 (not connected)"
 };
 ComPortMeaning MeaningOfComPort(std::string_view mapping, int comPort, const std::vector<DetectedPort>& ports);
 
@@ -76,4 +76,4 @@ std::vector<PortChooserRow> PortChooserRows(const std::vector<DetectedPort>& por
 // numbers; a line saying so when there are none.
 std::string PortListText(const std::vector<DetectedPort>& ports, std::string_view mapping);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -46,7 +46,7 @@ bool ForEachLookupLine(const LookupSource& file, LineFn&& line, PieceFn&& piece)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -90,7 +90,7 @@ private:
     int tries_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 bool Handshake(Port& port, Clock& clock)
 {
@@ -144,7 +144,7 @@ SendResult ToSendResult(FrameResult r)
     return r == FrameResult::Full ? SendResult::MemoryFull : SendResult::FrameFailed;
 }
 
-} // namespace
+}  // namespace
 
 SendResult SendApplication(Port& port, Clock& clock, const TerminalImage& image, const DownloadOptions& options,
                            const ProgressPosition& progress)
@@ -221,4 +221,4 @@ std::optional<LongLookupLine> FindLongLookupLine(std::string_view file)
     return FindLongLookupLine(LookupText(file));
 }
 
-} // namespace kestrin
+}  // namespace kestrin

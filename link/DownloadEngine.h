@@ -72,4 +72,4 @@ struct LongLookupLine {
 std::optional<LongLookupLine> FindLongLookupLine(const LookupSource& file);
 std::optional<LongLookupLine> FindLongLookupLine(std::string_view file);
 
-} // namespace kestrin
+}  // namespace kestrin

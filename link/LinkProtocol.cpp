@@ -106,4 +106,4 @@ bool RecordFrameChecks(std::string_view frame)
     return frame[low] == CheckByte(sum & 0xFF) && frame[low + 1] == CheckByte(sum >> 8);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

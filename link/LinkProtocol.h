@@ -18,12 +18,12 @@ constexpr char kFullLine[] = "FULL\r";
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
-constexpr int kReplyWindowMs = 3000;   // a download reply, a connect reply
-constexpr int kReplyMax = 10;          // bytes of a reply line
-constexpr int kFrameWindowMs = 500;    // a record frame
-constexpr int kRecordFrameMax = 255;   // bytes of a record frame kept, CR included
+constexpr int kReplyWindowMs = 3000;  // a download reply, a connect reply
+constexpr int kReplyMax = 10;         // bytes of a reply line
+constexpr int kFrameWindowMs = 500;   // a record frame
+constexpr int kRecordFrameMax = 255;  // bytes of a record frame kept, CR included
 constexpr int kRecordDataMax = 251;
-constexpr int kLookupFrameMax = 384;   // line, two check bytes, CR
+constexpr int kLookupFrameMax = 384;  // line, two check bytes, CR
 constexpr int kLookupLineMax = kLookupFrameMax - 3;
 constexpr std::size_t kReadPiece = 512;  // bytes taken from the port in one read, at most
 
@@ -81,4 +81,4 @@ std::string RecordFrame(int sequence, std::string_view data);
 // match its sequence number and data.
 bool RecordFrameChecks(std::string_view frame);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -37,11 +37,10 @@ bool HasProcessorToSpare()
 #endif
 }
 
-} // namespace
+}  // namespace
 
 PacedPort::PacedPort(Port& inner, int baudRate)
-    : inner_(inner),
-      byteTime_(std::chrono::nanoseconds(10'000'000'000LL / std::max(baudRate, 1))),
+    : inner_(inner), byteTime_(std::chrono::nanoseconds(10'000'000'000LL / std::max(baudRate, 1))),
       awake_(HasProcessorToSpare())
 {
 #if defined(__linux__)
@@ -71,8 +70,7 @@ bool PacedPort::Send(std::string_view bytes)
         }
         if (last)
             lateUs_.push_back(static_cast<long>(
-                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - due)
-                    .count()));
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - due).count()));
         sent = inner_.Send(bytes.substr(i, 1));
     }
     lineFree_ = start + byteTime_ * static_cast<long long>(bytes.size());
@@ -93,8 +91,7 @@ std::string PacedPort::Arrived(std::string bytes)
     return bytes;
 }
 
-template <typename Read>
-std::string PacedPort::Await(int timeoutMs, Read read)
+template <typename Read> std::string PacedPort::Await(int timeoutMs, Read read)
 {
     if (awake_ && timeoutMs > 0) {
         const Time until = std::max(lineFree_, lastSent_) + kAwakeWait;
@@ -132,8 +129,9 @@ std::string PacedPort::Report() const
     long total = 0;
     for (long us : sorted)
         total += us;
-    return line + std::to_string(sorted.size()) + " sends, late by median " + std::to_string(sorted[sorted.size() / 2]) +
-           " us, at most " + std::to_string(sorted.back()) + " us, in all " + std::to_string(total) + " us";
+    return line + std::to_string(sorted.size()) + " sends, late by median " +
+           std::to_string(sorted[sorted.size() / 2]) + " us, at most " + std::to_string(sorted.back()) +
+           " us, in all " + std::to_string(total) + " us";
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -38,8 +38,7 @@ private:
     using Time = std::chrono::steady_clock::time_point;
 
     std::string Arrived(std::string bytes);
-    template <typename Read>
-    std::string Await(int timeoutMs, Read read);
+    template <typename Read> std::string Await(int timeoutMs, Read read);
 
     Port& inner_;
     std::chrono::nanoseconds byteTime_;
@@ -51,4 +50,4 @@ private:
     Time lastSent_{};
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -14,4 +14,4 @@ std::string Port::ReceiveUntil(char end, std::size_t max, int timeoutMs)
     return bytes;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

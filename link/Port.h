@@ -41,4 +41,4 @@ public:
     virtual std::string LostReason() const { return {}; }
 };
 
-} // namespace kestrin
+}  // namespace kestrin

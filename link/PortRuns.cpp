@@ -15,7 +15,7 @@ std::vector<std::string_view> Lines(std::string_view text)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 std::string PortLabel(std::string_view name, const std::string& device)
 {
@@ -77,4 +77,4 @@ Prompter::Answer PortRunPrompter::AskYesNoCancel(const std::string& caption, con
     return Answer::Cancel;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -50,4 +50,4 @@ private:
     std::string file_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

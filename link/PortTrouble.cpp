@@ -214,7 +214,8 @@ PortTrouble Permission(const std::string& device, const struct stat& st)
     else
         text += " is not in that group.";
     if (!groupMayUse || st.st_gid == 0) {
-        text += "\nThe group " + std::string(st.st_gid == 0 ? "is the administrator's own" : "may not read and write it either") +
+        text += "\nThe group " +
+                std::string(st.st_gid == 0 ? "is the administrator's own" : "may not read and write it either") +
                 ": ask the administrator for a udev rule that gives the group \"dialout\" access "
                 "(GROUP=\"dialout\", MODE=\"0660\").";
     } else if (inAccount && !inSession) {
@@ -227,7 +228,7 @@ PortTrouble Permission(const std::string& device, const struct stat& st)
 
 #endif
 
-} // namespace
+}  // namespace
 
 PortTrouble DiagnosePortTrouble(const std::string& name, std::string_view systemReason,
                                 const std::vector<DetectedPort>& detected, std::string_view mapping)
@@ -258,11 +259,12 @@ PortTrouble DiagnosePortTrouble(const std::string& name, std::string_view system
             return Busy(device, "another program has it open for itself alone (exclusive access).",
                         ProcessesHolding(device));
         if (error == ENXIO || error == ENODEV)
-            return Missing(device, "is there, but no device answers behind it (" + std::string(std::strerror(error)) + ").",
+            return Missing(device,
+                           "is there, but no device answers behind it (" + std::string(std::strerror(error)) + ").",
                            detected, mapping);
         return {PortTrouble::Kind::Other, device + ": " + std::strerror(error)};
     }
-    termios settings {};
+    termios settings{};
     const bool terminal = ::tcgetattr(fd, &settings) == 0;
     ::close(fd);
     if (!terminal)
@@ -300,4 +302,4 @@ std::string PortLostMessage(std::string_view reason)
            "): the cable or the cradle was unplugged. Plug it in again and start the transfer again.";
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -49,4 +49,4 @@ std::string PortTroubleMessage(std::string_view ownText, const PortTrouble& trou
 // cable or cradle unplugged); `reason` is the port's own account.
 std::string PortLostMessage(std::string_view reason);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -7,8 +7,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,7 +23,7 @@ std::string Errno(const char* what)
     return std::string(what) + ": " + std::strerror(errno);
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<PtyPort> PtyPort::OpenNew(std::string* error)
 {
@@ -79,8 +79,8 @@ bool PtyPort::Send(std::string_view bytes)
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return false;
         pollfd p{master_, POLLOUT, 0};
@@ -152,4 +152,4 @@ void PtyPort::PurgeInput()
         pending_.clear();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -45,4 +45,4 @@ private:
     std::string pending_;  // read from the line, not yet taken
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -36,7 +36,7 @@ bool ReadLine(Port& port, Clock& clock, int windowMs, std::size_t keep, CrPastKe
     }
 }
 
-} // namespace
+}  // namespace
 
 ConnectResult Connect(Port& port, Clock& clock)
 {
@@ -110,4 +110,4 @@ ReceiveResult ReceiveRecords(Port& port, Clock& clock, RecordSink& sink, const s
     }
 }
 
-} // namespace kestrin
+}  // namespace kestrin

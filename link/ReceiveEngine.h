@@ -40,4 +40,4 @@ struct ReceiveResult {
 // stored last (its check bytes right); every other frame is refused.
 ReceiveResult ReceiveRecords(Port& port, Clock& clock, RecordSink& sink, const std::function<void(int)>& stored);
 
-} // namespace kestrin
+}  // namespace kestrin

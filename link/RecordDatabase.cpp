@@ -6,13 +6,13 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QTime>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSysInfo>
+#include <QTime>
 #include <QUuid>
 #include <QVariant>
 
@@ -82,7 +82,8 @@ QString NewConnectionName()
 // the thread that made them; each receive makes and uses its own.
 QSqlDatabase Connect(const DatabaseTarget& target, const QString& name)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(IsPostgres(target) ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(IsPostgres(target) ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
     if (IsPostgres(target)) {
         db.setHostName(QString::fromStdString(target.host));
         db.setDatabaseName(QString::fromStdString(target.database));
@@ -110,15 +111,16 @@ bool Exec(QSqlDatabase& db, const QString& sql, QSqlError& error)
 }
 
 // The columns of `table` as (name, type), in order; empty when it is missing.
-bool ExistingColumns(QSqlDatabase& db, bool postgres, const QString& table, std::vector<std::pair<QString, QString>>& columns,
-                     QSqlError& error)
+bool ExistingColumns(QSqlDatabase& db, bool postgres, const QString& table,
+                     std::vector<std::pair<QString, QString>>& columns, QSqlError& error)
 {
     QSqlQuery query(db);
-    query.prepare(postgres ? QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
-                                            "JOIN pg_class c ON a.attrelid = c.oid "
-                                            "WHERE c.relname = ? AND c.relnamespace = current_schema()::regnamespace "
-                                            "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum")
-                           : QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"));
+    query.prepare(postgres
+                      ? QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                                       "JOIN pg_class c ON a.attrelid = c.oid "
+                                       "WHERE c.relname = ? AND c.relnamespace = current_schema()::regnamespace "
+                                       "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum")
+                      : QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"));
     query.addBindValue(table);
     if (!query.exec()) {
         error = query.lastError();
@@ -170,10 +172,8 @@ QVariant StampVariant(const StampPattern& pattern, const RecordField& field, std
     const bool hasDate = v.HasFullDate() && date.isValid();
     const bool hasTime = v.HasTime() && time.isValid();
     switch (field.stamp) {
-    case StampPart::Date:
-        return hasDate ? QVariant(date.toString(Qt::ISODate)) : NoValue();
-    case StampPart::Time:
-        return hasTime ? QVariant(time.toString(QStringLiteral("HH:mm:ss"))) : NoValue();
+    case StampPart::Date: return hasDate ? QVariant(date.toString(Qt::ISODate)) : NoValue();
+    case StampPart::Time: return hasTime ? QVariant(time.toString(QStringLiteral("HH:mm:ss"))) : NoValue();
     case StampPart::DateAndTime:
         if (!hasDate || (v.HasTime() && !hasTime))
             return NoValue();
@@ -195,7 +195,7 @@ QVariant FieldVariant(const RecordLayout& layout, const RecordField& field, std:
     return Decoded(value, codec);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<SqlColumn> FormColumns(const RecordLayout& layout, const TextCodec* codec)
 {
@@ -300,9 +300,9 @@ struct RecordDatabase::Matching {
 };
 
 struct RecordDatabase::Table {
-    int layout = -1;    // the index of the form's layout; -1 for "unmatched"
-    QString base;       // the name before a version suffix
-    QString name;       // as made ready
+    int layout = -1;                 // the index of the form's layout; -1 for "unmatched"
+    QString base;                    // the name before a version suffix
+    QString name;                    // as made ready
     std::vector<SqlColumn> columns;  // the fields, then the bookkeeping columns
     std::unique_ptr<QSqlQuery> insert;
     int records = 0;
@@ -330,8 +330,9 @@ bool RecordDatabase::Open(const Setup& setup)
     closedCounts_.clear();
     seq_ = 0;
     transferId_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    station_ = setup.station.empty() ? QSysInfo::machineHostName()
-                                     : (setup.codec ? setup.codec->ToQt(setup.station) : QString::fromStdString(setup.station));
+    station_ = setup.station.empty()
+                   ? QSysInfo::machineHostName()
+                   : (setup.codec ? setup.codec->ToQt(setup.station) : QString::fromStdString(setup.station));
     if (station_.isEmpty())
         station_ = QStringLiteral("localhost");
 
@@ -340,7 +341,8 @@ bool RecordDatabase::Open(const Setup& setup)
     connection_->postgres = IsPostgres(setup.target);
     connection_->db = Connect(setup.target, connection_->name);
     if (!connection_->db.isValid())
-        return Fail(QStringLiteral("the Qt SQL driver %1 is not installed").arg(connection_->postgres ? "QPSQL" : "QSQLITE"));
+        return Fail(
+            QStringLiteral("the Qt SQL driver %1 is not installed").arg(connection_->postgres ? "QPSQL" : "QSQLITE"));
     if (!connection_->db.open())
         return Fail(ReasonOf(connection_->db.lastError()));
 
@@ -405,9 +407,9 @@ bool RecordDatabase::PrepareTables()
             marks.append(QStringLiteral("?"));
         }
         table->insert = std::make_unique<QSqlQuery>(db);
-        if (!table->insert->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(QuoteIdentifier(table->name), names.join(QLatin1Char(',')),
-                                             marks.join(QLatin1Char(',')))))
+        if (!table->insert->prepare(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(QuoteIdentifier(table->name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
             return Fail(ReasonOf(table->insert->lastError()));
     }
     return true;
@@ -436,7 +438,10 @@ bool RecordDatabase::ReadyTable(Table& table)
                                SqlType(table.columns[i].type, postgres) +
                                (i >= firstBookkeeping ? QStringLiteral(" NOT NULL") : QString()));
             columns.append(QStringLiteral("PRIMARY KEY (\"transfer_id\", \"seq\")"));
-            if (!Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdentifier(name), columns.join(QStringLiteral(", "))), error))
+            if (!Exec(db,
+                      QStringLiteral("CREATE TABLE %1 (%2)")
+                          .arg(QuoteIdentifier(name), columns.join(QStringLiteral(", "))),
+                      error))
                 return Fail(ReasonOf(error));
             table.name = name;
         } else {
@@ -470,8 +475,8 @@ bool RecordDatabase::Store(std::string_view data)
         const RecordLayout& layout = matching_->matcher.Layouts()[static_cast<std::size_t>(table.layout)];
         const std::vector<std::string_view> values = FieldValues(layout, match.reading, data);
         for (std::size_t i = 0; i < layout.fields.size(); ++i)
-            insert.addBindValue(FieldVariant(layout, layout.fields[i], i < values.size() ? values[i] : std::string_view(),
-                                             setup_.codec));
+            insert.addBindValue(FieldVariant(layout, layout.fields[i],
+                                             i < values.size() ? values[i] : std::string_view(), setup_.codec));
     }
     const QByteArray raw(data.data(), static_cast<qsizetype>(data.size()));
     insert.addBindValue(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
@@ -514,10 +519,12 @@ bool TestDatabase(const DatabaseTarget& target, std::string& report)
     if (!IsPostgres(target) && !PathExists(target.path)) {
         const QFileInfo folder(DecodeFileName(FolderOf(target.path)));
         if (!folder.isDir() || !folder.isWritable()) {
-            report = codec.FromQt(QStringLiteral("The folder %1 does not exist or cannot be written.").arg(folder.filePath()));
+            report = codec.FromQt(
+                QStringLiteral("The folder %1 does not exist or cannot be written.").arg(folder.filePath()));
             return false;
         }
-        report = codec.FromQt(QStringLiteral("The file %1 will be made at the first receive.").arg(DecodeFileName(target.path)));
+        report = codec.FromQt(
+            QStringLiteral("The file %1 will be made at the first receive.").arg(DecodeFileName(target.path)));
         return true;
     }
     const QString name = NewConnectionName();
@@ -533,11 +540,12 @@ bool TestDatabase(const DatabaseTarget& target, std::string& report)
             QSqlError error;
             if (IsPostgres(target)) {
                 ok = query.exec(QStringLiteral("SELECT current_user, current_database(), "
-                                               "current_setting('server_version')")) && query.next();
+                                               "current_setting('server_version')")) &&
+                     query.next();
                 if (ok)
-                    report = codec.FromQt(QStringLiteral("Connected to the database %1 as %2 (PostgreSQL %3).")
-                                              .arg(query.value(1).toString(), query.value(0).toString(),
-                                                   query.value(2).toString()));
+                    report = codec.FromQt(
+                        QStringLiteral("Connected to the database %1 as %2 (PostgreSQL %3).")
+                            .arg(query.value(1).toString(), query.value(0).toString(), query.value(2).toString()));
                 else
                     report = codec.FromQt(ReasonOf(query.lastError()));
             } else {
@@ -547,7 +555,8 @@ bool TestDatabase(const DatabaseTarget& target, std::string& report)
                 if (!ok)
                     error = query.lastError();
                 query.finish();
-                ok = ok && Exec(db, QStringLiteral("BEGIN IMMEDIATE"), error) && Exec(db, QStringLiteral("ROLLBACK"), error);
+                ok = ok && Exec(db, QStringLiteral("BEGIN IMMEDIATE"), error) &&
+                     Exec(db, QStringLiteral("ROLLBACK"), error);
                 report = codec.FromQt(ok ? QStringLiteral("The SQLite database can be written.") : ReasonOf(error));
             }
             query = QSqlQuery();
@@ -617,4 +626,4 @@ bool ReadStoredLines(const DatabaseTarget& target, const std::vector<QString>& t
     return ok;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

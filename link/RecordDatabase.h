@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/DatabaseTarget.h"
 #include "link/ReceiveEngine.h"
+#include "session/DatabaseTarget.h"
 #include "simulator/RecordLayout.h"
 
 #include <QString>
@@ -60,7 +60,7 @@ class RecordDatabase final : public RecordSink {
 public:
     struct Setup {
         DatabaseTarget target;
-        std::string station;  // empty: the computer's host name
+        std::string station;               // empty: the computer's host name
         const TextCodec* codec = nullptr;  // how the project's bytes read as text
         // The project's file and its forms' layouts: a line one form makes
         // goes to that form's table, every other line to "unmatched".
@@ -134,4 +134,4 @@ bool ReadStoredLines(const DatabaseTarget& target, const std::vector<QString>& t
 // The tables a project's records go to: its forms' tables, then "unmatched".
 std::vector<QString> ProjectTables(std::string_view projectPath, const std::vector<RecordLayout>& layouts);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -92,4 +92,4 @@ void RecordFile::Close()
     appendFd_ = -1;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

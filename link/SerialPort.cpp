@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kSendLimitMs = 1000;
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::string* error)
 {
@@ -142,4 +142,4 @@ void SerialPort::PurgeInput()
     port_.readAll();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

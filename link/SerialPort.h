@@ -41,4 +41,4 @@ private:
     std::string lost_;  // empty while the device is there
 };
 
-} // namespace kestrin
+}  // namespace kestrin

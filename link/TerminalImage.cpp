@@ -145,7 +145,7 @@ static_assert(kImageWedgeAt == kImagePromptsAt + kPromptGroupsSize);
 static_assert(kImageSystemAt == kImageWedgeAt + sizeof(WedgeSettings));
 static_assert(kImageWrittenSize == kImageSystemAt + sizeof(SystemSettings));
 
-} // namespace
+}  // namespace
 
 ImageOptions ImageOptions::Downloader()
 {
@@ -194,4 +194,4 @@ std::string BlockFrame(const TerminalImage& image, int block)
     return frame;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -26,13 +26,13 @@ using TerminalImage = std::array<Byte, kImageSize>;
 // Where the stand-alone downloader prepares the project differently from
 // the designer; the defaults are the designer's.
 struct ImageOptions {
-    bool formPageNormalisation = true;  // run the Form page's NormaliseFormLines first
-    Byte maxLineLength = 80;          // the downloader cuts form lines to 50
-    bool keepAlphamericLookup = true; // the downloader clears lookupField of type 14 too
+    bool formPageNormalisation = true;   // run the Form page's NormaliseFormLines first
+    Byte maxLineLength = 80;             // the downloader cuts form lines to 50
+    bool keepAlphamericLookup = true;    // the downloader clears lookupField of type 14 too
     bool clearWholeUnusedPrompt = true;  // the downloader clears only the first byte
-    bool pauseIsInputLine = true;     // type 13 counts for lastInputLine
-    bool upperCasePassword = false;   // the first 10 password bytes a..z -> A..Z
-    bool recodeSounds = true;         // modemSpeed, keyClick, goodReadBeep, warningBeep + 1
+    bool pauseIsInputLine = true;        // type 13 counts for lastInputLine
+    bool upperCasePassword = false;      // the first 10 password bytes a..z -> A..Z
+    bool recodeSounds = true;            // modemSpeed, keyClick, goodReadBeep, warningBeep + 1
 
     static ImageOptions Downloader();
 };
@@ -46,4 +46,4 @@ TerminalImage BuildTerminalImage(Project& project, const ImageOptions& options =
 // sum % 256, the block number.
 std::string BlockFrame(const TerminalImage& image, int block);
 
-} // namespace kestrin
+}  // namespace kestrin

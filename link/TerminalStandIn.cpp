@@ -13,10 +13,10 @@ namespace {
 
 constexpr std::size_t kBlockFrameSize = kImageBlockSize + 3;
 constexpr int kPollMs = 50;
-constexpr int kResyncMs = 300;        // silence that ends a partial frame
-constexpr int kSettleMs = 20;         // whether more bytes follow a CR
-constexpr int kSessionIdleMs = 5000;  // silence that ends a download session
-constexpr int kUploadAnswerMs = 2000; // the PC answers a record within 500 ms
+constexpr int kResyncMs = 300;         // silence that ends a partial frame
+constexpr int kSettleMs = 20;          // whether more bytes follow a CR
+constexpr int kSessionIdleMs = 5000;   // silence that ends a download session
+constexpr int kUploadAnswerMs = 2000;  // the PC answers a record within 500 ms
 constexpr char kProbeByte = 15;
 constexpr char kSpeedCommand = 7;
 constexpr std::size_t kLineMax = 512;
@@ -32,7 +32,7 @@ void Damage(char& c)
     c = c == 'X' ? 'Y' : 'X';
 }
 
-} // namespace
+}  // namespace
 
 // The bytes from the PC, with the cradle's own bytes taken out: the cradle
 // reads a byte while RTS is off, which a pseudo-terminal cannot show, so a
@@ -155,7 +155,7 @@ bool RecordOfLine(std::string_view line, std::size_t length, std::size_t number,
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // The records of an upload, one at a time: from the list, or read from
 // their file as they are sent.
@@ -557,4 +557,4 @@ void TerminalStandIn::UploadSession(Reader& reader, const std::atomic<bool>& sto
     finished_ = options_.once;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -16,32 +16,32 @@ namespace kestrin {
 // file, the record of an upload. Each fault map gives a frame and how many
 // times the fault hits it.
 struct StandInFaults {
-    std::map<int, int> lose;     // the reply to the frame is lost on the line
-    std::map<int, int> corrupt;  // a byte of the frame is changed on the line
-    std::map<int, int> late;     // the reply to a block or line comes after the PC's window
-    std::map<int, int> longReply;  // the reply to a block or line is over 10 bytes, "ACK" at its end
+    std::map<int, int> lose;         // the reply to the frame is lost on the line
+    std::map<int, int> corrupt;      // a byte of the frame is changed on the line
+    std::map<int, int> late;         // the reply to a block or line comes after the PC's window
+    std::map<int, int> longReply;    // the reply to a block or line is over 10 bytes, "ACK" at its end
     std::map<int, int> badSequence;  // a record's sequence byte arrives as the previous number
-    int fullAt = -1;             // answer "FULL" to this block or line
-    std::map<int, int> briefFull;  // answer "FULL" to a block or line, then take it when it comes again
-    bool silent = false;         // answer nothing at all
-    int silentAfter = -1;        // go silent once this frame was answered
-    bool busy = false;           // answer "BUSY" to the handshake and to "READ"
-    bool noCradle = false;       // the cradle does not answer its probe
-    int delayMs = 0;             // before every reply
-    int unplugAfter = -1;        // the line goes away once this frame was answered
+    int fullAt = -1;                 // answer "FULL" to this block or line
+    std::map<int, int> briefFull;    // answer "FULL" to a block or line, then take it when it comes again
+    bool silent = false;             // answer nothing at all
+    int silentAfter = -1;            // go silent once this frame was answered
+    bool busy = false;               // answer "BUSY" to the handshake and to "READ"
+    bool noCradle = false;           // the cradle does not answer its probe
+    int delayMs = 0;                 // before every reply
+    int unplugAfter = -1;            // the line goes away once this frame was answered
 };
 
 struct StandInOptions {
     enum class Expect { Either, Application, Lookup };
-    Expect expect = Expect::Either;  // what a terminal was told to load
-    std::string imagePath;           // the received application image goes here
-    std::string lookupPath;          // the received lookup lines go here
+    Expect expect = Expect::Either;    // what a terminal was told to load
+    std::string imagePath;             // the received application image goes here
+    std::string lookupPath;            // the received lookup lines go here
     std::vector<std::string> records;  // sent on "READ\r"
     std::string recordsPath;           // or these, one a line, read as they are sent
     // A record the PC acknowledged is gone from the terminal, so the next
     // "READ\r" sends only those left (without it every upload sends all).
     bool eraseAcknowledged = false;
-    bool once = false;               // stop after one finished exchange
+    bool once = false;  // stop after one finished exchange
     StandInFaults faults;
     // Takes the line away for the unplug fault (closes the pseudo-terminal);
     // the stand-in stops serving after it.
@@ -103,4 +103,4 @@ private:
     std::size_t erased_ = 0;  // records acknowledged, with eraseAcknowledged
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -134,21 +134,16 @@ bool Transfer(LinkContext& c, Port& port, Project& project, StreamedFile* lookup
     }
     progress.Close();
     switch (result) {
-    case SendResult::MemoryFull:
-        Show(c, kCaptionError, kMemoryFull, Icon::Warning);
-        return false;
+    case SendResult::MemoryFull: Show(c, kCaptionError, kMemoryFull, Icon::Warning); return false;
     case SendResult::FrameFailed:
-    case SendResult::PortLost:
-        ShowFailure(c, port, kErrorOnDownloading, Icon::Warning);
-        return false;
-    case SendResult::Done:
-        break;
+    case SendResult::PortLost: ShowFailure(c, port, kErrorOnDownloading, Icon::Warning); return false;
+    case SendResult::Done: break;
     }
     Show(c, kCaptionDownload, kDownloadedCompletely, Icon::Information);
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool RunDownload(LinkContext& c, Project& project, const Preferences& preferences, bool cradle, bool lookup,
                  DownloadProgress& progress)
@@ -231,7 +226,8 @@ public:
     void TellStoreFailed() override
     {
         c_.prompter.Message(c_.catalogue.Caption(kCaptionError),
-                            FileMessage(c_.catalogue.Message(kFileCreateFailed), path_, file_.ErrorString()), Icon::None);
+                            FileMessage(c_.catalogue.Message(kFileCreateFailed), path_, file_.ErrorString()),
+                            Icon::None);
     }
     bool CanView() const override { return true; }
     void View() override { view_(path_); }
@@ -262,10 +258,11 @@ public:
     void Close() override { database_.Close(); }
     void TellStoreFailed() override
     {
-        c_.prompter.Message(c_.catalogue.Caption(kCaptionError),
-                            "A record could not be stored in the database: the terminal keeps it and those after it.\n" +
-                                database_.Target().Name() + ": " + database_.ErrorString(),
-                            Icon::Warning);
+        c_.prompter.Message(
+            c_.catalogue.Caption(kCaptionError),
+            "A record could not be stored in the database: the terminal keeps it and those after it.\n" +
+                database_.Target().Name() + ": " + database_.ErrorString(),
+            Icon::Warning);
     }
     std::string Where() const override { return DatabaseWhereText(database_); }
     bool CanView() const override { return static_cast<bool>(c_.viewTables); }
@@ -298,7 +295,7 @@ void Conclude(LinkContext& c, ReceiveDestination& destination, const std::string
         destination.View();
 }
 
-} // namespace
+}  // namespace
 
 int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, ReceiveProgress& progress,
                const std::function<void(const std::string& path)>& view)
@@ -326,12 +323,8 @@ int RunReceive(LinkContext& c, const Preferences& preferences, bool cradle, Rece
 
     ReceiveResult result;
     switch (Connect(*port, c.clock)) {
-    case ConnectResult::TimedOut:
-        Show(c, kCaptionError, kTimeOut, Icon::None);
-        break;
-    case ConnectResult::Refused:
-        Show(c, kCaptionError, kNoConnection, Icon::None);
-        break;
+    case ConnectResult::TimedOut: Show(c, kCaptionError, kTimeOut, Icon::None); break;
+    case ConnectResult::Refused: Show(c, kCaptionError, kNoConnection, Icon::None); break;
     case ConnectResult::PortLost:
         result.end = ReceiveResult::End::PortLost;
         c.prompter.Message(c.catalogue.Caption(kCaptionError), PortLostMessage(port->LostReason()), Icon::Warning);
@@ -400,9 +393,8 @@ std::string ReceiveDoneQuestion(const TextCatalogue& catalogue, int count)
 
 std::string LongLookupLineMessage(const LongLookupLine& line)
 {
-    return "The lookup file was not sent: line " + std::to_string(line.line) + " has " +
-           std::to_string(line.length) + " characters, and a line may have at most " +
-           std::to_string(kLookupLineMax) + ".";
+    return "The lookup file was not sent: line " + std::to_string(line.line) + " has " + std::to_string(line.length) +
+           " characters, and a line may have at most " + std::to_string(kLookupLineMax) + ".";
 }
 
 std::string AppendNewLineNote(const std::string& path)
@@ -447,4 +439,4 @@ std::string WithLinesBeforeQuestion(const std::string& question, const std::stri
     return question.substr(0, last + 1) + lines + question.substr(last);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -102,4 +102,4 @@ std::string DatabaseWhereText(const RecordDatabase& database);
 // `question` with `lines` put before its last line (the question itself).
 std::string WithLinesBeforeQuestion(const std::string& question, const std::string& lines);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -24,14 +24,30 @@ struct SymbologyEnable {
 // The 24 symbologies with an enable bit, in the order of the Barcode
 // page's boxes 101-124: byte by byte, bit 7 first.
 inline constexpr std::array<SymbologyEnable, 24> kSymbologyEnables = {{
-    {"Code 39", 0, 7},        {"Italian Pharmacode", 0, 6}, {"French Pharmacode", 0, 5},
-    {"Industrial 25", 0, 4},  {"Interleave 25", 0, 3},      {"Matrix 25", 0, 2},
-    {"Codabar", 0, 1},        {"Code 93", 0, 0},            {"Code 128", 1, 7},
-    {"UPCE", 1, 6},           {"UPCE Addon 2", 1, 5},       {"UPCE Addon 5", 1, 4},
-    {"EAN8", 1, 3},           {"EAN8 Addon 2", 1, 2},       {"EAN8 Addon 5", 1, 1},
-    {"EAN13 & UPCA", 1, 0},   {"EAN13 Addon 2", 2, 7},      {"EAN13 Addon 5", 2, 6},
-    {"MSI", 2, 5},            {"Plessey", 2, 4},            {"Telepen", 2, 2},
-    {"RSS14 Limited", 2, 0},  {"RSS14 Expanded", 3, 7},     {"RSS14", 3, 6},
+    {"Code 39", 0, 7},
+    {"Italian Pharmacode", 0, 6},
+    {"French Pharmacode", 0, 5},
+    {"Industrial 25", 0, 4},
+    {"Interleave 25", 0, 3},
+    {"Matrix 25", 0, 2},
+    {"Codabar", 0, 1},
+    {"Code 93", 0, 0},
+    {"Code 128", 1, 7},
+    {"UPCE", 1, 6},
+    {"UPCE Addon 2", 1, 5},
+    {"UPCE Addon 5", 1, 4},
+    {"EAN8", 1, 3},
+    {"EAN8 Addon 2", 1, 2},
+    {"EAN8 Addon 5", 1, 1},
+    {"EAN13 & UPCA", 1, 0},
+    {"EAN13 Addon 2", 2, 7},
+    {"EAN13 Addon 5", 2, 6},
+    {"MSI", 2, 5},
+    {"Plessey", 2, 4},
+    {"Telepen", 2, 2},
+    {"RSS14 Limited", 2, 0},
+    {"RSS14 Expanded", 3, 7},
+    {"RSS14", 3, 6},
 }};
 
 // "Negative Barcode": byte 11, bit 4.
@@ -61,9 +77,21 @@ inline constexpr std::array<Byte, kBarcodeSize> kBarcodeKeptBits = {
 // The symbologies of `SystemSettings::codeIds`, in their order.
 constexpr int kCodeIdCount = 15;
 inline constexpr std::array<const char*, kCodeIdCount> kCodeIdSymbologies = {
-    "Code 39",   "Italian Pharmacode", "French Pharmacode", "Industrial 25", "Interleave 25",
-    "Matrix 25", "Codabar",            "Code 93",           "Code 128",      "UPCE",
-    "EAN8",      "EAN13",              "UPCA",              "MSI",           "Plessey",
+    "Code 39",
+    "Italian Pharmacode",
+    "French Pharmacode",
+    "Industrial 25",
+    "Interleave 25",
+    "Matrix 25",
+    "Codabar",
+    "Code 93",
+    "Code 128",
+    "UPCE",
+    "EAN8",
+    "EAN13",
+    "UPCA",
+    "MSI",
+    "Plessey",
 };
 
 // The bits of `mask` in `b`, shifted down, and back; and bits set or cleared.
@@ -87,4 +115,4 @@ constexpr void SetFlag(Byte& b, Byte mask, bool on)
     b = static_cast<Byte>(on ? b | mask : b & ~mask);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

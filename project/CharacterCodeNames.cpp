@@ -7,9 +7,9 @@ namespace kestrin {
 namespace {
 
 constexpr const char* kControlNames[32] = {
-    "",   "Ins", "Del", "Home", "End", "Up",  "Down", "Left", "BS",  "HT",   "LF",
-    "Right", "PgUp", "Enter", "PgDn", "F1",  "F2",   "F3",   "F4",  "F5",   "F6",
-    "F7", "F8",  "F9",  "F10",  "F11", "F12", "ESC",  "Exec", "",    "",    "",
+    "",      "Ins",  "Del",   "Home", "End", "Up",  "Down", "Left", "BS", "HT", "LF",
+    "Right", "PgUp", "Enter", "PgDn", "F1",  "F2",  "F3",   "F4",   "F5", "F6", "F7",
+    "F8",    "F9",   "F10",   "F11",  "F12", "ESC", "Exec", "",     "",   "",
 };
 
 const std::array<std::string, 256>& Names()
@@ -29,7 +29,7 @@ const std::array<std::string, 256>& Names()
     return names;
 }
 
-} // namespace
+}  // namespace
 
 std::string_view CharacterCodeName(Byte code)
 {
@@ -61,4 +61,4 @@ std::string CharacterCodeNameText(const char* codes, std::size_t capacity)
     return text;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -25,4 +25,4 @@ bool CharacterCodePickable(Byte code);
 // the first 0, at most `capacity` codes (15, 65, 27 give " F1 A ESC").
 std::string CharacterCodeNameText(const char* codes, std::size_t capacity);
 
-} // namespace kestrin
+}  // namespace kestrin

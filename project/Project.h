@@ -27,16 +27,26 @@ constexpr int kTargetFirstForm = 1;   // 1..10
 constexpr int kTargetFirstMenu = 11;  // 11..20
 
 enum DataType : Byte {
-    TypeNil = 0, TypeText = 1, TypeInteger = 2, TypeReal = 3, TypeLetter = 4,
-    TypeAuto = 5, TypeBoolean = 6, TypeLookup = 7, TypeFixed = 8, TypePrompt = 9,
-    TypeCounter = 10, TypePassDown = 11, TypeExtension = 12, TypePause = 13,
+    TypeNil = 0,
+    TypeText = 1,
+    TypeInteger = 2,
+    TypeReal = 3,
+    TypeLetter = 4,
+    TypeAuto = 5,
+    TypeBoolean = 6,
+    TypeLookup = 7,
+    TypeFixed = 8,
+    TypePrompt = 9,
+    TypeCounter = 10,
+    TypePassDown = 11,
+    TypeExtension = 12,
+    TypePause = 13,
     TypeAlphameric = 14
 };
 
 // A NUL-terminated text in a fixed-width field: reads stop at the first NUL
 // (or the field end); writes keep the bytes behind the new NUL.
-template <std::size_t N>
-std::string_view TextOf(const char (&field)[N])
+template <std::size_t N> std::string_view TextOf(const char (&field)[N])
 {
     std::size_t n = 0;
     while (n < N && field[n] != '\0')
@@ -44,8 +54,7 @@ std::string_view TextOf(const char (&field)[N])
     return {field, n};
 }
 
-template <std::size_t N>
-void SetText(char (&field)[N], std::string_view text)
+template <std::size_t N> void SetText(char (&field)[N], std::string_view text)
 {
     const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
     if (n != 0)  // an empty view may carry no pointer at all
@@ -197,16 +206,14 @@ struct SystemSettings {
 struct PromptGroupShape {
     int offset;  // within Project::promptGroups
     int rows;
-    int width;   // 16 (15 characters) or 21 (20 characters)
+    int width;  // 16 (15 characters) or 21 (20 characters)
 };
 
 constexpr std::array<PromptGroupShape, kPromptGroupCount> kPromptGroups = {{
-    {0, 4, 16},    {64, 4, 16},   {128, 8, 21},  {296, 4, 16},  {360, 4, 16},
-    {424, 4, 16},  {488, 7, 16},  {600, 8, 21},  {768, 6, 21},  {894, 6, 21},
-    {1020, 5, 21}, {1125, 4, 21}, {1209, 4, 21}, {1293, 6, 21}, {1419, 8, 21},
-    {1587, 3, 16}, {1635, 5, 16}, {1715, 4, 21}, {1799, 5, 16}, {1879, 5, 16},
-    {1959, 3, 16}, {2007, 2, 16}, {2039, 4, 16}, {2103, 3, 16}, {2151, 6, 21},
-    {2277, 8, 16}, {2405, 3, 21},
+    {0, 4, 16},    {64, 4, 16},   {128, 8, 21},  {296, 4, 16},  {360, 4, 16},  {424, 4, 16},  {488, 7, 16},
+    {600, 8, 21},  {768, 6, 21},  {894, 6, 21},  {1020, 5, 21}, {1125, 4, 21}, {1209, 4, 21}, {1293, 6, 21},
+    {1419, 8, 21}, {1587, 3, 16}, {1635, 5, 16}, {1715, 4, 21}, {1799, 5, 16}, {1879, 5, 16}, {1959, 3, 16},
+    {2007, 2, 16}, {2039, 4, 16}, {2103, 3, 16}, {2151, 6, 21}, {2277, 8, 16}, {2405, 3, 21},
 }};
 constexpr int kPromptGroupsSize = 2468;
 
@@ -342,4 +349,4 @@ constexpr bool PromptGroupsAreContiguous()
 }
 static_assert(PromptGroupsAreContiguous());
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -14,8 +14,7 @@ void SetBits(Byte& byte, Byte mask, Byte value)
     byte = static_cast<Byte>((byte & ~mask) | (value & mask));
 }
 
-template <typename T>
-void Zero(T& field)
+template <typename T> void Zero(T& field)
 {
     std::memset(&field, 0, sizeof field);
 }
@@ -73,7 +72,7 @@ void ResetForm(FormRecord& f, int number)
     }
 }
 
-} // namespace
+}  // namespace
 
 void ResetMenuDefaults(MenuRecord& m)
 {
@@ -151,7 +150,7 @@ void ResetSystem(SystemSettings& s)
     Zero(s.codeIds);
 }
 
-} // namespace
+}  // namespace
 
 void ResetBarcodeDefaults(Project& project)
 {
@@ -202,7 +201,10 @@ void ResetPromptDefaults(Project& project, const TerminalTextDefaults& defaults)
         const auto& rows = defaults.Rows(group - 2, false);
         const int n = kPromptGroups[static_cast<std::size_t>(group - 1)].rows;
         for (int r = 0; r < n; ++r)
-            project.SetPromptText(group, r, r < static_cast<int>(rows.size()) ? std::string_view(rows[static_cast<std::size_t>(r)]) : std::string_view());
+            project.SetPromptText(group, r,
+                                  r < static_cast<int>(rows.size())
+                                      ? std::string_view(rows[static_cast<std::size_t>(r)])
+                                      : std::string_view());
     }
     for (int r = 0; r < TerminalTextDefaults::kSystemMenuRows; ++r)
         SetText(project.system.sysMenuRow[r], defaults.SystemMenuRow(r, false));
@@ -214,4 +216,4 @@ void ResetProject(Project& project, const TerminalTextDefaults& defaults)
     ResetRecordDefaults(project, defaults);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -26,4 +26,4 @@ void ResetLookupDefaults(LookupRecord& lookup);
 void ResetTerminalSettings(SystemSettings& settings);
 void ResetWedgeDefaults(WedgeSettings& wedge);
 
-} // namespace kestrin
+}  // namespace kestrin

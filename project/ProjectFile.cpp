@@ -174,7 +174,7 @@ void CopyOldRows(std::string_view old, Project& project, const OldPromptBlock& b
     }
 }
 
-} // namespace
+}  // namespace
 
 void ConvertOlderLayout(std::string_view old, Project& project)
 {
@@ -349,8 +349,7 @@ ProjectReadResult ReadProjectFile(const std::string& path, Project& project, Tex
     const std::string bytes = ReadFileBytes(path, kProjectFileSize + 1);
     ProjectReadResult result = ReadProjectBytes(bytes, project, catalogue);
     result.fileSize = static_cast<std::size_t>(std::max<std::int64_t>(FileSize(path), 0));
-    if (result.status == ProjectReadResult::Status::Mismatch ||
-        result.status == ProjectReadResult::Status::Damaged)
+    if (result.status == ProjectReadResult::Status::Mismatch || result.status == ProjectReadResult::Status::Damaged)
         prompter.Message(catalogue.Caption(1121), FileMessage(catalogue.Message(1171), path, result.reason),
                          Prompter::Icon::Warning);
     return result;
@@ -392,4 +391,4 @@ bool WriteProjectFile(const std::string& path, const Project& project, std::stri
     return WriteFileAtomically(path, ProjectFileBytes(project), error);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -23,7 +23,7 @@ struct ProjectReadResult {
 
     Status status = Status::CannotOpen;
     Layout layout = Layout::Current;
-    std::string olderTag;  // "Kiv-4.00" or "Kiv-3.10" for Layout::Older
+    std::string olderTag;      // "Kiv-4.00" or "Kiv-3.10" for Layout::Older
     std::size_t fileSize = 0;  // the whole file's size, also past what was read
     std::string reason;        // why a refused file was refused
 
@@ -81,4 +81,4 @@ void ApplyLayout2Update(Project& project, TextCatalogue& catalogue);
 // the blocks of `project`.
 void ConvertOlderLayout(std::string_view older, Project& project);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -157,8 +157,7 @@ std::optional<Byte> CodeOfToken(const QString& token)
 QJsonValue FieldValue(const Field& f, const Byte* at, const TextCodec& codec)
 {
     switch (f.kind) {
-    case Kind::Number:
-        return ValueAt(f, at);
+    case Kind::Number: return ValueAt(f, at);
     case Kind::Flag: {
         const int v = ValueAt(f, at);
         return v <= 1 ? QJsonValue(v == 1) : QJsonValue(v);
@@ -169,24 +168,21 @@ QJsonValue FieldValue(const Field& f, const Byte* at, const TextCodec& codec)
             return Q((*f.names)[static_cast<std::size_t>(v)]);
         return v;
     }
-    case Kind::Code:
-        return at[0] == 0 ? QStringLiteral("none") : CodeToken(at[0]);
+    case Kind::Code: return at[0] == 0 ? QStringLiteral("none") : CodeToken(at[0]);
     case Kind::Codes: {
         QStringList tokens;
         for (std::size_t i = 0; i < UsedLength(at, static_cast<std::size_t>(f.width)); ++i)
             tokens << CodeToken(at[i]);
         return tokens.join(QLatin1Char(' '));
     }
-    case Kind::Text:
-        return TextValue(at, f.width, codec, f.fills);
+    case Kind::Text: return TextValue(at, f.width, codec, f.fills);
     case Kind::TextRows: {
         QJsonArray rows;
         for (int r = 0; r < f.rows; ++r)
             rows.append(TextValue(at + r * f.width, f.width, codec));
         return rows;
     }
-    case Kind::Hex:
-        return HexOf(at, UsedLength(at, static_cast<std::size_t>(f.width)));
+    case Kind::Hex: return HexOf(at, UsedLength(at, static_cast<std::size_t>(f.width)));
     }
     return {};
 }
@@ -370,8 +366,7 @@ std::string ReadField(const Field& f, const QJsonValue& v, Byte* at, const TextC
 {
     const std::string range = "a number from 0 to " + std::to_string(Largest(f));
     switch (f.kind) {
-    case Kind::Number:
-        return ReadNumber(f, v, at);
+    case Kind::Number: return ReadNumber(f, v, at);
     case Kind::Flag:
         if (v.isBool()) {
             SetValue(f, at, v.toBool() ? 1 : 0);
@@ -508,7 +503,8 @@ std::string ReadObject(const ObjectLayout& layout, const Place& place, const QJs
                 return Located(trail, item, JsonText(elements.at(j)) + " is not an object");
             const Trail inner{trail.path.empty() ? item : trail.path + "." + item,
                               (trail.where.empty() ? "" : trail.where + " ") + a.label + " " + std::to_string(j + 1)};
-            problem = ReadObject(a.element, ElementPlace(a, place, j), elements.at(j).toObject(), project, codec, inner);
+            problem =
+                ReadObject(a.element, ElementPlace(a, place, j), elements.at(j).toObject(), project, codec, inner);
             if (!problem.empty())
                 return problem;
         }
@@ -572,8 +568,8 @@ private:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char code[8];
                 std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
-                problem_ = PlaceOf(doc_, at_) + ": the byte " + code + " stands raw inside a string; write it as \\u00" +
-                           std::string(code + 2);
+                problem_ = PlaceOf(doc_, at_) + ": the byte " + code +
+                           " stands raw inside a string; write it as \\u00" + std::string(code + 2);
                 return text;
             }
             text += c;
@@ -641,7 +637,7 @@ private:
     std::string problem_;
 };
 
-} // namespace
+}  // namespace
 
 QByteArray ProjectToJson(const ProjectFileContent& content, const Project& newProject, const TextCodec& codec)
 {
@@ -703,4 +699,4 @@ std::string ProjectFromJson(QByteArrayView document, const Project& newProject, 
     return {};
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -33,4 +33,4 @@ QByteArray ProjectToJson(const ProjectFileContent& content, const Project& newPr
 std::string ProjectFromJson(QByteArrayView document, const Project& newProject, const TextCodec& codec,
                             ProjectFileContent& content);
 
-} // namespace kestrin
+}  // namespace kestrin

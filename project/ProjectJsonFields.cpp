@@ -37,8 +37,9 @@ const Names kLookupFields = [] {
 }();
 
 const Names kFonts = {"small", "large"};
-const Names kDataTypes = {"nil",   "text",       "integer", "real",      "letter", "auto(+/-)", "boolean",  "lookup",
-                          "fixed data", "prompt", "counter", "pass down", "extension", "pause", "alphameric"};
+const Names kDataTypes = {"nil",       "text",      "integer",   "real",       "letter",
+                          "auto(+/-)", "boolean",   "lookup",    "fixed data", "prompt",
+                          "counter",   "pass down", "extension", "pause",      "alphameric"};
 const Names kInputSources = {"reader", "keypad", "both"};
 const Names kAlignments = {"Left aligned (padded with space)", "Right aligned (filled with space)",
                            "Left aligned (padded with 0)", "Right aligned (filled with 0)"};
@@ -59,8 +60,9 @@ const Names kStampPositions = {"none", "top", "bottom"};
 const Names kYearDigits = {"4 Digits (YYYY)", "2 Digits (YY)"};
 const Names kDateStyles = {"Year.Month.Day", "Month.Day.Year", "Day.Month.Year"};
 
-const Names kNoMatchActions = {"Continue",         "Show warning message", "Insert to lookup file",
-                               "Show warning message & Insert", "Clear the screen", "Show warning & clear screen"};
+const Names kNoMatchActions = {
+    "Continue",         "Show warning message",       "Insert to lookup file", "Show warning message & Insert",
+    "Clear the screen", "Show warning & clear screen"};
 const Names kBadFormatActions = {"Stop the download process", "Truncate / reformat the record", "Skip the record"};
 
 const Names kPatterns = {"Industrial 25", "Interleave 25", "Matrix 25"};
@@ -70,8 +72,8 @@ const Names kMsiVerification = {"single modulo 10", "double modulo 10", "modulo 
 const Names kMsiTransmission = {"last digit not transmitted", "transmitted", "last 2 digits not transmitted"};
 const Names kTelepenFormats = {"AIM Telepen (Full ASCII)", "Original Telepen (Numeric)"};
 const Names kRedundancy = {"None", "One time", "Two times", "Three times"};
-const Names kScanModes = {"Auto Off",  "Continuous", "Auto Power Off", "Alternate", "Momentary",
-                          "Repeat",    "Laser",      "Test",           "Aiming"};
+const Names kScanModes = {"Auto Off", "Continuous", "Auto Power Off", "Alternate", "Momentary",
+                          "Repeat",   "Laser",      "Test",           "Aiming"};
 const Names kEan128States = {"not set", "enabled", "disabled"};
 
 // The keyboards and the FN-key functions under their built-in (English) names.
@@ -98,16 +100,15 @@ const Names kKeyClicks = {"Mute", "Tone 1", "Tone 2", "Tone 3", "Tone 4", "Tone 
 const Names kBeeps = {"Mute", "One beep", "Two beeps", "Three beeps"};
 const Names kFnFunctions = BuiltinNames(1621, 20);
 
-const char* const kSecurityFunctions[12] = {"Settings",         "Edit Data",     "Delete Data", "Set Date/Time",
-                                            "Load Application", "Load Lookup File", "Upload Port", "Download Port",
-                                            "Baud Rate",        "Backlight",     "Data Deletion", "Entry Options"};
+const char* const kSecurityFunctions[12] = {"Settings",         "Edit Data",        "Delete Data",   "Set Date/Time",
+                                            "Load Application", "Load Lookup File", "Upload Port",   "Download Port",
+                                            "Baud Rate",        "Backlight",        "Data Deletion", "Entry Options"};
 const char* const kPromptGroupNames[kPromptGroupCount] = {
-    "Group 1",          "Main menu",       "Utilities",        "Delete Data",   "Confirm",
-    "Memory & Power",   "Load Lookup",     "Settings",         "Upload Port",   "Download Port",
-    "Baud rate",        "Backlight",       "Data Deletion",    "Entry Options", "View Settings",
-    "System Fault",     "Upload Data",     "Set Phone Number", "Save Record",   "Delete Record",
-    "Auto Delete Data", "Set Password",    "Connecting",       "Modem Connection", "Error Messages",
-    "Miscellaneous",    "Misc - continuous"};
+    "Group 1",        "Main menu",     "Utilities",        "Delete Data",   "Confirm",     "Memory & Power",
+    "Load Lookup",    "Settings",      "Upload Port",      "Download Port", "Baud rate",   "Backlight",
+    "Data Deletion",  "Entry Options", "View Settings",    "System Fault",  "Upload Data", "Set Phone Number",
+    "Save Record",    "Delete Record", "Auto Delete Data", "Set Password",  "Connecting",  "Modem Connection",
+    "Error Messages", "Miscellaneous", "Misc - continuous"};
 
 Field Number(std::string key, int offset, Byte mask = 0xFF)
 {
@@ -228,19 +229,18 @@ ObjectLayout MenuLayout()
 {
     ObjectLayout s;
     s.fields = {
-        Choice("font", 0, kFonts),
-        Flag("captionOn", 1),
-        Text("caption", 2, 21),
-        Choice("escTarget", 233, kTargets),
-        Flag("saveCaption", 244),
-        Flag("saveSelectedItem", 245),
-        Flag("passDown", 246),
-        Number("itemCount", 247),
-        Number("selectedItem", 248),
-        Number("menuSpare", 249),
+        Choice("font", 0, kFonts),   Flag("captionOn", 1),
+        Text("caption", 2, 21),      Choice("escTarget", 233, kTargets),
+        Flag("saveCaption", 244),    Flag("saveSelectedItem", 245),
+        Flag("passDown", 246),       Number("itemCount", 247),
+        Number("selectedItem", 248), Number("menuSpare", 249),
         Hex("reserved", 250, 100),
     };
-    s.arrays.push_back({"items", "item", kItemCount, 0, 0,
+    s.arrays.push_back({"items",
+                        "item",
+                        kItemCount,
+                        0,
+                        0,
                         {{Text("itemName", offsetof(MenuRecord, itemName), 21),
                           Choice("itemTarget", offsetof(MenuRecord, itemTarget), kTargets)},
                          {}}});
@@ -328,7 +328,11 @@ ObjectLayout LookupLayout()
         Flag("readOnce", 23),
         Hex("reserved", 24, 98),
     };
-    s.arrays.push_back({"fields", "field", 8, 0, 0,
+    s.arrays.push_back({"fields",
+                        "field",
+                        8,
+                        0,
+                        0,
                         {{Number("fieldOffset", offsetof(LookupRecord, fieldOffset)),
                           Number("fieldLength", offsetof(LookupRecord, fieldLength))},
                          {}}});
@@ -438,7 +442,7 @@ ObjectLayout BuildProjectLayout()
     return s;
 }
 
-} // namespace
+}  // namespace
 
 const ObjectLayout& ProjectLayout()
 {
@@ -446,4 +450,4 @@ const ObjectLayout& ProjectLayout()
     return layout;
 }
 
-} // namespace kestrin::json
+}  // namespace kestrin::json

@@ -28,8 +28,8 @@ struct Field {
     std::string key;  // within its object; dots lead into nested objects
     int offset;       // first byte, within the record (or element 0 of a column)
     Kind kind;
-    int width = 1;    // bytes of one Text, TextRows row, Codes or Hex value
-    Byte mask = 0xFF; // Number, Flag, Choice: the bits of the byte
+    int width = 1;     // bytes of one Text, TextRows row, Codes or Hex value
+    Byte mask = 0xFF;  // Number, Flag, Choice: the bits of the byte
     const Names* names = nullptr;
     int rows = 1;
     bool always = false;  // written even when it equals the new project's value
@@ -58,4 +58,4 @@ struct ArrayLayout {
 // The whole project, offsets within the 18842 bytes of its blocks.
 const ObjectLayout& ProjectLayout();
 
-} // namespace kestrin::json
+}  // namespace kestrin::json

@@ -30,7 +30,7 @@ std::string_view::size_type FindBreak(std::string_view s, std::size_t from, Line
     return std::string_view::npos;
 }
 
-} // namespace
+}  // namespace
 
 RecordTable::RecordTable(std::string bytes, std::vector<RecordLayout> layouts)
     : bytes_(std::move(bytes)), matcher_(layouts)
@@ -68,7 +68,8 @@ void RecordTable::FindLines()
     // A large file in two halves, the second from the first line that
     // starts after its middle.
     constexpr std::size_t kHalves = std::size_t{1} << 22;
-    const std::size_t middleBreak = all.size() > kHalves ? FindBreak(all, all.size() / 2, ends_) : std::string_view::npos;
+    const std::size_t middleBreak =
+        all.size() > kHalves ? FindBreak(all, all.size() / 2, ends_) : std::string_view::npos;
     bool ended = true;
     if (middleBreak == std::string_view::npos || middleBreak + endSize_ >= all.size()) {
         ended = find(0, all.size(), starts_);
@@ -101,7 +102,7 @@ TableLine RecordTable::Entry(std::size_t line) const
 std::string_view RecordTable::Line(std::size_t line) const
 {
     const std::size_t start = starts_[line];
-    const std::size_t end = line + 1 < starts_.size() ? starts_[line + 1] - endSize_
+    const std::size_t end = line + 1 < starts_.size()     ? starts_[line + 1] - endSize_
                             : (flags_[line] & kLineNoEnd) ? bytes_.size()
                                                           : bytes_.size() - endSize_;
     return std::string_view(bytes_.data() + start, end - start);
@@ -148,7 +149,9 @@ void RecordTable::MatchAll(int threads)
     std::vector<std::thread> workers;
     const std::size_t share = (n + static_cast<std::size_t>(threads) - 1) / static_cast<std::size_t>(threads);
     for (int t = 1; t < threads; ++t)
-        workers.emplace_back([this, t, share] { MatchLines(share * static_cast<std::size_t>(t), share * static_cast<std::size_t>(t + 1)); });
+        workers.emplace_back([this, t, share] {
+            MatchLines(share * static_cast<std::size_t>(t), share * static_cast<std::size_t>(t + 1));
+        });
     MatchLines(0, share);
     for (std::thread& w : workers)
         w.join();
@@ -310,4 +313,4 @@ bool ReadDataFiles(const std::vector<std::string>& paths, std::string& bytes, st
     return true;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -133,4 +133,4 @@ bool ReadDataFiles(const std::vector<std::string>& paths, std::string& bytes, st
 // anything else as it is.
 std::string CellText(const RecordLayout& layout, const RecordField& field, std::string_view stored);
 
-} // namespace kestrin
+}  // namespace kestrin

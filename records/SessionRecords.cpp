@@ -56,4 +56,4 @@ std::vector<std::string> SessionRecords::Files() const
     return paths;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

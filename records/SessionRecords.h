@@ -36,4 +36,4 @@ private:
     int count_ = 0;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -26,8 +26,7 @@ using RowSink = std::function<bool(std::string&)>;
 // Each row is formatted on its own, so the rows go a block at a time, two
 // blocks at once on two threads, to `sink` in file order: the memory of two
 // blocks, whatever the size of the table.
-template <typename Format>
-bool FormatRows(std::size_t lines, Format format, const RowSink& sink)
+template <typename Format> bool FormatRows(std::size_t lines, Format format, const RowSink& sink)
 {
     constexpr std::size_t kBlock = 32768;
     std::string first;
@@ -50,8 +49,7 @@ bool FormatRows(std::size_t lines, Format format, const RowSink& sink)
 }
 
 // The pieces `rows` gives, as one string.
-template <typename Rows>
-std::string Joined(std::size_t estimate, Rows rows)
+template <typename Rows> std::string Joined(std::size_t estimate, Rows rows)
 {
     std::string out;
     out.reserve(estimate);
@@ -63,8 +61,7 @@ std::string Joined(std::size_t estimate, Rows rows)
 }
 
 // The pieces `rows` gives, written whole or not at all.
-template <typename Rows>
-bool WriteStreamed(const std::string& path, std::string* error, Rows rows)
+template <typename Rows> bool WriteStreamed(const std::string& path, std::string* error, Rows rows)
 {
     AtomicFile file;
     if (file.Open(path) && rows([&file](std::string& piece) { return file.Write(piece); }) && file.Commit())
@@ -89,7 +86,8 @@ std::vector<std::vector<std::string>> Headers(const RecordTable& table, const st
                 if (other == k)
                     continue;
                 const auto& fields = table.Layouts()[static_cast<std::size_t>(other)].fields;
-                if (std::any_of(fields.begin(), fields.end(), [&f](const RecordField& g) { return g.name == f.name; })) {
+                if (std::any_of(fields.begin(), fields.end(),
+                                [&f](const RecordField& g) { return g.name == f.name; })) {
                     name += " (form " + std::to_string(layout.form) + ")";
                     break;
                 }
@@ -159,7 +157,7 @@ bool FitsDouble(const std::string& number)
     return std::count_if(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) <= 15;
 }
 
-} // namespace
+}  // namespace
 
 Utf8Text::Utf8Text(const TextCodec& codec)
 {
@@ -169,7 +167,8 @@ Utf8Text::Utf8Text(const TextCodec& codec)
         all[static_cast<std::size_t>(b)] = static_cast<char>(b);
     const QString decoded = codec.ToQt(all);
     for (int b = 0; b < 256; ++b) {
-        const QString one = decoded.size() == 256 ? QString(decoded.at(b)) : codec.ToQt(all.substr(static_cast<std::size_t>(b), 1));
+        const QString one =
+            decoded.size() == 256 ? QString(decoded.at(b)) : codec.ToQt(all.substr(static_cast<std::size_t>(b), 1));
         table_[static_cast<std::size_t>(b)] = one.toUtf8().toStdString();
     }
 }
@@ -254,41 +253,44 @@ bool CsvRows(const RecordTable& table, const TextCodec& codec, TableChoice choic
         const int following = columns - first - static_cast<int>(layout.fields.size()) + 1;
         after.push_back(std::string(static_cast<std::size_t>(following), ',') + "\r\n");
     }
-    return FormatRows(table.LineCount(), [&](std::size_t from, std::size_t to, std::string& rows) {
-        for (std::size_t i = from; i < to; ++i) {
-            const int k = table.LayoutOf(i);
-            if (k < 0) {
-                rows.append(static_cast<std::size_t>(columns), ',');
-                AppendQuoted(rows, utf8, table.Line(i));
-                rows += "\r\n";
-                continue;
-            }
-            const auto layoutIndex = static_cast<std::size_t>(k);
-            if (firstColumn[layoutIndex] < 0)
-                continue;  // a form not chosen
-            const RecordLayout& layout = table.Layouts()[layoutIndex];
-            const std::string_view line = table.Line(i);
-            const bool kept = table.KeepsReadings();
-            const RecordReading r = kept ? RecordReading{} : table.Reading(i);
-            rows += before[layoutIndex];
-            for (std::size_t f = 0; f < layout.fields.size(); ++f) {
-                rows += ',';
-                const RecordField& field = layout.fields[f];
-                const std::string_view stored = (kept ? table.Span(i, static_cast<int>(f)) : r.spans[f]).In(line);
-                if (field.type == ColumnType::Number) {
-                    const std::string_view value = FieldValue(field, stored);
-                    if (!AppendNumberText(rows, value) && !value.empty())
-                        AppendQuoted(rows, utf8, value);
-                } else if (field.IsStamp()) {
-                    if (!iso[layoutIndex][f].Append(rows, stored) && !stored.empty())
-                        AppendQuoted(rows, utf8, stored);
-                } else {
-                    AppendQuoted(rows, utf8, FieldValue(field, stored));
+    return FormatRows(
+        table.LineCount(),
+        [&](std::size_t from, std::size_t to, std::string& rows) {
+            for (std::size_t i = from; i < to; ++i) {
+                const int k = table.LayoutOf(i);
+                if (k < 0) {
+                    rows.append(static_cast<std::size_t>(columns), ',');
+                    AppendQuoted(rows, utf8, table.Line(i));
+                    rows += "\r\n";
+                    continue;
                 }
+                const auto layoutIndex = static_cast<std::size_t>(k);
+                if (firstColumn[layoutIndex] < 0)
+                    continue;  // a form not chosen
+                const RecordLayout& layout = table.Layouts()[layoutIndex];
+                const std::string_view line = table.Line(i);
+                const bool kept = table.KeepsReadings();
+                const RecordReading r = kept ? RecordReading{} : table.Reading(i);
+                rows += before[layoutIndex];
+                for (std::size_t f = 0; f < layout.fields.size(); ++f) {
+                    rows += ',';
+                    const RecordField& field = layout.fields[f];
+                    const std::string_view stored = (kept ? table.Span(i, static_cast<int>(f)) : r.spans[f]).In(line);
+                    if (field.type == ColumnType::Number) {
+                        const std::string_view value = FieldValue(field, stored);
+                        if (!AppendNumberText(rows, value) && !value.empty())
+                            AppendQuoted(rows, utf8, value);
+                    } else if (field.IsStamp()) {
+                        if (!iso[layoutIndex][f].Append(rows, stored) && !stored.empty())
+                            AppendQuoted(rows, utf8, stored);
+                    } else {
+                        AppendQuoted(rows, utf8, FieldValue(field, stored));
+                    }
+                }
+                rows += after[layoutIndex];
             }
-            rows += after[layoutIndex];
-        }
-    }, sink);
+        },
+        sink);
 }
 
 // The JSON document, a piece at a time to `sink`.
@@ -319,53 +321,56 @@ bool JsonRows(const RecordTable& table, const TextCodec& codec, TableChoice choi
         }
         return sink(piece);
     };
-    const bool written = FormatRows(table.LineCount(), [&](std::size_t from, std::size_t to, std::string& out) {
-        for (std::size_t i = from; i < to; ++i) {
-            const TableLine& e = table.Entry(i);
-            if (e.layout >= 0 && !takes[static_cast<std::size_t>(e.layout)])
-                continue;
-            const std::string_view line = table.Line(i);
-            out += ",\n{\"form\":";
-            if (e.layout < 0) {
-                out += "null";
-            } else {
-                const RecordLayout& layout = table.Layouts()[static_cast<std::size_t>(e.layout)];
-                const RecordReading r = table.Reading(i);
-                out += std::to_string(layout.form);
-                for (std::size_t f = 0; f < layout.fields.size(); ++f) {
-                    const RecordField& field = layout.fields[f];
-                    const std::string_view stored = r.spans[f].In(line);
-                    out += ',';
-                    out += keys[static_cast<std::size_t>(e.layout)][f];
-                    out += ':';
-                    if (field.type == ColumnType::Number) {
-                        const std::string_view value = FieldValue(field, stored);
-                        const std::string number = NumberText(value);
-                        if (!number.empty())
-                            out += number;
-                        else if (value.empty())
-                            out += "null";
-                        else
-                            AppendJsonString(out, utf8, value);
-                    } else {
-                        AppendJsonString(out, utf8, CellText(layout, field, stored));
+    const bool written = FormatRows(
+        table.LineCount(),
+        [&](std::size_t from, std::size_t to, std::string& out) {
+            for (std::size_t i = from; i < to; ++i) {
+                const TableLine& e = table.Entry(i);
+                if (e.layout >= 0 && !takes[static_cast<std::size_t>(e.layout)])
+                    continue;
+                const std::string_view line = table.Line(i);
+                out += ",\n{\"form\":";
+                if (e.layout < 0) {
+                    out += "null";
+                } else {
+                    const RecordLayout& layout = table.Layouts()[static_cast<std::size_t>(e.layout)];
+                    const RecordReading r = table.Reading(i);
+                    out += std::to_string(layout.form);
+                    for (std::size_t f = 0; f < layout.fields.size(); ++f) {
+                        const RecordField& field = layout.fields[f];
+                        const std::string_view stored = r.spans[f].In(line);
+                        out += ',';
+                        out += keys[static_cast<std::size_t>(e.layout)][f];
+                        out += ':';
+                        if (field.type == ColumnType::Number) {
+                            const std::string_view value = FieldValue(field, stored);
+                            const std::string number = NumberText(value);
+                            if (!number.empty())
+                                out += number;
+                            else if (value.empty())
+                                out += "null";
+                            else
+                                AppendJsonString(out, utf8, value);
+                        } else {
+                            AppendJsonString(out, utf8, CellText(layout, field, stored));
+                        }
                     }
                 }
+                out += ",\"raw\":";
+                AppendJsonString(out, utf8, line);
+                if (e.flags != 0) {
+                    out += ",\"note\":";
+                    AppendJsonString(out, utf8, table.Note(i));
+                }
+                out += '}';
             }
-            out += ",\"raw\":";
-            AppendJsonString(out, utf8, line);
-            if (e.flags != 0) {
-                out += ",\"note\":";
-                AppendJsonString(out, utf8, table.Note(i));
-            }
-            out += '}';
-        }
-    }, rowsOut);
+        },
+        rowsOut);
     std::string end = first ? "[]\n" : "\n]\n";
     return written && sink(end);
 }
 
-} // namespace
+}  // namespace
 
 std::string TableCsv(const RecordTable& table, const TextCodec& codec, TableChoice choice)
 {
@@ -496,7 +501,8 @@ private:
             return;
         }
         for (std::size_t c = 0; c < s.header.size(); ++c)
-            Check(x_.worksheetWriteString(s.sheet, 0, static_cast<lxw_col_t>(c), CellString(s.header[c]).c_str(), bold_));
+            Check(
+                x_.worksheetWriteString(s.sheet, 0, static_cast<lxw_col_t>(c), CellString(s.header[c]).c_str(), bold_));
         s.row = 1;
     }
 
@@ -534,7 +540,7 @@ private:
     lxw_error error_ = LXW_NO_ERROR;
 };
 
-} // namespace
+}  // namespace
 
 bool WriteTableXlsx(const RecordTable& table, const TextCodec& codec, const std::string& path, TableChoice choice,
                     std::string* error)
@@ -599,8 +605,8 @@ bool WriteTableXlsx(const RecordTable& table, const TextCodec& codec, const std:
                     // from_chars reads the point whatever the locale (the
                     // designer runs under the user's, where it may be a comma).
                     if (!number.empty() && FitsDouble(number) &&
-                        std::from_chars(number.data(), number.data() + number.size(), cell,
-                                        std::chars_format::fixed).ec == std::errc())
+                        std::from_chars(number.data(), number.data() + number.size(), cell, std::chars_format::fixed)
+                                .ec == std::errc())
                         book.Number(sheet, row, col, cell);
                     else
                         book.Text(sheet, row, col, utf8(value));
@@ -623,4 +629,4 @@ bool WriteTableXlsx(const RecordTable& table, const TextCodec& codec, const std:
     return WriteFileAtomically(path, bytes, error);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

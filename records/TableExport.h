@@ -63,4 +63,4 @@ bool WriteTableXlsx(const RecordTable& table, const TextCodec& codec, const std:
 // indexes into its layouts.
 std::vector<int> ChosenLayouts(const RecordTable& table, TableChoice choice);
 
-} // namespace kestrin
+}  // namespace kestrin

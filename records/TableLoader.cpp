@@ -26,23 +26,23 @@ void TableLoader::Start(std::vector<std::string> paths, std::string bytes, std::
                         int threads)
 {
     threads = std::max(threads, 1);
-    threads_.emplace_back([this, paths = std::move(paths), bytes = std::move(bytes), layouts = std::move(layouts),
-                           threads]() mutable {
-        if (!paths.empty() && !ReadDataFiles(paths, bytes, failedPath_, failedReason_)) {
-            failed_.store(true, std::memory_order_release);
-            return;
-        }
-        table_ = std::make_unique<RecordTable>(std::move(bytes), std::move(layouts));
-        chunks_ = (table_->LineCount() + kChunk - 1) / kChunk;
-        chunkDone_ = std::make_unique<std::atomic<bool>[]>(chunks_);
-        ready_.store(true, std::memory_order_release);
-        std::vector<std::thread> helpers;
-        for (int t = 1; t < threads; ++t)
-            helpers.emplace_back([this] { MatchChunks(); });
-        MatchChunks();
-        for (std::thread& h : helpers)
-            h.join();
-    });
+    threads_.emplace_back(
+        [this, paths = std::move(paths), bytes = std::move(bytes), layouts = std::move(layouts), threads]() mutable {
+            if (!paths.empty() && !ReadDataFiles(paths, bytes, failedPath_, failedReason_)) {
+                failed_.store(true, std::memory_order_release);
+                return;
+            }
+            table_ = std::make_unique<RecordTable>(std::move(bytes), std::move(layouts));
+            chunks_ = (table_->LineCount() + kChunk - 1) / kChunk;
+            chunkDone_ = std::make_unique<std::atomic<bool>[]>(chunks_);
+            ready_.store(true, std::memory_order_release);
+            std::vector<std::thread> helpers;
+            for (int t = 1; t < threads; ++t)
+                helpers.emplace_back([this] { MatchChunks(); });
+            MatchChunks();
+            for (std::thread& h : helpers)
+                h.join();
+        });
 }
 
 void TableLoader::MatchChunks()
@@ -72,4 +72,4 @@ void TableLoader::Wait()
             t.join();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -60,4 +60,4 @@ private:
     std::vector<std::thread> threads_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

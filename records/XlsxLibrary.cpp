@@ -8,14 +8,13 @@ namespace kestrin {
 
 namespace {
 
-template <typename Function>
-bool Resolve(QLibrary& library, const char* name, Function& function)
+template <typename Function> bool Resolve(QLibrary& library, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(library.resolve(name));
     return function != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 const XlsxLibrary* OpenXlsxLibrary(std::string* error)
 {
@@ -49,4 +48,4 @@ const XlsxLibrary* OpenXlsxLibrary(std::string* error)
     return opened ? &functions : nullptr;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -28,4 +28,4 @@ struct XlsxLibrary {
 // the system's reason.
 const XlsxLibrary* OpenXlsxLibrary(std::string* error);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -38,8 +38,8 @@ std::vector<std::string> FilesNotReadMessages(TextCatalogue& catalogue, const st
     constexpr int kCannotOpenFile = 1161;
     std::vector<std::string> messages;
     if (!settingsReason.empty())
-        messages.push_back(
-            FileMessage(catalogue.Message(kCannotOpenFile), JoinPath(programFolder, kSettingsFileName), settingsReason));
+        messages.push_back(FileMessage(catalogue.Message(kCannotOpenFile), JoinPath(programFolder, kSettingsFileName),
+                                       settingsReason));
     for (const auto& [path, reason] : catalogue.RefusedLanguageFiles())
         messages.push_back(FileMessage(catalogue.Message(kCannotOpenFile), path, reason));
     return messages;
@@ -52,4 +52,4 @@ std::string DefaultProgramFolder()
     return folder;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -50,4 +50,4 @@ std::vector<std::string> FilesNotReadMessages(TextCatalogue& catalogue, const st
 // when missing.
 std::string DefaultProgramFolder();
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -13,8 +13,22 @@ constexpr std::array<std::string_view, 2> kPostgres = {"postgresql://", "postgre
 
 // libpq's parameters that a URI may set; a password is not among them.
 constexpr std::array<std::string_view, 17> kParameters = {
-    "host", "hostaddr", "port", "dbname", "user", "passfile", "connect_timeout", "application_name", "options",
-    "sslmode", "sslrootcert", "sslcert", "sslkey", "sslcrl", "target_session_attrs", "keepalives",
+    "host",
+    "hostaddr",
+    "port",
+    "dbname",
+    "user",
+    "passfile",
+    "connect_timeout",
+    "application_name",
+    "options",
+    "sslmode",
+    "sslrootcert",
+    "sslcert",
+    "sslkey",
+    "sslcrl",
+    "target_session_attrs",
+    "keepalives",
     "keepalives_idle",
 };
 
@@ -54,7 +68,8 @@ bool PercentDecode(std::string_view in, std::string& out)
 
 bool ParsePort(std::string_view text, int& port)
 {
-    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     port = std::stoi(std::string(text));
     return port >= 1 && port <= 65535;
@@ -200,7 +215,7 @@ bool ParsePostgres(std::string_view text, std::string_view rest, DatabaseTarget&
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::string DatabaseTarget::Name() const
 {
@@ -279,4 +294,4 @@ std::string WithoutPassword(std::string_view uri)
     return out;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

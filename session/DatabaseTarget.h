@@ -43,4 +43,4 @@ bool ParseDatabaseTarget(std::string_view text, DatabaseTarget& target, std::str
 // gives "postgresql://user@h/db"); anything else as it is.
 std::string WithoutPassword(std::string_view uri);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -65,7 +65,7 @@ void ParseNamedLine(std::string_view line, Preferences& prefs)
         prefs.station = line.substr(kStationName.size());
 }
 
-} // namespace
+}  // namespace
 
 void Preferences::ApplyDefaults()
 {
@@ -226,4 +226,4 @@ bool WriteSettings(const std::string& folder, Preferences& prefs)
     return true;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

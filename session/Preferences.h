@@ -29,7 +29,7 @@ struct Preferences {
     Byte baudIndex = 0;
     Byte autoPreload = 0;
     Byte alwaysOnTop = 0;
-    std::string languageName;  // up to 40 characters
+    std::string languageName;              // up to 40 characters
     std::vector<std::string> recentFiles;  // most recent first, at most 4
     // The recent files as the settings file had them when last read or
     // written, so that a write can tell what this run added.
@@ -84,8 +84,8 @@ std::vector<std::string> MergeRecentFiles(const Preferences& ours, const std::ve
 // file was read). A value out of range (a connection other than 0..2, a COM
 // port outside 1..255, a speed other than 0..4, a switch other than 0 or
 // 1, an empty digit line) reads as its default, empty lines give no
-// recent file, lines after the twelfth are the received-data settings, so every file that ComposeSettings can write reads back to
-// the same bytes.
+// recent file, lines after the twelfth are the received-data settings, so every file that ComposeSettings can write
+// reads back to the same bytes.
 void ParseSettings(std::string_view bytes, Preferences& prefs);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -19,6 +19,6 @@ constexpr int kViewData = 3050;
 constexpr int kFirstRecentFile = 3300;  // + index 0..9
 constexpr int kLastRecentFile = 3309;
 constexpr int kAbout = 9030;
-} // namespace command
+}  // namespace command
 
-} // namespace kestrin
+}  // namespace kestrin

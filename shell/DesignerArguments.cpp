@@ -51,7 +51,8 @@ DesignerArguments ParseDesignerArguments(const QStringList& args)
         if (!slot.empty()) {
             DesignerArguments usage;
             usage.action = DesignerArguments::Action::Usage;
-            usage.problem = data ? QStringLiteral("one data file at a time") : QStringLiteral("one project file at a time");
+            usage.problem =
+                data ? QStringLiteral("one data file at a time") : QStringLiteral("one project file at a time");
             return usage;
         }
         slot = full;
@@ -82,24 +83,23 @@ DesignerArguments::Action EarlyDesignerAction(int argc, char* argv[])
 
 QString DesignerHelpText()
 {
-    return QStringLiteral(
-        "Usage: kestrin [FILE] [DATA.TXT]\n"
-        "The Kestrin designer: build a data-collection application for a hand-held\n"
-        "barcode terminal, try it on the picture of the terminal, and send it to the\n"
-        "terminal over a serial line.\n"
-        "\n"
-        "FILE is a project file (.KPR) or a template (.ATX) to open, checked as the\n"
-        "Open command checks it; without FILE the designer starts with a new project\n"
-        "(or the last one, when the preferences say so).\n"
-        "\n"
-        "DATA.TXT is a data file of collected records (as Receive Data stores them):\n"
-        "the data window shows its records in the fields of the project's forms.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help     show this help and exit\n"
-        "  --version      show the version and exit\n"
-        "\n"
-        "The right mouse button on the picture opens the menu of commands.\n");
+    return QStringLiteral("Usage: kestrin [FILE] [DATA.TXT]\n"
+                          "The Kestrin designer: build a data-collection application for a hand-held\n"
+                          "barcode terminal, try it on the picture of the terminal, and send it to the\n"
+                          "terminal over a serial line.\n"
+                          "\n"
+                          "FILE is a project file (.KPR) or a template (.ATX) to open, checked as the\n"
+                          "Open command checks it; without FILE the designer starts with a new project\n"
+                          "(or the last one, when the preferences say so).\n"
+                          "\n"
+                          "DATA.TXT is a data file of collected records (as Receive Data stores them):\n"
+                          "the data window shows its records in the fields of the project's forms.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help     show this help and exit\n"
+                          "  --version      show the version and exit\n"
+                          "\n"
+                          "The right mouse button on the picture opens the menu of commands.\n");
 }
 
 QString DesignerVersionText()
@@ -107,4 +107,4 @@ QString DesignerVersionText()
     return QStringLiteral("kestrin (Kestrin) " KESTRIN_VERSION "\n");
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -15,7 +15,7 @@ struct DesignerArguments {
     Action action = Action::Run;
     std::string file;      // absolute path, or empty
     std::string dataFile;  // absolute path, or empty
-    QString problem;    // for Usage
+    QString problem;       // for Usage
 };
 
 // `args` without the program name, each as DecodeFileName gives it, so a
@@ -32,4 +32,4 @@ DesignerArguments::Action EarlyDesignerAction(int argc, char* argv[]);
 QString DesignerHelpText();
 QString DesignerVersionText();
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -35,25 +35,23 @@ constexpr int kTxtPattern = 1208;
 constexpr char kNotKeptAsRecent[] =
     "The name of this project file holds a line break (CR), so it is not kept among the recent files.";
 
-} // namespace
+}  // namespace
 
 std::optional<bool> CradleFlag(int via)
 {
     switch (via) {
     case ConnectionRs232:
-    case ConnectionIrDA:
-        return false;
-    case ConnectionCradleIr:
-        return true;
-    default:
-        return std::nullopt;
+    case ConnectionIrDA: return false;
+    case ConnectionCradleIr: return true;
+    default: return std::nullopt;
     }
 }
 
 std::string WithProjectExtension(const std::string& path)
 {
     const std::size_t n = path.size();
-    const bool hasExtension = n >= 4 && path[n - 4] == '.' && std::toupper(static_cast<unsigned char>(path[n - 3])) == 'K' &&
+    const bool hasExtension = n >= 4 && path[n - 4] == '.' &&
+                              std::toupper(static_cast<unsigned char>(path[n - 3])) == 'K' &&
                               std::toupper(static_cast<unsigned char>(path[n - 2])) == 'P' &&
                               std::toupper(static_cast<unsigned char>(path[n - 1])) == 'R';
     return hasExtension ? path : path + ".KPR";
@@ -73,8 +71,7 @@ DesignerCommands::DesignerCommands(AppState& state, Prompter& prompter, Simulato
 
 std::string SimulatorRecordsQuestion(int count)
 {
-    return "Records made in the simulator: " + std::to_string(count) +
-           ".\nView them? No chooses a data file instead.";
+    return "Records made in the simulator: " + std::to_string(count) + ".\nView them? No chooses a data file instead.";
 }
 
 void DesignerCommands::StartUp(const std::string& programFolder, bool fileNamed)
@@ -142,21 +139,11 @@ void DesignerCommands::OnCommand(int id)
         if (ApplicationCleared())
             host_.DownloadApplication(false);
         return;
-    case command::kDownloadLookup:
-        host_.DownloadApplication(true);
-        return;
-    case command::kReceiveData:
-        host_.ReceiveData();
-        return;
-    case command::kViewData:
-        ViewData();
-        return;
-    case command::kAbout:
-        host_.ShowAbout();
-        return;
-    case command::kExit:
-        host_.RequestClose();
-        return;
+    case command::kDownloadLookup: host_.DownloadApplication(true); return;
+    case command::kReceiveData: host_.ReceiveData(); return;
+    case command::kViewData: ViewData(); return;
+    case command::kAbout: host_.ShowAbout(); return;
+    case command::kExit: host_.RequestClose(); return;
     default:
         if (id >= command::kFirstRecentFile && id <= command::kLastRecentFile)
             OpenRecentFile(id - command::kFirstRecentFile);
@@ -170,13 +157,9 @@ bool DesignerCommands::AskToSave()
         return true;
     switch (prompter_.AskYesNoCancel(ProgramCaption(state_), state_.catalogue.Message(kSaveQuestion),
                                      Prompter::Icon::Question)) {
-    case Prompter::Answer::Yes:
-        OnCommand(command::kSave);
-        return true;
-    case Prompter::Answer::Cancel:
-        return false;
-    default:
-        return true;
+    case Prompter::Answer::Yes: OnCommand(command::kSave); return true;
+    case Prompter::Answer::Cancel: return false;
+    default: return true;
     }
 }
 
@@ -241,9 +224,7 @@ bool DesignerCommands::SaveProjectAs()
 std::vector<Prompter::FileFilter> DesignerCommands::OpenFilters() const
 {
     const TextCatalogue& texts = state_.catalogue;
-    auto text = [&texts](int id) {
-        return std::string(texts.LanguageActive() ? texts.Slot(id) : BuiltinTextOf(id));
-    };
+    auto text = [&texts](int id) { return std::string(texts.LanguageActive() ? texts.Slot(id) : BuiltinTextOf(id)); };
     return {{text(1201), text(1206)}, {text(1203), text(1209)}, {text(1202), text(1207)}};
 }
 
@@ -328,28 +309,19 @@ void DesignerCommands::ViewData()
     if (records_.Count() > 0) {
         switch (prompter_.AskYesNoCancel(ProgramCaption(state_), SimulatorRecordsQuestion(records_.Count()),
                                          Prompter::Icon::Question)) {
-        case Prompter::Answer::Yes:
-            host_.ShowData(records_.Files(), true);
-            return;
-        case Prompter::Answer::No:
-            break;
-        default:
-            return;
+        case Prompter::Answer::Yes: host_.ShowData(records_.Files(), true); return;
+        case Prompter::Answer::No: break;
+        default: return;
         }
     }
     // Records received into a database are read from there.
     if (const std::string database = ReceiveDatabase(state_.preferences); !database.empty()) {
-        switch (prompter_.AskYesNoCancel(ProgramCaption(state_),
-                                         "View the records received into " + database +
-                                             "? No chooses a data file instead.",
-                                         Prompter::Icon::Question)) {
-        case Prompter::Answer::Yes:
-            host_.ShowReceivedTables();
-            return;
-        case Prompter::Answer::No:
-            break;
-        default:
-            return;
+        switch (prompter_.AskYesNoCancel(
+            ProgramCaption(state_), "View the records received into " + database + "? No chooses a data file instead.",
+            Prompter::Icon::Question)) {
+        case Prompter::Answer::Yes: host_.ShowReceivedTables(); return;
+        case Prompter::Answer::No: break;
+        default: return;
         }
     }
     // The filters of Receive Data, from the program's own table.
@@ -373,4 +345,4 @@ void DesignerCommands::KeepSimulatorRecord(int form, const std::string& record)
                       FileMessage(state_.catalogue.Message(kCannotCreateFile), path, error), Prompter::Icon::Warning);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -109,4 +109,4 @@ std::string WithProjectExtension(const std::string& path);
 // or language slot 1.
 std::string ProgramCaption(const struct AppState& state);
 
-} // namespace kestrin
+}  // namespace kestrin

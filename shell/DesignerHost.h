@@ -36,4 +36,4 @@ public:
     virtual void ShowReceivedTables() = 0;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -13,12 +13,12 @@ enum class Shape : std::uint8_t { Rect, Ellipse, Triangle };
 
 struct Element {
     Shape shape;
-    float x, y, w, h;  // the bounding box
-    float radius;      // corner radius of a Rect
-    std::uint32_t fill;      // 0xRRGGBB
-    std::uint32_t fillDown;  // a Rect's fill at its bottom edge (a vertical gradient) or the same as fill
-    std::uint32_t stroke;    // 0xRRGGBB
-    float strokeWidth;       // 0: no outline
+    float x, y, w, h;           // the bounding box
+    float radius;               // corner radius of a Rect
+    std::uint32_t fill;         // 0xRRGGBB
+    std::uint32_t fillDown;     // a Rect's fill at its bottom edge (a vertical gradient) or the same as fill
+    std::uint32_t stroke;       // 0xRRGGBB
+    float strokeWidth;          // 0: no outline
     std::uint8_t pointing = 0;  // a Triangle's tip: 0 up, 1 right, 2 down, 3 left
 };
 
@@ -83,4 +83,4 @@ constexpr std::array<Element, 26> kElements = {{
     Box(38.5f, 55.5f, 8.5f, 3.5f, 1.2f, kKey, kKeyDown),
 }};
 
-} // namespace kestrin::icon
+}  // namespace kestrin::icon

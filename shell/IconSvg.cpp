@@ -35,7 +35,7 @@ std::string TrianglePoints(const icon::Element& e)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string IconSvg()
 {
@@ -47,9 +47,13 @@ std::string IconSvg()
         std::string fill = Colour(e.fill);
         if (e.fillDown != e.fill) {
             const std::string id = "g" + std::to_string(gradients++);
-            defs += "    <linearGradient id=\"" + id + "\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
-                    "<stop offset=\"0\" stop-color=\"" + Colour(e.fill) + "\"/>"
-                    "<stop offset=\"1\" stop-color=\"" + Colour(e.fillDown) + "\"/></linearGradient>\n";
+            defs += "    <linearGradient id=\"" + id +
+                    "\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
+                    "<stop offset=\"0\" stop-color=\"" +
+                    Colour(e.fill) +
+                    "\"/>"
+                    "<stop offset=\"1\" stop-color=\"" +
+                    Colour(e.fillDown) + "\"/></linearGradient>\n";
             fill = "url(#" + id + ")";
         }
         std::string paint = " fill=\"" + fill + "\"";
@@ -66,20 +70,19 @@ std::string IconSvg()
             body += "  <ellipse cx=\"" + Number(e.x + e.w / 2) + "\" cy=\"" + Number(e.y + e.h / 2) + "\" rx=\"" +
                     Number(e.w / 2) + "\" ry=\"" + Number(e.h / 2) + "\"";
             break;
-        case Shape::Triangle:
-            body += "  <polygon points=\"" + TrianglePoints(e) + "\"";
-            break;
+        case Shape::Triangle: body += "  <polygon points=\"" + TrianglePoints(e) + "\""; break;
         }
         body += paint + "/>\n";
     }
     const std::string size = std::to_string(kGrid);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" height=\"" + size +
-                      "\" viewBox=\"0 0 " + size + " " + size + "\">\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                      size + "\" height=\"" + size + "\" viewBox=\"0 0 " + size + " " + size +
+                      "\">\n"
                       "  <title>Kestrin</title>\n";
     if (!defs.empty())
         svg += "  <defs>\n" + defs + "  </defs>\n";
     return svg + body + "</svg>\n";
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -8,4 +8,4 @@ namespace kestrin {
 // hicolor icon theme.
 std::string IconSvg();
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -39,7 +39,7 @@ constexpr BaseItem kBaseItems[] = {
 constexpr int kFirstLabelSlot = 1101;
 constexpr int kViewDataText = 1112;
 
-} // namespace
+}  // namespace
 
 std::vector<PopupItem> PopupMenuItems(const TextCatalogue& catalogue, const TextCodec& codec,
                                       const std::vector<std::string>& recentFiles)
@@ -67,12 +67,12 @@ std::vector<PopupItem> PopupMenuItems(const TextCatalogue& catalogue, const Text
     for (int i = 0; i < count; ++i) {
         const std::string& path = recentFiles[static_cast<std::size_t>(i)];
         const QString shown = FileNameForDisplay(path);
-        items.insert(items.begin() + kFirstRecentPosition + i, PopupItem{command::kFirstRecentFile + i,
-                                                                         RecentFileLabel(i, shown)});
+        items.insert(items.begin() + kFirstRecentPosition + i,
+                     PopupItem{command::kFirstRecentFile + i, RecentFileLabel(i, shown)});
     }
     if (count > 0)
         items.insert(items.begin() + kFirstRecentPosition + count, PopupItem{});
     return items;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

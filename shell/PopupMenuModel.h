@@ -30,4 +30,4 @@ std::vector<PopupItem> PopupMenuItems(const TextCatalogue& catalogue, const Text
 // Position of the first recent file.
 constexpr int kFirstRecentPosition = 13;
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -104,7 +104,7 @@ bool ChosenTarget(const PreferencesForm& form, DatabaseTarget& target, std::stri
     return true;
 }
 
-} // namespace
+}  // namespace
 
 ReceiveIntoControls ReceiveIntoEnabled(const PreferencesForm& form)
 {
@@ -144,4 +144,4 @@ void ApplyPreferences(AppState& state, const PreferencesForm& form)
     state.ReloadLanguage();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -73,4 +73,4 @@ bool TestReceiveInto(const PreferencesForm& form, std::string& report);
 // rebuilds the popup menu.
 void ApplyPreferences(AppState& state, const PreferencesForm& form);
 
-} // namespace kestrin
+}  // namespace kestrin

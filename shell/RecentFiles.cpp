@@ -10,7 +10,7 @@ namespace {
 constexpr int kWholePathMax = 40;
 constexpr int kHeadKept = 15;
 constexpr int kTailKept = 22;
-} // namespace
+}  // namespace
 
 bool RememberRecentFile(Preferences& prefs, const std::string& path)
 {
@@ -36,4 +36,4 @@ QString RecentFileLabel(int index, const QString& path)
     return QStringLiteral("&%1:  ").arg(index + 1) + shown;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -20,4 +20,4 @@ bool RememberRecentFile(Preferences& prefs, const std::string& path);
 // Ampersands of the path are doubled so they show as they are.
 QString RecentFileLabel(int index, const QString& path);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -34,4 +34,4 @@ std::optional<std::string> FindUserGuide(const std::vector<std::string>& candida
     return std::nullopt;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -14,4 +14,4 @@ std::vector<std::string> UserGuideCandidates(const std::string& programFolder);
 // The first candidate that is a readable file, if any.
 std::optional<std::string> FindUserGuide(const std::vector<std::string>& candidates);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -10,10 +10,23 @@ constexpr const char* kEnglishMonths[12] = {"JAN ", "FEB ", "MAR ", "APR ", "MAY
                                             "JUL ", "AUG ", "SEP ", "OCT ", "NOV ", "DEC "};
 
 // LED, ÚNO, BŘE, DUB, KVĚ, ČER, ČEC, SRP, ZÁŘ, ŘÍJ, LIS, PRO in windows-1250.
-constexpr const char* kCzechMonths[12] = {"LED ", "\xDANO ", "B\xD8" "E ", "DUB ", "KV\xCC ", "\xC8" "ER ",
-                                          "\xC8" "EC ", "SRP ", "Z\xC1\xD8 ", "\xD8\xCDJ ", "LIS ", "PRO "};
+constexpr const char* kCzechMonths[12] = {"LED ",
+                                          "\xDANO ",
+                                          "B\xD8"
+                                          "E ",
+                                          "DUB ",
+                                          "KV\xCC ",
+                                          "\xC8"
+                                          "ER ",
+                                          "\xC8"
+                                          "EC ",
+                                          "SRP ",
+                                          "Z\xC1\xD8 ",
+                                          "\xD8\xCDJ ",
+                                          "LIS ",
+                                          "PRO "};
 
-} // namespace
+}  // namespace
 
 const char* MonthAbbreviation(int month, bool czech)
 {
@@ -37,4 +50,4 @@ std::string ClockText::Text() const
     return text;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -14,7 +14,7 @@ struct ClockText {
     int blink = 0;            // 0..9, tenths of a second; the colon shows below 5
     bool showCounter = true;  // off when records go to separate files per form
     int recordCounter = 0;
-    bool czech = false;       // month names of the Czech language (windows-1250 bytes)
+    bool czech = false;  // month names of the Czech language (windows-1250 bytes)
 
     // 18 characters with the counter, 15 without.
     std::string Text() const;
@@ -23,4 +23,4 @@ struct ClockText {
 // The four-character month abbreviation (with its trailing blank).
 const char* MonthAbbreviation(int month, bool czech);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -44,7 +44,7 @@ int GridRow(int y)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 const std::array<FaceKey, face::kKeyCount>& FaceKeys()
 {
@@ -141,9 +141,9 @@ std::string KeyTip(int key)
 const char* KeyLabel(int key)
 {
     static const char* const labels[face::kKeyCount] = {
-        "1 SP", "2 ABC", "3 DEF", "4 GHI", "5 JKL", "6 MNO", "7 PQRS", "8 TUV", "9 WXYZ", "Minus +$", "0 /*",
-        "Point %#", "ALPHA", "Power", "FN", "Enter", "Enter (right)", "Left arrow", "Up arrow", "Right arrow",
-        "ESC", "Down arrow", "BS",
+        "1 SP",          "2 ABC",      "3 DEF",    "4 GHI",       "5 JKL", "6 MNO",      "7 PQRS", "8 TUV",
+        "9 WXYZ",        "Minus +$",   "0 /*",     "Point %#",    "ALPHA", "Power",      "FN",     "Enter",
+        "Enter (right)", "Left arrow", "Up arrow", "Right arrow", "ESC",   "Down arrow", "BS",
     };
     return key >= 1 && key <= face::kKeyCount ? labels[key - 1] : "";
 }
@@ -171,10 +171,22 @@ QSize PictureSize(int picture)
 }
 
 // Right and bottom are exclusive in the table, QRect's are inclusive.
-QRect WholeDisplay() { return QRect(QPoint(38, 35), QPoint(166, 119)); }
-QRect MenuLines() { return QRect(QPoint(38, 35), QPoint(166, 85)); }
-QRect DisplayLine(int row) { return QRect(QPoint(38, 35 + 10 * row), QPoint(166, 49 + 10 * row)); }
-QRect ClockLine() { return QRect(kClockAt, PictureSize(kStripPicture)); }
+QRect WholeDisplay()
+{
+    return QRect(QPoint(38, 35), QPoint(166, 119));
+}
+QRect MenuLines()
+{
+    return QRect(QPoint(38, 35), QPoint(166, 85));
+}
+QRect DisplayLine(int row)
+{
+    return QRect(QPoint(38, 35 + 10 * row), QPoint(166, 49 + 10 * row));
+}
+QRect ClockLine()
+{
+    return QRect(kClockAt, PictureSize(kStripPicture));
+}
 
 QPoint TextLineAt(int line, bool largePitch)
 {
@@ -191,6 +203,6 @@ QPoint HighlightAt(int line, bool largePitch)
     return {39, 37 + line * (largePitch ? kLargePitch : kSmallPitch)};
 }
 
-} // namespace face
+}  // namespace face
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -15,10 +15,10 @@ struct FaceKey {
     int key;
     const char* name;   // what the key is, for tooltips and tests
     const char* pcKey;  // the PC key that presses it; null: none
-    QRect hit;         // inclusive hit area
-    QPoint drawnAt;    // released picture in a full repaint
-    QPoint pressAt;    // pressed picture, and released again after the click
-    QSize size;        // size of the key's pictures
+    QRect hit;          // inclusive hit area
+    QPoint drawnAt;     // released picture in a full repaint
+    QPoint pressAt;     // pressed picture, and released again after the click
+    QSize size;         // size of the key's pictures
 };
 
 namespace face {
@@ -52,16 +52,16 @@ constexpr QPoint kAlphaIndicatorAt{154, 90};
 constexpr QPoint kClockAt{39, 105};
 
 // Repaint rectangles (the edges given as right and bottom exclusive).
-QRect WholeDisplay();       // (38,35)-(167,120)
-QRect MenuLines();          // (38,35)-(167,86)
-QRect DisplayLine(int row); // (38,35+10r)-(167,50+10r)
-QRect ClockLine();          // strip 549 at the clock position
+QRect WholeDisplay();        // (38,35)-(167,120)
+QRect MenuLines();           // (38,35)-(167,86)
+QRect DisplayLine(int row);  // (38,35+10r)-(167,50+10r)
+QRect ClockLine();           // strip 549 at the clock position
 
 QPoint TextLineAt(int line, bool largePitch);   // top left of text line 0..7
 QPoint CursorCellAt(int column, int row);       // cursor block of a cell
 QPoint HighlightAt(int line, bool largePitch);  // highlight bar of a line
 
-} // namespace face
+}  // namespace face
 
 // Tooltips: a key's name and the PC key that presses it; the rest of the
 // picture tells where the menu is.
@@ -82,4 +82,4 @@ const FaceKey& FaceKeyOf(int key);
 // earlier band.
 int HitTestKey(QPoint point);
 
-} // namespace kestrin
+}  // namespace kestrin

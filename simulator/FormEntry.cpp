@@ -33,19 +33,13 @@ bool Accepts(Byte type, char ch)
 {
     switch (type) {
     case TypeText:
-    case TypeExtension:
-        return true;
+    case TypeExtension: return true;
     case TypeInteger:
-    case TypeReal:
-        return IsDigit(ch);
-    case TypeLetter:
-        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-    case TypeAuto:
-        return IsDigit(ch) || ch == '.';
-    case TypeBoolean:
-        return std::string_view("01YNynTFtf").find(ch) != std::string_view::npos;
-    default:
-        return false;
+    case TypeReal: return IsDigit(ch);
+    case TypeLetter: return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    case TypeAuto: return IsDigit(ch) || ch == '.';
+    case TypeBoolean: return std::string_view("01YNynTFtf").find(ch) != std::string_view::npos;
+    default: return false;
     }
 }
 
@@ -53,8 +47,11 @@ bool Accepts(Byte type, char ch)
 int LettersOn(char base)
 {
     switch (base) {
-    case '+': case '/': case '%': return 2;
-    case 'P': case 'W': return 4;
+    case '+':
+    case '/':
+    case '%': return 2;
+    case 'P':
+    case 'W': return 4;
     default: return 3;
     }
 }
@@ -95,7 +92,7 @@ void EndAt(FormEntryState& entry, int line, int at)
         entry.lineData[line][at] = '\0';
 }
 
-} // namespace
+}  // namespace
 
 int Simulator::ActiveLine() const
 {
@@ -113,18 +110,10 @@ void Simulator::FormKey(int key)
     }
     switch (key) {
     case simkey::kLeftSide:
-    case simkey::kRightSide:
-        Enter();
-        break;
-    case simkey::kUp:
-        PreviousLine();
-        break;
-    case simkey::kEsc:
-        GoToTarget(Form().escTarget, false);
-        break;
-    case simkey::kBackspace:
-        Backspace();
-        break;
+    case simkey::kRightSide: Enter(); break;
+    case simkey::kUp: PreviousLine(); break;
+    case simkey::kEsc: GoToTarget(Form().escTarget, false); break;
+    case simkey::kBackspace: Backspace(); break;
     default:
         // ALPHA is switched by the face before the key arrives; power, FN,
         // left and right do nothing in a form.
@@ -375,4 +364,4 @@ void Simulator::CompleteRecord()
     GoToTarget(form.nextTarget, true);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

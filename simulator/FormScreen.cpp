@@ -23,7 +23,7 @@ bool IsInputType(Byte type)
     return type >= TypeText && type <= TypeBoolean;
 }
 
-} // namespace
+}  // namespace
 
 FormRecord& Simulator::Form()
 {
@@ -134,7 +134,8 @@ void Simulator::OpenForm(int formNumber)
 
 void Simulator::PutCursorOnLine(int line)
 {
-    if (state_ != SimState::FormEntry || line < 0 || line >= kLineCount || (Form().font != 0 && line >= kLargeFontLines))
+    if (state_ != SimState::FormEntry || line < 0 || line >= kLineCount ||
+        (Form().font != 0 && line >= kLargeFontLines))
         return;
     Form().activeLine = static_cast<Byte>(line);
     entry_.cursorColumn[line] = entry_.startColumn[line];
@@ -245,4 +246,4 @@ void Simulator::ShowErrorScreen(EntryError kind)
     Invalidate(face::WholeDisplay());
 }
 
-} // namespace kestrin
+}  // namespace kestrin

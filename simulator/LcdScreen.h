@@ -12,7 +12,7 @@ struct LcdScreen {
     static constexpr int kLineSize = 25;  // 24 characters and the NUL
 
     char lines[kLines][kLineSize]{};
-    int highlightLine = 1;  // 1-based; 0 = none
+    int highlightLine = 1;    // 1-based; 0 = none
     bool largePitch = false;  // 15 pixels between lines (4 shown) instead of 10
     bool alphaMode = false;   // letter entry on
 
@@ -71,4 +71,4 @@ struct LcdScreen {
     }
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -12,7 +12,7 @@ std::string_view DataOf(const std::string& entered)
     return entered.c_str();
 }
 
-} // namespace
+}  // namespace
 
 StampTime StampTimeOf(const QDateTime& local)
 {
@@ -39,4 +39,4 @@ std::string ComposePassDownRecord(const FormRecord& form, const SystemSettings& 
     return ComposeRecord(layout, fieldData, now);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

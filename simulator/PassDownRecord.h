@@ -21,4 +21,4 @@ StampTime StampTimeOf(const QDateTime& local);
 std::string ComposePassDownRecord(const FormRecord& form, const SystemSettings& system,
                                   const std::array<std::string, kLineCount>& lineData, const StampTime& now);
 
-} // namespace kestrin
+}  // namespace kestrin

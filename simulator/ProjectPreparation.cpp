@@ -46,4 +46,4 @@ void PrepareProjectForRun(Project& project)
     }
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -17,4 +17,4 @@ int CountMenuItems(const MenuRecord& menu);
 // 1 + the index of the last line of type 1..6, or 0 when there is none.
 int LastInputLine(const FormRecord& form);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -8,9 +8,15 @@ namespace kestrin {
 
 namespace {
 
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-bool IsNumberType(int t) { return t == TypeInteger || t == TypeReal || t == TypeAuto; }
+bool IsNumberType(int t)
+{
+    return t == TypeInteger || t == TypeReal || t == TypeAuto;
+}
 
 void AppendNumber(std::string& out, int value, int digits)
 {
@@ -69,7 +75,9 @@ StampPattern StampPatternOf(const FormRecord& form)
     }
     if (hasDate) {
         for (K k : order) {
-            const bool on = k == K::Year ? form.stampYear != 0 : k == K::Month ? form.stampMonth != 0 : form.stampDay != 0;
+            const bool on = k == K::Year    ? form.stampYear != 0
+                            : k == K::Month ? form.stampMonth != 0
+                                            : form.stampDay != 0;
             if (!on)
                 continue;
             // The separator stands between components that are written.
@@ -155,7 +163,7 @@ void AddStampFields(std::vector<RecordField>& fields, const StampPattern& stamp)
     }
 }
 
-} // namespace
+}  // namespace
 
 bool SavesRecord(int recordAction)
 {
@@ -168,10 +176,22 @@ bool MakesRecord(int recordAction)
     return SavesRecord(recordAction) || recordAction == ActionPassDown;
 }
 
-std::string StampPattern::DateText(const StampTime& now) const { return PartText(date, now); }
-std::string StampPattern::TimeText(const StampTime& now) const { return PartText(time, now); }
-std::size_t StampPattern::DateWidth() const { return PartWidth(date); }
-std::size_t StampPattern::TimeWidth() const { return PartWidth(time); }
+std::string StampPattern::DateText(const StampTime& now) const
+{
+    return PartText(date, now);
+}
+std::string StampPattern::TimeText(const StampTime& now) const
+{
+    return PartText(time, now);
+}
+std::size_t StampPattern::DateWidth() const
+{
+    return PartWidth(date);
+}
+std::size_t StampPattern::TimeWidth() const
+{
+    return PartWidth(time);
+}
 
 bool RecordField::Accepts(unsigned char c) const
 {
@@ -303,12 +323,11 @@ std::string ComposeRecord(const RecordLayout& layout, const std::vector<std::str
             record += layout.stamp.DateText(now);
             record += layout.stamp.TimeText(now);
             continue;
-        case StampPart::None:
-            break;
+        case StampPart::None: break;
         }
         separate();
         record += f.prefix;
-        const std::string_view data = f.isConstant ? std::string_view(f.constant)
+        const std::string_view data = f.isConstant           ? std::string_view(f.constant)
                                       : i < fieldData.size() ? std::string_view(fieldData[i])
                                                              : std::string_view();
         record += FieldText(f, data);
@@ -321,4 +340,4 @@ std::string ComposeRecord(const RecordLayout& layout, const std::vector<std::str
     return record;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -56,12 +56,12 @@ constexpr std::size_t kPassDownRecordMax = kPassDownBufferSize - 1;
 struct StampComponent {
     enum Kind : char { Year = 'Y', Month = 'M', Day = 'D', Hour = 'h', Minute = 'm', Second = 's' };
     Kind kind;
-    int digits;               // 2, or 4 for a four-digit year
-    std::string separator;    // written before the digits; empty for none
+    int digits;             // 2, or 4 for a four-digit year
+    std::string separator;  // written before the digits; empty for none
 };
 
 struct StampPattern {
-    int position = 0;  // 0 no stamp, 1 before the data, 2 after it
+    int position = 0;    // 0 no stamp, 1 before the data, 2 after it
     bool split = false;  // date and time are two fields
     std::vector<StampComponent> date;
     std::vector<StampComponent> time;
@@ -99,17 +99,17 @@ struct RecordField {
     StampPart stamp = StampPart::None;
 
     // Data fields only.
-    int line = -1;            // the field's first line, 0..7
-    int extensionLines = 0;   // following lines of type extension it continues over
+    int line = -1;           // the field's first line, 0..7
+    int extensionLines = 0;  // following lines of type extension it continues over
     DataType dataType = TypeNil;
     bool isConstant = false;  // a fixed-data line: its prompt is its data
     std::string constant;
-    std::string initialValue; // the line's initial value, which needs no type check
-    std::string prefix;       // the codes written before the data ("" when off)
-    std::string suffix;       // and after it
+    std::string initialValue;  // the line's initial value, which needs no type check
+    std::string prefix;        // the codes written before the data ("" when off)
+    std::string suffix;        // and after it
     bool fixedLengthOn = false;
     int fixedLength = 0;
-    int alignment = 0;        // 0..3 as `alignment`
+    int alignment = 0;  // 0..3 as `alignment`
 
     bool IsStamp() const { return stamp != StampPart::None; }
     // The data bytes a field of this type can hold: what the terminal's type
@@ -128,9 +128,9 @@ struct RecordField {
 
 // The record layout of one form.
 struct RecordLayout {
-    int form = 0;             // 1..10; 0 for a form taken on its own
+    int form = 0;  // 1..10; 0 for a form taken on its own
     int recordAction = 0;
-    std::string separators;   // `delimiter1` then `delimiter2`, each when not 0
+    std::string separators;  // `delimiter1` then `delimiter2`, each when not 0
     StampPattern stamp;
     std::vector<RecordField> fields;
 
@@ -151,11 +151,10 @@ std::vector<RecordLayout> RecordLayoutsOf(const Project& project);
 // The record the layout composes from `fieldData` (one entry per field of
 // `layout.fields`; stamp and fixed-data fields ignore theirs, and missing
 // entries count as empty) at the time `now`, cut to kPassDownRecordMax bytes.
-std::string ComposeRecord(const RecordLayout& layout, const std::vector<std::string>& fieldData,
-                          const StampTime& now);
+std::string ComposeRecord(const RecordLayout& layout, const std::vector<std::string>& fieldData, const StampTime& now);
 
 // How the data of one field is written between its prefix and suffix codes:
 // filled or cut to its fixed length, or as it is.
 std::string FieldText(const RecordField& field, std::string_view data);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -32,15 +32,18 @@ struct StampSlot {
 
 struct Piece {
     PieceKind kind = PieceKind::Separator;
-    int field = -1;  // the field whose text the piece is
+    int field = -1;         // the field whose text the piece is
     std::string text = {};  // Separator, Literal: the bytes; Stamp: the separators, digits as '0'
     std::size_t width = 0;
-    int next = kAnyByte;  // Variable: what the pieces after it start with
-    std::array<bool, 256> accepts{};  // Fixed, Variable: the field's bytes
+    int next = kAnyByte;                // Variable: what the pieces after it start with
+    std::array<bool, 256> accepts{};    // Fixed, Variable: the field's bytes
     std::vector<StampSlot> slots = {};  // Stamp
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool InRange(StampComponent::Kind kind, int v)
 {
@@ -159,7 +162,7 @@ Scratch& ThreadScratch()
     return scratch;
 }
 
-} // namespace
+}  // namespace
 
 struct RecordReader::Program {
     RecordLayout layout;
@@ -237,12 +240,9 @@ public:
                     continue;
                 width = p.text.size();
                 break;
-            case PieceKind::Literal:
-                width = p.text.size();
-                break;
+            case PieceKind::Literal: width = p.text.size(); break;
             case PieceKind::Fixed:
-            case PieceKind::Stamp:
-                break;
+            case PieceKind::Stamp: break;
             case PieceKind::Variable: {
                 // Each end after which a best way goes on: the earlier ones
                 // walked from here, the last one in this loop.
@@ -309,8 +309,7 @@ private:
             if (holds)
                 return Literal(i, pos, holds, p.text);
             return Solve(i + 1, pos, holds).Plus(p.text.empty() ? 0 : 1);
-        case PieceKind::Literal:
-            return Literal(i, pos, holds, p.text);
+        case PieceKind::Literal: return Literal(i, pos, holds, p.text);
         case PieceKind::Fixed:
         case PieceKind::Stamp: {
             const bool whole = pos + p.width <= line_.size();
@@ -340,8 +339,7 @@ private:
     // `pos` may end, in order, while it returns true: right away (the field
     // empty), then within the run of bytes the field takes, where the pieces
     // after it can go on.
-    template <typename Visit>
-    void ForEachEnd(const Piece& p, std::size_t pos, Visit visit)
+    template <typename Visit> void ForEachEnd(const Piece& p, std::size_t pos, Visit visit)
     {
         if (!visit(pos))
             return;
@@ -412,7 +410,7 @@ std::string_view StripTrailing(std::string_view s, char c)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 RecordReader::RecordReader(const RecordLayout& layout) : program_(std::make_unique<Program>())
 {
@@ -448,8 +446,8 @@ RecordReader::RecordReader(const RecordLayout& layout) : program_(std::make_uniq
     for (Piece& p : pieces)
         if (p.kind == PieceKind::Fixed || p.kind == PieceKind::Variable)
             for (int c = 0; c < 256; ++c)
-                p.accepts[static_cast<std::size_t>(c)] = layout.fields[static_cast<std::size_t>(p.field)].Accepts(
-                    static_cast<unsigned char>(c));
+                p.accepts[static_cast<std::size_t>(c)] =
+                    layout.fields[static_cast<std::size_t>(p.field)].Accepts(static_cast<unsigned char>(c));
     // What follows each field of variable length, through pieces that may
     // write nothing.
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -484,8 +482,8 @@ RecordReader::RecordReader(const RecordLayout& layout) : program_(std::make_uniq
     bool overlaps = false;
     for (std::size_t k = 1; k < sep.size(); ++k)
         overlaps = overlaps || sep.compare(k, std::string::npos, sep, 0, sep.size() - k) == 0;
-    program_->splits = !sep.empty() && !overlaps && program_->alwaysSkipped == 1 &&
-                       program_->bodies.size() == layout.fields.size();
+    program_->splits =
+        !sep.empty() && !overlaps && program_->alwaysSkipped == 1 && program_->bodies.size() == layout.fields.size();
     // The first field is written first: it always is, unless it can be empty.
     if (!layout.fields.empty() && !layout.fields[0].IsStamp()) {
         const RecordField& f = layout.fields[0];
@@ -541,9 +539,8 @@ RecordReading RecordReader::Read(std::string_view line) const
         const std::string_view stored = r.spans[i].In(line);
         // Zeros at the end of a whole number: 42 filled to 42000 reads like
         // 420 filled to it, or 42000 itself.
-        if (f.fixedLengthOn && f.FillCharacter() == '0' && f.PadsAtEnd() && !stored.empty() &&
-            stored.back() == '0' && stored.find('.') == std::string_view::npos &&
-            !StripLeading(stored, '0').empty())
+        if (f.fixedLengthOn && f.FillCharacter() == '0' && f.PadsAtEnd() && !stored.empty() && stored.back() == '0' &&
+            stored.find('.') == std::string_view::npos && !StripLeading(stored, '0').empty())
             r.uncertainFill |= 1u << i;
     }
     return r;
@@ -596,7 +593,8 @@ bool RecordReader::ReadSplit(std::string_view line, RecordReading& r) const
         case PieceKind::Fixed: valid = part.size() == body.width && FixedTextValid(f, body.accepts, part); break;
         case PieceKind::Stamp: valid = part.size() == body.width && StampValid(body, part, false); break;
         case PieceKind::Variable:
-            valid = std::all_of(part.begin(), part.end(), [&body](char c) { return body.accepts[static_cast<unsigned char>(c)]; });
+            valid = std::all_of(part.begin(), part.end(),
+                                [&body](char c) { return body.accepts[static_cast<unsigned char>(c)]; });
             break;
         case PieceKind::Separator: break;
         }
@@ -931,4 +929,4 @@ std::string RecordMatcher::Note(const RecordMatch& m) const
     return note;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -51,9 +51,9 @@ struct FieldSpan {
 
 struct RecordReading {
     enum class Fit : std::uint8_t {
-        No,          // the layout cannot have made the line
-        One,         // exactly one way: `spans` hold the fields
-        SeveralWays, // more than one set of fields composes to the line
+        No,           // the layout cannot have made the line
+        One,          // exactly one way: `spans` hold the fields
+        SeveralWays,  // more than one set of fields composes to the line
     };
     Fit fit = Fit::No;
     // The line is as long as the record buffer and reads only as a record
@@ -146,7 +146,7 @@ public:
 
 private:
     struct Step {
-        std::size_t at = 0;             // `length` bytes of the text from `at`,
+        std::size_t at = 0;  // `length` bytes of the text from `at`,
         std::size_t length = 0;
         const char* literal = nullptr;  // or of this
     };
@@ -156,11 +156,11 @@ private:
 
 // Which form made a line, among the layouts of a project.
 struct RecordMatch {
-    int layout = -1;               // the index of the one layout that fits, or -1
-    std::uint16_t fits = 0;        // bit per layout index: fits in one way
-    std::uint16_t severalWays = 0; // bit per layout index: fits in more than one way
-    std::uint16_t gaveUp = 0;      // bit per layout index: too many ways to read it
-    RecordReading reading;         // of `layout`, when there is one
+    int layout = -1;                // the index of the one layout that fits, or -1
+    std::uint16_t fits = 0;         // bit per layout index: fits in one way
+    std::uint16_t severalWays = 0;  // bit per layout index: fits in more than one way
+    std::uint16_t gaveUp = 0;       // bit per layout index: too many ways to read it
+    RecordReading reading;          // of `layout`, when there is one
 
     bool Matched() const { return layout >= 0; }
     // Matched, but with something the reading marked (cut, uncertain fill).
@@ -186,4 +186,4 @@ private:
     std::vector<RecordReader> readers_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -20,7 +20,7 @@ constexpr int kSettingsLastItem = 8;
 
 constexpr int kNewCommand = 1010;
 
-} // namespace
+}  // namespace
 
 std::string_view FormEntryState::Data(int line) const
 {
@@ -79,15 +79,12 @@ void Simulator::SimKey(int key)
             screen_.highlightLine = 1;
             ShowMainMenu(true);
             break;
-        case simkey::kShowConnecting:
-            ShowConnecting();
-            break;
+        case simkey::kShowConnecting: ShowConnecting(); break;
         case simkey::kShowUtilities:
             screen_.highlightLine = 1;
             ShowUtilities();
             break;
-        default:
-            break;
+        default: break;
         }
         return;
     }
@@ -290,8 +287,7 @@ void Simulator::MainMenuItem(int item)
         screen_.highlightLine = 1;
         ShowUtilities();
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -301,13 +297,9 @@ void Simulator::MainMenuKey(int key)
     switch (key) {
     case 1:
     case 2:
-    case 3:
-        MainMenuItem(key);
-        break;
+    case 3: MainMenuItem(key); break;
     case simkey::kLeftSide:
-    case simkey::kRightSide:
-        MainMenuItem(h);
-        break;
+    case simkey::kRightSide: MainMenuItem(h); break;
     case simkey::kUp:
         h = h <= 1 ? kMainMenuItems : h - 1;
         ShowMainMenu(false);
@@ -316,8 +308,7 @@ void Simulator::MainMenuKey(int key)
         h = h >= kMainMenuItems ? 1 : h + 1;
         ShowMainMenu(false);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -355,8 +346,7 @@ void Simulator::UtilitiesKey(int key)
         h = 3;
         ShowMainMenu(true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -420,12 +410,16 @@ void Simulator::DesignedMenuKey(int key)
     MenuRecord& menu = project_.menus[currentIndex_];
     const int n = std::min<int>(menu.itemCount, LcdScreen::kLines);
     switch (key) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
-        ChooseItem(key - 1);
-        break;
-    case simkey::kZero:
-        ChooseItem(9);
-        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9: ChooseItem(key - 1); break;
+    case simkey::kZero: ChooseItem(9); break;
     case simkey::kLeftSide:
     case simkey::kRightSide:
         // A selected item beyond the ten (a damaged file) leads nowhere.
@@ -444,11 +438,8 @@ void Simulator::DesignedMenuKey(int key)
             ShowMenu(currentTarget_);
         }
         break;
-    case simkey::kEsc:
-        GoToTarget(menu.escTarget, false);
-        break;
-    default:
-        break;
+    case simkey::kEsc: GoToTarget(menu.escTarget, false); break;
+    default: break;
     }
 }
 
@@ -465,4 +456,4 @@ void Simulator::GoToTarget(int target, bool resetMenu)
     // Any other code leads nowhere.
 }
 
-} // namespace kestrin
+}  // namespace kestrin

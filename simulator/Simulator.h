@@ -33,7 +33,7 @@ namespace simkey {
 constexpr int kAlpha = 13;
 constexpr int kPower = 14;
 constexpr int kFn = 15;
-constexpr int kLeftSide = 16;   // both side keys act as Enter
+constexpr int kLeftSide = 16;  // both side keys act as Enter
 constexpr int kRightSide = 17;
 constexpr int kLeft = 18;
 constexpr int kUp = 19;
@@ -43,11 +43,11 @@ constexpr int kDown = 22;
 constexpr int kBackspace = 23;
 constexpr int kZero = 11;
 
-constexpr int kShowMainMenu = 51;   // the project changed: back to the main menu
+constexpr int kShowMainMenu = 51;  // the project changed: back to the main menu
 constexpr int kShowConnecting = 52;
 constexpr int kShowUtilities = 53;
-constexpr int kLastCommand = 57;    // 54..57 do nothing
-} // namespace simkey
+constexpr int kLastCommand = 57;  // 54..57 do nothing
+}  // namespace simkey
 
 // The prompt groups whose rows the system screens show.
 constexpr int kMainMenuGroup = 2;
@@ -72,7 +72,7 @@ struct FormEntryState {
     // The line was entered holding data (an initial value, or a line the
     // cursor came back to): the first key typed there starts it afresh.
     bool restartOnKey[kLineCount]{};
-    int cursorRow = 0;               // where the cursor block is drawn
+    int cursorRow = 0;  // where the cursor block is drawn
     int cursorCol = 0;
     // Multi-tap letters: the letter under the cursor waits for more taps of
     // the same key until another key or the seventh timer tick commits it.
@@ -224,9 +224,9 @@ private:
     int PreviousInputLine(int b) const;
     FormRecord& Form();
     const FormRecord& Form() const;
-    int LastInput() const;     // the form's lastInputLine, at most 8
-    int FormWidth() const;     // W: 15 large, 20 small
-    int CursorLimit() const;   // L: 11 large, 15 small
+    int LastInput() const;    // the form's lastInputLine, at most 8
+    int FormWidth() const;    // W: 15 large, 20 small
+    int CursorLimit() const;  // L: 11 large, 15 small
     // The column where typing on `line` starts to scroll: L, or for an input
     // area that begins at L or beyond, the last column of the form (the
     // area's own start when the prompt leaves no column before it).
@@ -283,4 +283,4 @@ private:
     std::string steadyClockLine_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

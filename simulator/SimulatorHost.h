@@ -21,4 +21,4 @@ public:
     virtual void EndKeyPress() = 0;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

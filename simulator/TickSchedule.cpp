@@ -45,4 +45,4 @@ std::optional<std::int64_t> TickSchedule::NextWake(std::int64_t nowMs, const QDa
     return TickAt(next + ticks - 1);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

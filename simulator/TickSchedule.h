@@ -42,4 +42,4 @@ private:
     std::int64_t given_ = 0;  // ticks given since the start
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -450,7 +450,7 @@ constexpr BuiltinText kTexts[] = {
     {1763, "Three beeps"},
 };
 
-} // namespace
+}  // namespace
 
 std::span<const BuiltinText> BuiltinTexts()
 {
@@ -466,4 +466,4 @@ std::string_view BuiltinTextOf(int id)
     return it->text;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

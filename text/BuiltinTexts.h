@@ -16,4 +16,4 @@ std::span<const BuiltinText> BuiltinTexts();
 // The built-in text of `id`, or an empty view when the program has none.
 std::string_view BuiltinTextOf(int id);
 
-} // namespace kestrin
+}  // namespace kestrin

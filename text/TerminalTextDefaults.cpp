@@ -44,7 +44,7 @@ std::string Load(TextCatalogue& catalogue, int id, int width)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 void TerminalTextDefaults::Build(TextCatalogue& catalogue)
 {
@@ -101,4 +101,4 @@ void TerminalTextDefaults::SetCalculatorDigit(char digit)
     }
 }
 
-} // namespace kestrin
+}  // namespace kestrin

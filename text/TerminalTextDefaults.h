@@ -14,8 +14,8 @@ constexpr int kPromptCategoryCount = 26;
 // One prompt category as the Startup page offers it (category n is stored in
 // prompt group n + 2).
 struct PromptCategory {
-    int nameTextId;           // 1581..1606
-    bool fontDependent;       // has a large-font variant that follows largePrompts
+    int nameTextId;                         // 1581..1606
+    bool fontDependent;                     // has a large-font variant that follows largePrompts
     int firstSmall, smallRows, smallWidth;  // text ids of the small-font set
     int firstLarge, largeRows;              // large-font set (15 columns)
     const char* sizeLabelSmall;
@@ -54,4 +54,4 @@ private:
     std::array<std::string, kSystemMenuRows> sysLarge_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -24,7 +24,7 @@ std::string Cut(std::string_view text, std::size_t limit)
     return std::string(text.substr(0, std::min(text.size(), limit)));
 }
 
-} // namespace
+}  // namespace
 
 std::string UpperCase(std::string_view text)
 {
@@ -184,4 +184,4 @@ void TextCatalogue::ParseLanguageText(std::string_view fileText)
     }
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -86,4 +86,4 @@ private:
 // library in the "C" locale).
 std::string UpperCase(std::string_view text);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -10,13 +10,14 @@ namespace kestrin {
 namespace {
 constexpr char kWestern[] = "windows-1252";
 constexpr char kCentral[] = "windows-1250";
-} // namespace
+}  // namespace
 
 bool IsCzechLanguage(std::string_view languageName)
 {
     // 0xC8 is "Č" in windows-1250; toupper leaves it as it is.
     const std::string upper = UpperCase(languageName);
-    return upper.find("CZECH") != std::string::npos || upper.find("\xC8" "ESK") != std::string::npos;
+    return upper.find("CZECH") != std::string::npos || upper.find("\xC8"
+                                                                  "ESK") != std::string::npos;
 }
 
 TextCodec::TextCodec() : codePage_(kWestern) {}
@@ -55,4 +56,4 @@ std::string TextCodec::FromQt(const QString& text) const
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -33,4 +33,4 @@ private:
 // case contains "CZECH" or the windows-1250 letters of "ČESK".
 bool IsCzechLanguage(std::string_view languageName);
 
-} // namespace kestrin
+}  // namespace kestrin

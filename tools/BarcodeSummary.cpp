@@ -81,24 +81,25 @@ QString DialogLine(const SymbologyDialogSpec& dialogSpec, const Project& project
     return QStringLiteral("  %1: %2\n").arg(name, parts.join(QStringLiteral(", ")));
 }
 
-} // namespace
+}  // namespace
 
 QString BarcodeSummary(const Project& project, TextCatalogue& catalogue, const TextCodec& codec)
 {
     BarcodePageWork page;
     page.Load(project);
     const Byte* b = project.barcode;
-    QString out = QStringLiteral("barcode reader: scan mode %1, read redundancy %2, time-out %3 s%4\n")
-                      .arg(Entry(page.ScanMode(), ScanModeItems(), catalogue, codec),
-                           Entry(page.Redundancy(), RedundancyItems(), catalogue, codec))
-                      .arg(b[kTimeoutByte])
-                      .arg(page.BoxChecked(BarcodePageWork::kNegativeBox) ? QStringLiteral(", negative barcodes")
-                                                                         : QString());
+    QString out =
+        QStringLiteral("barcode reader: scan mode %1, read redundancy %2, time-out %3 s%4\n")
+            .arg(Entry(page.ScanMode(), ScanModeItems(), catalogue, codec),
+                 Entry(page.Redundancy(), RedundancyItems(), catalogue, codec))
+            .arg(b[kTimeoutByte])
+            .arg(page.BoxChecked(BarcodePageWork::kNegativeBox) ? QStringLiteral(", negative barcodes") : QString());
     QStringList reads;
     QStringList ignores;
     for (int k = 0; k < BarcodePageWork::kNegativeBox; ++k)
         (page.BoxChecked(k) ? reads : ignores) << Plain(BarcodePageWork::BoxName(k));
-    out += QStringLiteral("  reads: %1\n").arg(reads.isEmpty() ? QStringLiteral("nothing") : reads.join(QStringLiteral(", ")));
+    out += QStringLiteral("  reads: %1\n")
+               .arg(reads.isEmpty() ? QStringLiteral("nothing") : reads.join(QStringLiteral(", ")));
     out += QStringLiteral("  does not read: %1\n")
                .arg(ignores.isEmpty() ? QStringLiteral("nothing") : ignores.join(QStringLiteral(", ")));
     const int ean128 = FieldOf(b[kEan128Byte], kEan128Mask);
@@ -120,8 +121,9 @@ QString BarcodeSummary(const Project& project, TextCatalogue& catalogue, const T
     }
     out += QStringLiteral("code IDs: %1%2\n")
                .arg(ids.on ? QStringLiteral("on") : QStringLiteral("off"),
-                    codes.isEmpty() ? QStringLiteral(", none set") : QStringLiteral("; ") + codes.join(QStringLiteral(", ")));
+                    codes.isEmpty() ? QStringLiteral(", none set")
+                                    : QStringLiteral("; ") + codes.join(QStringLiteral(", ")));
     return out;
 }
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

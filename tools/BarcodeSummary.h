@@ -7,7 +7,7 @@
 namespace kestrin {
 class TextCatalogue;
 class TextCodec;
-}
+}  // namespace kestrin
 
 namespace kestrin::tool {
 
@@ -16,4 +16,4 @@ namespace kestrin::tool {
 // symbology's options, and the code IDs.
 QString BarcodeSummary(const Project& project, TextCatalogue& catalogue, const TextCodec& codec);
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

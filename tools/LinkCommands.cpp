@@ -11,8 +11,8 @@
 #include "link/TerminalStandIn.h"
 #include "link/TransferCommands.h"
 #include "project/ProjectFile.h"
-#include "simulator/RecordLayout.h"
 #include "session/AppState.h"
+#include "simulator/RecordLayout.h"
 #include "text/TextCodec.h"
 #include "tools/StderrPrompter.h"
 #include "tools/ToolCommands.h"
@@ -21,10 +21,10 @@
 #include <QDir>
 
 #include <atomic>
-#include <filesystem>
-#include <functional>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -113,11 +113,10 @@ int RunReceiveTool(const QStringList& input);
 int RunStandIn(const QStringList& input);
 int RunPorts(const QStringList& input);
 
-const ToolCommand kImage{
-    "image", "image FILE.KPR OUT [--program-folder DIR]",
-    "Builds the 20000-byte application image of a project exactly as Download\n"
-    "Application sends it, and writes it to OUT.\n",
-    RunImage};
+const ToolCommand kImage{"image", "image FILE.KPR OUT [--program-folder DIR]",
+                         "Builds the 20000-byte application image of a project exactly as Download\n"
+                         "Application sends it, and writes it to OUT.\n",
+                         RunImage};
 const ToolCommand kDownload{
     "download", "download FILE.KPR --port DEVICE [--port DEVICE...] [--baud BPS] [--cradle] [--program-folder DIR]",
     "Sends the application of a project to the terminal on DEVICE (a device\n"
@@ -162,13 +161,12 @@ const ToolCommand kReceive{
     "(--station, the preferences' station name, or the host name), transfer_id,\n"
     "seq and raw (the line as received). Several --port share the database.\n",
     RunReceiveTool};
-const ToolCommand kPorts{
-    "ports", "ports [--program-folder DIR]",
-    "Lists the serial devices plugged in now: device, the COM numbers that\n"
-    "ComPorts.ini (or the default /dev/ttyS<n-1>) gives it, description,\n"
-    "maker, serial number, USB ids and its stable /dev/serial/by-id name.\n"
-    "With none, a line says so. Exit status 0.\n",
-    RunPorts};
+const ToolCommand kPorts{"ports", "ports [--program-folder DIR]",
+                         "Lists the serial devices plugged in now: device, the COM numbers that\n"
+                         "ComPorts.ini (or the default /dev/ttyS<n-1>) gives it, description,\n"
+                         "maker, serial number, USB ids and its stable /dev/serial/by-id name.\n"
+                         "With none, a line says so. Exit status 0.\n",
+                         RunPorts};
 const ToolCommand kStandIn{
     "standin",
     "standin [DEVICE] [--baud BPS] [--link PATH] [--image OUT] [--lookup OUT] [--records FILE] [FAULTS] [--once]",
@@ -498,7 +496,8 @@ int RunStandIn(const QStringList& input)
         // Read as the records are sent, so a file of any size takes no more memory.
         std::string error;
         if (!TerminalStandIn::CheckRecordsFile(Local(value), error)) {
-            PrintErr(QStringLiteral("kestrin-tool standin: %1: %2\n").arg(value, QString::fromLocal8Bit(error.c_str())));
+            PrintErr(
+                QStringLiteral("kestrin-tool standin: %1: %2\n").arg(value, QString::fromLocal8Bit(error.c_str())));
             return kExitRefused;
         }
         options.recordsPath = Local(value);
@@ -596,7 +595,7 @@ int RunStandIn(const QStringList& input)
     return lost ? kExitRefused : kExitOk;
 }
 
-} // namespace
+}  // namespace
 
 int ListPorts(PortEnumerator& ports, const std::string& programFolder)
 {
@@ -609,4 +608,4 @@ std::vector<ToolCommand> LinkCommands()
     return {kImage, kPorts, kDownload, kLookup, kReceive, kStandIn};
 }
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

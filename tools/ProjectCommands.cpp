@@ -17,26 +17,23 @@ int RunNew(const QStringList& input);
 int RunInfo(const QStringList& input);
 int RunConvert(const QStringList& input);
 
-const ToolCommand kNew{
-    "new", "new FILE [--language NAME] [--program-folder DIR]",
-    "Writes a new, empty project to FILE: exactly the file that New followed by\n"
-    "Save writes in the designer. The terminal's texts come from the language\n"
-    "NAME (or the one the settings file names) among the *.lng files of the\n"
-    "program folder (default: the folder the designer uses).\n",
-    RunNew};
-const ToolCommand kInfo{
-    "info", "info FILE [--program-folder DIR]",
-    "Reads a project file of any recognised layout and tells which layout it\n"
-    "found and what the project holds: where it starts, its forms with their\n"
-    "lines, its menus with their items and targets, its lookup files, the\n"
-    "terminal's settings (whether a password is set, never the password), the\n"
-    "keyboard wedge, and the prompt rows that differ from the defaults.\n",
-    RunInfo};
-const ToolCommand kConvert{
-    "convert", "convert IN OUT [--program-folder DIR]",
-    "Reads IN in any recognised layout (current, current before layout 2,\n"
-    "older Kiv-4.00 / Kiv-3.10) and writes OUT in the current layout.\n",
-    RunConvert};
+const ToolCommand kNew{"new", "new FILE [--language NAME] [--program-folder DIR]",
+                       "Writes a new, empty project to FILE: exactly the file that New followed by\n"
+                       "Save writes in the designer. The terminal's texts come from the language\n"
+                       "NAME (or the one the settings file names) among the *.lng files of the\n"
+                       "program folder (default: the folder the designer uses).\n",
+                       RunNew};
+const ToolCommand kInfo{"info", "info FILE [--program-folder DIR]",
+                        "Reads a project file of any recognised layout and tells which layout it\n"
+                        "found and what the project holds: where it starts, its forms with their\n"
+                        "lines, its menus with their items and targets, its lookup files, the\n"
+                        "terminal's settings (whether a password is set, never the password), the\n"
+                        "keyboard wedge, and the prompt rows that differ from the defaults.\n",
+                        RunInfo};
+const ToolCommand kConvert{"convert", "convert IN OUT [--program-folder DIR]",
+                           "Reads IN in any recognised layout (current, current before layout 2,\n"
+                           "older Kiv-4.00 / Kiv-3.10) and writes OUT in the current layout.\n",
+                           RunConvert};
 
 int RunNew(const QStringList& input)
 {
@@ -87,11 +84,11 @@ int RunConvert(const QStringList& input)
     return WriteOrTell(state, args.at(1), ProjectFileBytes(state.project)) ? kExitOk : kExitRefused;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<ToolCommand> ProjectCommands()
 {
     return {kNew, kInfo, kConvert};
 }
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

@@ -129,7 +129,7 @@ QString DelimiterName(Byte d)
     return QString::number(d);
 }
 
-} // namespace
+}  // namespace
 
 QString TargetName(int target, TextCatalogue& catalogue, const TextCodec& codec)
 {
@@ -158,8 +158,10 @@ QString ProjectSummary(const Project& project, const ProjectReadResult& read, Te
         break;
     }
     const SystemSettings& sys = project.system;
-    out += QStringLiteral("starts from: %1\n").arg(sys.startFrom == 0 ? QStringLiteral("form 1") : QStringLiteral("menu 1"));
-    out += QStringLiteral("field delimiters: %1, %2\n").arg(DelimiterName(sys.delimiter1), DelimiterName(sys.delimiter2));
+    out += QStringLiteral("starts from: %1\n")
+               .arg(sys.startFrom == 0 ? QStringLiteral("form 1") : QStringLiteral("menu 1"));
+    out +=
+        QStringLiteral("field delimiters: %1, %2\n").arg(DelimiterName(sys.delimiter1), DelimiterName(sys.delimiter2));
     out += QStringLiteral("data files: %1\n")
                .arg(sys.separateFiles ? QStringLiteral("one per form") : QStringLiteral("one for all forms"));
 
@@ -206,8 +208,9 @@ QString ProjectSummary(const Project& project, const ProjectReadResult& read, Te
             continue;
         if (menus++ == 0)
             out += QStringLiteral("menus:\n");
-        out += QStringLiteral("  menu %1: %2 font, Esc %3").arg(n + 1).arg(FontName(m.font, catalogue, codec),
-                                                                     TargetName(m.escTarget, catalogue, codec));
+        out += QStringLiteral("  menu %1: %2 font, Esc %3")
+                   .arg(n + 1)
+                   .arg(FontName(m.font, catalogue, codec), TargetName(m.escTarget, catalogue, codec));
         if (m.captionOn)
             out += QStringLiteral(", caption ") + Quoted(TextOf(m.caption), codec);
         out += QLatin1Char('\n');
@@ -217,9 +220,9 @@ QString ProjectSummary(const Project& project, const ProjectReadResult& read, Te
         if (m.saveSelectedItem)
             saves << QStringLiteral("selected item");
         if (!saves.isEmpty())
-            out += QStringLiteral("    saves %1%2\n")
-                       .arg(saves.join(QStringLiteral(" and ")),
-                            m.passDown ? QStringLiteral(", passed down") : QString());
+            out +=
+                QStringLiteral("    saves %1%2\n")
+                    .arg(saves.join(QStringLiteral(" and ")), m.passDown ? QStringLiteral(", passed down") : QString());
         for (int i = 0; i < kItemCount; ++i) {
             const std::string_view name = TextOf(m.itemName[i]);
             bool named = false;
@@ -271,4 +274,4 @@ QString ProjectSummary(const Project& project, const ProjectReadResult& read, Te
     return out;
 }
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

@@ -8,7 +8,7 @@
 namespace kestrin {
 class TextCatalogue;
 class TextCodec;
-}
+}  // namespace kestrin
 
 namespace kestrin::tool {
 
@@ -20,4 +20,4 @@ QString ProjectSummary(const Project& project, const ProjectReadResult& read, Te
 // "main", "form  3", "menu  2" as the editors list a target code.
 QString TargetName(int target, TextCatalogue& catalogue, const TextCodec& codec);
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

@@ -24,30 +24,27 @@ int RunExport(const QStringList& input);
 int RunImport(const QStringList& input);
 int RunCheck(const QStringList& input);
 
-const ToolCommand kExport{
-    "export", "export FILE [OUT] [--language NAME] [--program-folder DIR]",
-    "Writes the project FILE as a JSON document to OUT, or to standard output.\n"
-    "Every block and field appears under its own name, a field only when it\n"
-    "differs from a new project (the terminal's texts always), so that\n"
-    "\"import\" gives back the file byte for byte. Texts use the code page of\n"
-    "the language NAME (or of the settings); an older layout is converted.\n",
-    RunExport};
-const ToolCommand kImport{
-    "import", "import DOC OUT [--language NAME] [--program-folder DIR]",
-    "Writes the project file OUT from the JSON document DOC (\"-\" reads standard\n"
-    "input). A field the document leaves out has its value in a new project in\n"
-    "the language NAME (or of the settings). A wrong value is refused with the\n"
-    "field's JSON path, and OUT is not written.\n",
-    RunImport};
-const ToolCommand kCheck{
-    "check", "check FILE [--program-folder DIR]",
-    "Lists what will not work when the terminal runs the project FILE, one\n"
-    "problem a line: targets that lead nowhere, forms and menus never reached,\n"
-    "lookup fields on lookup files that are not defined, lengths that cannot be\n"
-    "met, pass-down records nobody shows, lookup records too long, delimiters\n"
-    "that clash. Exit status: 0 nothing found, 1 problems found (or FILE\n"
-    "refused).\n",
-    RunCheck};
+const ToolCommand kExport{"export", "export FILE [OUT] [--language NAME] [--program-folder DIR]",
+                          "Writes the project FILE as a JSON document to OUT, or to standard output.\n"
+                          "Every block and field appears under its own name, a field only when it\n"
+                          "differs from a new project (the terminal's texts always), so that\n"
+                          "\"import\" gives back the file byte for byte. Texts use the code page of\n"
+                          "the language NAME (or of the settings); an older layout is converted.\n",
+                          RunExport};
+const ToolCommand kImport{"import", "import DOC OUT [--language NAME] [--program-folder DIR]",
+                          "Writes the project file OUT from the JSON document DOC (\"-\" reads standard\n"
+                          "input). A field the document leaves out has its value in a new project in\n"
+                          "the language NAME (or of the settings). A wrong value is refused with the\n"
+                          "field's JSON path, and OUT is not written.\n",
+                          RunImport};
+const ToolCommand kCheck{"check", "check FILE [--program-folder DIR]",
+                         "Lists what will not work when the terminal runs the project FILE, one\n"
+                         "problem a line: targets that lead nowhere, forms and menus never reached,\n"
+                         "lookup fields on lookup files that are not defined, lengths that cannot be\n"
+                         "met, pass-down records nobody shows, lookup records too long, delimiters\n"
+                         "that clash. Exit status: 0 nothing found, 1 problems found (or FILE\n"
+                         "refused).\n",
+                         RunCheck};
 
 int RunExport(const QStringList& input)
 {
@@ -130,11 +127,11 @@ int RunCheck(const QStringList& input)
     return problems.empty() ? kExitOk : kExitRefused;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<ToolCommand> ProjectTextCommands()
 {
     return {kExport, kImport, kCheck};
 }
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

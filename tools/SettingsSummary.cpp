@@ -34,12 +34,12 @@ QString Quoted(std::string_view text, const TextCodec& codec)
 }
 
 constexpr const char* kProtected[] = {
-    "Settings", "Edit Data", "Delete Data", "Set Date/Time", "Load Application", "Load Lookup File",
-    "Upload Port", "Download Port", "Baud Rate", "Backlight", "Data Deletion", "Entry Options",
-    "Key Click", "Barcode Good Read", "Warning Beep",
+    "Settings",         "Edit Data",     "Delete Data",   "Set Date/Time",     "Load Application",
+    "Load Lookup File", "Upload Port",   "Download Port", "Baud Rate",         "Backlight",
+    "Data Deletion",    "Entry Options", "Key Click",     "Barcode Good Read", "Warning Beep",
 };
 
-} // namespace
+}  // namespace
 
 QString SettingsSummary(const Project& project, TextCatalogue& catalogue, const TextCodec& codec,
                         const TerminalTextDefaults& defaults)
@@ -85,7 +85,8 @@ QString SettingsSummary(const Project& project, TextCatalogue& catalogue, const 
         if (s.fnKeyMap[i] != 0)
             keys << QStringLiteral("FN+%1 %2").arg(i + 1).arg(entry(FunctionKeyItems(), s.fnKeyMap[i]));
     out += QStringLiteral("  function keys: %1").arg(s.fnKeysOn ? QStringLiteral("on") : QStringLiteral("off"));
-    out += keys.isEmpty() ? QStringLiteral(", none mapped\n") : QStringLiteral(", ") + keys.join(QStringLiteral(", ")) + QLatin1Char('\n');
+    out += keys.isEmpty() ? QStringLiteral(", none mapped\n")
+                          : QStringLiteral(", ") + keys.join(QStringLiteral(", ")) + QLatin1Char('\n');
 
     const WedgeSettings& w = project.wedge;
     const WedgeChoice choice = WedgeChoiceOf(w.wedgeFlags);
@@ -120,8 +121,8 @@ QString SettingsSummary(const Project& project, TextCatalogue& catalogue, const 
                 continue;
             if (changed++ == 0)
                 out += QStringLiteral("  changed from the defaults:\n");
-            const std::string name = catalogue.LoadText(kPromptCategories[static_cast<std::size_t>(c)].nameTextId,
-                                                        TextKind::ListEntry);
+            const std::string name =
+                catalogue.LoadText(kPromptCategories[static_cast<std::size_t>(c)].nameTextId, TextKind::ListEntry);
             out += QStringLiteral("    %1row %2: %3\n").arg(codec.ToQt(name)).arg(r + 1).arg(Quoted(text, codec));
         }
     }
@@ -130,4 +131,4 @@ QString SettingsSummary(const Project& project, TextCatalogue& catalogue, const 
     return out;
 }
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

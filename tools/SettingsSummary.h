@@ -8,7 +8,7 @@ namespace kestrin {
 class TerminalTextDefaults;
 class TextCatalogue;
 class TextCodec;
-}
+}  // namespace kestrin
 
 namespace kestrin::tool {
 
@@ -20,4 +20,4 @@ namespace kestrin::tool {
 QString SettingsSummary(const Project& project, TextCatalogue& catalogue, const TextCodec& codec,
                         const TerminalTextDefaults& defaults);
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

@@ -21,4 +21,4 @@ Prompter::Answer StderrPrompter::AskYesNoCancel(const std::string& caption, cons
     return Answer::No;
 }
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

@@ -21,4 +21,4 @@ private:
     const TextCodec& codec_;
 };
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

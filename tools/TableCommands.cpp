@@ -182,7 +182,8 @@ int RunTable(const QStringList& input)
     table.MatchAll(2);
 
     if (!table.FileNote().empty())
-        PrintErr(QStringLiteral("kestrin-tool table: %1: %2\n").arg(args.at(1), QString::fromStdString(table.FileNote())));
+        PrintErr(
+            QStringLiteral("kestrin-tool table: %1: %2\n").arg(args.at(1), QString::fromStdString(table.FileNote())));
     if (outputs.empty())
         PrintTable(table, state->codec, choice);
     for (const Output& out : outputs) {
@@ -222,11 +223,11 @@ int RunTable(const QStringList& input)
     return kExitRefused;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<ToolCommand> TableCommands()
 {
     return {kTable};
 }
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

@@ -39,7 +39,7 @@ void Print(const QString& text, std::FILE* to)
     std::fwrite(bytes.data(), 1, bytes.size(), to);
 }
 
-} // namespace
+}  // namespace
 
 void PrintErr(const QString& text)
 {
@@ -51,4 +51,4 @@ void PrintOut(const QString& text)
     Print(text, stdout);
 }
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

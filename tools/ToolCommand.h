@@ -13,8 +13,8 @@ constexpr int kExitUsage = 2;
 
 struct ToolCommand {
     const char* name;
-    const char* synopsis;  // one line, shown by "kestrin-tool --help"
-    const char* help;      // shown by "kestrin-tool NAME --help"
+    const char* synopsis;                 // one line, shown by "kestrin-tool --help"
+    const char* help;                     // shown by "kestrin-tool NAME --help"
     int (*run)(const QStringList& args);  // args after the command name
 };
 
@@ -30,4 +30,4 @@ int Usage(const ToolCommand& command, const char* problem);
 void PrintErr(const QString& text);
 void PrintOut(const QString& text);
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

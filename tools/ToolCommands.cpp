@@ -13,4 +13,4 @@ const std::vector<ToolCommand>& AllCommands()
     return all;
 }
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

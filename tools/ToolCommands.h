@@ -24,4 +24,4 @@ std::vector<ToolCommand> TableCommands();
 // numbers by the program folder's ComPorts.ini. Returns the exit status.
 int ListPorts(PortEnumerator& ports, const std::string& programFolder);
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

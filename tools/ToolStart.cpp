@@ -17,20 +17,18 @@ bool Told(AppState& state, const QString& path, const ProjectReadResult& read)
 {
     const TextCodec& codec = state.codec;
     switch (read.status) {
-    case ProjectReadResult::Status::Read:
-        return true;
+    case ProjectReadResult::Status::Read: return true;
     case ProjectReadResult::Status::CannotOpen:
         PrintErr(codec.ToQt(FileMessage(state.catalogue.Message(1161), Local(path), CannotReadReason(Local(path)))) +
                  QLatin1Char('\n'));
         return false;
     case ProjectReadResult::Status::Damaged:
-    case ProjectReadResult::Status::Mismatch:
-        return false;  // the message, with the reason, is on stderr
+    case ProjectReadResult::Status::Mismatch: return false;  // the message, with the reason, is on stderr
     }
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::string Local(const QString& s)
 {
@@ -83,9 +81,8 @@ bool OpenAsStored(AppState& state, const QString& path, ProjectFileContent& cont
         return Told(state, path, read);
     const qint64 largest = kProjectBlocksSize + static_cast<qint64>(kMaxFileTrailer);
     if (FileSize(Local(path)) > largest) {
-        PrintErr(QStringLiteral("%1: %2 bytes are more than a project file holds\n")
-                     .arg(path)
-                     .arg(FileSize(Local(path))));
+        PrintErr(
+            QStringLiteral("%1: %2 bytes are more than a project file holds\n").arg(path).arg(FileSize(Local(path))));
         return false;
     }
     const std::string bytes = ReadFileBytes(Local(path), largest);
@@ -108,4 +105,4 @@ bool WriteOrTell(AppState& state, const QString& path, std::string_view bytes, S
     return false;
 }
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

@@ -36,4 +36,4 @@ bool OpenAsStored(AppState& state, const QString& path, ProjectFileContent& cont
 bool WriteOrTell(AppState& state, const QString& path, std::string_view bytes,
                  SpecialFile special = SpecialFile::Refuse);
 
-} // namespace kestrin::tool
+}  // namespace kestrin::tool

@@ -20,7 +20,7 @@ void PrintOverview()
                 "Exit status: 0 success, 1 input refused, 2 usage error.\n");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

@@ -23,8 +23,14 @@ ControlDialog::ControlDialog(std::span<const ControlSpec> controls, const QStrin
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-QPushButton* ControlDialog::okButton() const { return buttons_->button(QDialogButtonBox::Ok); }
-QPushButton* ControlDialog::cancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
+QPushButton* ControlDialog::okButton() const
+{
+    return buttons_->button(QDialogButtonBox::Ok);
+}
+QPushButton* ControlDialog::cancelButton() const
+{
+    return buttons_->button(QDialogButtonBox::Cancel);
+}
 
 void ControlDialog::Relabel(const TextCatalogue& catalogue, const TextCodec& codec, int captionSlot,
                             std::span<const int> ids, int firstSlot)
@@ -44,4 +50,4 @@ void ControlDialog::Relabel(const TextCatalogue& catalogue, const TextCodec& cod
     }
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -32,12 +32,12 @@ public:
     // With a language active: caption from `captionSlot`, each control of
     // `ids` from the slots starting at `firstSlot` in order, OK and Cancel
     // from slots 1218 and 1219. An empty slot empties the label.
-    void Relabel(const TextCatalogue& catalogue, const TextCodec& codec, int captionSlot,
-                 std::span<const int> ids, int firstSlot);
+    void Relabel(const TextCatalogue& catalogue, const TextCodec& codec, int captionSlot, std::span<const int> ids,
+                 int firstSlot);
 
 private:
     ControlPanel* panel_;
     QDialogButtonBox* buttons_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -54,14 +54,38 @@ void ControlPanel::AddControl(int id, QWidget* widget, int row, int column, int 
         controls_.insert(id, widget);
 }
 
-QLineEdit* ControlPanel::edit(int id) const { return qobject_cast<QLineEdit*>(control(id)); }
-QComboBox* ControlPanel::combo(int id) const { return qobject_cast<QComboBox*>(control(id)); }
-QCheckBox* ControlPanel::check(int id) const { return qobject_cast<QCheckBox*>(control(id)); }
-QRadioButton* ControlPanel::radio(int id) const { return qobject_cast<QRadioButton*>(control(id)); }
-QPushButton* ControlPanel::button(int id) const { return qobject_cast<QPushButton*>(control(id)); }
-QLabel* ControlPanel::label(int id) const { return qobject_cast<QLabel*>(control(id)); }
-QGroupBox* ControlPanel::group(int id) const { return qobject_cast<QGroupBox*>(control(id)); }
-QProgressBar* ControlPanel::progress(int id) const { return qobject_cast<QProgressBar*>(control(id)); }
+QLineEdit* ControlPanel::edit(int id) const
+{
+    return qobject_cast<QLineEdit*>(control(id));
+}
+QComboBox* ControlPanel::combo(int id) const
+{
+    return qobject_cast<QComboBox*>(control(id));
+}
+QCheckBox* ControlPanel::check(int id) const
+{
+    return qobject_cast<QCheckBox*>(control(id));
+}
+QRadioButton* ControlPanel::radio(int id) const
+{
+    return qobject_cast<QRadioButton*>(control(id));
+}
+QPushButton* ControlPanel::button(int id) const
+{
+    return qobject_cast<QPushButton*>(control(id));
+}
+QLabel* ControlPanel::label(int id) const
+{
+    return qobject_cast<QLabel*>(control(id));
+}
+QGroupBox* ControlPanel::group(int id) const
+{
+    return qobject_cast<QGroupBox*>(control(id));
+}
+QProgressBar* ControlPanel::progress(int id) const
+{
+    return qobject_cast<QProgressBar*>(control(id));
+}
 
 QString ControlPanel::LabelText(int id) const
 {
@@ -104,4 +128,4 @@ void ControlPanel::SetText(int id, const QString& text)
         e->setText(text);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

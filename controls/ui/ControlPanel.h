@@ -75,4 +75,4 @@ private:
     QHash<int, QString> builtin_;  // the table's English texts
 };
 
-} // namespace kestrin
+}  // namespace kestrin

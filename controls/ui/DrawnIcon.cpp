@@ -21,4 +21,4 @@ QIcon DrawnIcon(void (*draw)(QPainter& painter))
     return icon;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

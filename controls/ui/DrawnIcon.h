@@ -10,4 +10,4 @@ namespace kestrin {
 // ground), at the usual icon sizes.
 QIcon DrawnIcon(void (*draw)(QPainter& painter));
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -45,7 +45,7 @@ QString Filters(const Prompter::FileRequest& request, const QtPrompter::TextToQt
     return out.join(QStringLiteral(";;"));
 }
 
-} // namespace
+}  // namespace
 
 QtPrompter::QtPrompter(const TextCodec& codec, QWidget* fallback)
     : toQt_([&codec](std::string_view bytes) { return codec.ToQt(bytes); }), fallback_(fallback)
@@ -73,8 +73,8 @@ Prompter::Answer QtPrompter::AskYesNo(const std::string& caption, const std::str
 
 Prompter::Answer QtPrompter::AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon)
 {
-    QMessageBox box(ToQt(icon), toQt_(caption), toQt_(text),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Owner());
+    QMessageBox box(ToQt(icon), toQt_(caption), toQt_(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    Owner());
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
@@ -106,7 +106,7 @@ void NameFileDialogControls(QFileDialog& dialog)
             header->setAccessibleName(QStringLiteral("Columns"));
 }
 
-} // namespace
+}  // namespace
 
 std::string QtPrompter::RunFileDialog(const FileRequest& request, bool save)
 {
@@ -137,4 +137,4 @@ std::string QtPrompter::SaveFile(const FileRequest& request)
     return RunFileDialog(request, true);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

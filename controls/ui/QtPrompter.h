@@ -35,4 +35,4 @@ private:
     QPointer<QWidget> fallback_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -51,4 +51,4 @@ bool UpDownControl::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -29,4 +29,4 @@ private:
     QToolButton* down_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -50,7 +50,7 @@ const ListSpec kLists[] = {
     {903, kBaud, "Baud rate", kBaudNames},
 };
 
-} // namespace
+}  // namespace
 
 ComPropertiesDlg::ComPropertiesDlg(const PortChoice& choice, const std::string& programFolder, PortEnumerator& ports,
                                    QWidget* parent)
@@ -120,9 +120,8 @@ SeveralPortsDlg::SeveralPortsDlg(int checked, const std::string& mapping, const 
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     for (int port = 0; port < static_cast<int>(std::size(kPortNames)); ++port) {
         const ComPortMeaning meaning = MeaningOfComPort(mapping, port + 1, detected);
-        auto* box = new QCheckBox(QString::fromLatin1(kPortNames[port]) + QStringLiteral("   ") +
-                                      FileNameForDisplay(meaning.text),
-                                  this);
+        auto* box = new QCheckBox(
+            QString::fromLatin1(kPortNames[port]) + QStringLiteral("   ") + FileNameForDisplay(meaning.text), this);
         box->setChecked(port == checked);
         connect(box, &QCheckBox::toggled, this, [this, ok] { ok->setEnabled(!Ports().empty()); });
         checks_.push_back(box);
@@ -148,8 +147,7 @@ QCheckBox* SeveralPortsDlg::check(int port) const
     return checks_.at(static_cast<std::size_t>(port));
 }
 
-bool ChoosePort(PortChoice& choice, std::vector<int>& several, const std::string& programFolder,
-                PortEnumerator& ports)
+bool ChoosePort(PortChoice& choice, std::vector<int>& several, const std::string& programFolder, PortEnumerator& ports)
 {
     ComPropertiesDlg dialog(choice, programFolder, ports);
     if (dialog.exec() != QDialog::Accepted)
@@ -159,4 +157,4 @@ bool ChoosePort(PortChoice& choice, std::vector<int>& several, const std::string
     return true;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

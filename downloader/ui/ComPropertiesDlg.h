@@ -52,7 +52,6 @@ private:
 
 // Runs the dialog over `choice`; false when it was cancelled. `several`
 // gets the ports of "Send to several ports...".
-bool ChoosePort(PortChoice& choice, std::vector<int>& several, const std::string& programFolder,
-                PortEnumerator& ports);
+bool ChoosePort(PortChoice& choice, std::vector<int>& several, const std::string& programFolder, PortEnumerator& ports);
 
-} // namespace kestrin
+}  // namespace kestrin

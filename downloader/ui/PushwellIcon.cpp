@@ -35,11 +35,11 @@ void DrawPushwell(QPainter& p)
     p.drawPath(arrow);
 }
 
-} // namespace
+}  // namespace
 
 QIcon PushwellIcon()
 {
     return DrawnIcon(DrawPushwell);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

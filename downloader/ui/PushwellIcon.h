@@ -8,4 +8,4 @@ namespace kestrin {
 // display, drawn at the usual icon sizes.
 QIcon PushwellIcon();
 
-} // namespace kestrin
+}  // namespace kestrin

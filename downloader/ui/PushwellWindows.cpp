@@ -45,11 +45,12 @@ PushwellEnd SendToSeveral(const std::vector<PushwellCommand>& targets, const std
         PortRunReports reports;
         reports.said = [&window](std::size_t i, const std::string& text) {
             const QString line = FirstLine(text);
-            QMetaObject::invokeMethod(&window, [&window, i, line] { window.SetStatus(i, line); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &window, [&window, i, line] { window.SetStatus(i, line); }, Qt::QueuedConnection);
         };
         reports.position = [&window](std::size_t i, int position) {
-            QMetaObject::invokeMethod(&window, [&window, i, position] { window.SetPosition(i, position); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &window, [&window, i, position] { window.SetPosition(i, position); }, Qt::QueuedConnection);
         };
         reports.meanwhile = RepaintDuringTransfer;
         RunPushwellAtOnce(runs, programFolder, reports);
@@ -74,7 +75,7 @@ PushwellEnd SendToSeveral(const std::vector<PushwellCommand>& targets, const std
     }
 }
 
-} // namespace
+}  // namespace
 
 int RunPushwellWindows(const PushwellCommand& command, const std::string& programFolder, PortEnumerator& ports)
 {
@@ -88,7 +89,10 @@ int RunPushwellWindows(const PushwellCommand& command, const std::string& progra
     ProgressDlg progress(QString::fromLatin1(kProgressCaption), QString::fromLatin1(kProgressLabel), nullptr, false);
     progress.panel()->progress(kBar)->setAccessibleName(QString::fromLatin1(kProgressBarName));
     PushwellHost host{
-        asking, clock, progress, programFolder,
+        asking,
+        clock,
+        progress,
+        programFolder,
         [&](PortChoice& choice, std::vector<int>& several) {
             return ChoosePort(choice, several, programFolder, ports);
         },
@@ -105,4 +109,4 @@ int RunPushwellWindows(const PushwellCommand& command, const std::string& progra
     return ExitStatus(RunPushwell(command, host));
 }
 
-} // namespace kestrin
+}  // namespace kestrin

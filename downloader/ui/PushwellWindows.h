@@ -16,4 +16,4 @@ namespace kestrin {
 int RunPushwellWindows(const PushwellCommand& command, const std::string& programFolder,
                        PortEnumerator& ports = SystemPorts());
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -47,4 +47,4 @@ void SeveralProgressDlg::SetStatus(std::size_t index, const QString& text)
     statuses_.at(index)->setText(text);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -30,4 +30,4 @@ private:
     std::vector<QLabel*> statuses_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

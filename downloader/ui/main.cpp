@@ -110,7 +110,7 @@ std::vector<std::string> Targets(int argc, char* argv[], int first)
     return targets;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

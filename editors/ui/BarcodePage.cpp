@@ -41,8 +41,23 @@ struct BoxButton {
     int button;
 };
 constexpr std::array<BoxButton, 17> kBoxButtons = {{
-    {101, 201}, {102, 202}, {103, 203}, {104, 204}, {105, 205}, {106, 206}, {107, 207}, {110, 210}, {113, 211},
-    {116, 212}, {119, 208}, {120, 209}, {121, 213}, {122, 215}, {123, 216}, {124, 214}, {125, 217},
+    {101, 201},
+    {102, 202},
+    {103, 203},
+    {104, 204},
+    {105, 205},
+    {106, 206},
+    {107, 207},
+    {110, 210},
+    {113, 211},
+    {116, 212},
+    {119, 208},
+    {120, 209},
+    {121, 213},
+    {122, 215},
+    {123, 216},
+    {124, 214},
+    {125, 217},
 }};
 
 // The boxes of the symbology group fill three columns of this many rows.
@@ -82,7 +97,7 @@ QString ButtonText(const char* text)
     return QString::fromLatin1(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-} // namespace
+}  // namespace
 
 std::span<const ControlSpec> BarcodePage::Controls()
 {
@@ -139,10 +154,22 @@ BarcodePage::BarcodePage(EditSheetContext& context, QWidget* parent)
     connect(button(kCodeIdButton), &QPushButton::clicked, this, &BarcodePage::OpenCodeIds);
 }
 
-QLineEdit* BarcodePage::edit(int id) const { return panel_->edit(id); }
-QComboBox* BarcodePage::combo(int id) const { return panel_->combo(id); }
-QCheckBox* BarcodePage::check(int id) const { return panel_->check(id); }
-QPushButton* BarcodePage::button(int id) const { return panel_->button(id); }
+QLineEdit* BarcodePage::edit(int id) const
+{
+    return panel_->edit(id);
+}
+QComboBox* BarcodePage::combo(int id) const
+{
+    return panel_->combo(id);
+}
+QCheckBox* BarcodePage::check(int id) const
+{
+    return panel_->check(id);
+}
+QPushButton* BarcodePage::button(int id) const
+{
+    return panel_->button(id);
+}
 
 void BarcodePage::Relabel()
 {
@@ -169,8 +196,9 @@ void BarcodePage::NameControls()
     // Every "more..." button is named after the dialog it opens.
     for (const BoxButton& b : kBoxButtons) {
         const SymbologyDialogSpec* dialogSpec = SymbologyDialogFor(b.button);
-        const QString caption = catalogue.LanguageActive() ? context_.codec.ToQt(catalogue.Slot(dialogSpec->captionSlot))
-                                                           : QString::fromLatin1(dialogSpec->caption);
+        const QString caption = catalogue.LanguageActive()
+                                    ? context_.codec.ToQt(catalogue.Slot(dialogSpec->captionSlot))
+                                    : QString::fromLatin1(dialogSpec->caption);
         NameControl(button(b.button), caption.isEmpty() ? name(b.box) : caption);
     }
 }
@@ -200,4 +228,4 @@ void BarcodePage::WriteDraft(Project& draft) const
     work_.Commit(draft);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -48,4 +48,4 @@ private:
     ControlPanel* panel_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

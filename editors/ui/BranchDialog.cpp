@@ -17,15 +17,22 @@ using K = ControlKind;
 constexpr std::array<ControlSpec, 10> kControls = {{
     {905, K::Label, "Key", 0, 0},
     {906, K::Label, "Go to", 0, 1},
-    {901, K::Label, "FN + 1", 1, 0}, {401, K::Combo, "", 1, 1},
-    {902, K::Label, "FN + 2", 2, 0}, {402, K::Combo, "", 2, 1},
-    {903, K::Label, "FN + 3", 3, 0}, {403, K::Combo, "", 3, 1},
-    {904, K::Label, "FN + 4", 4, 0}, {404, K::Combo, "", 4, 1},
+    {901, K::Label, "FN + 1", 1, 0},
+    {401, K::Combo, "", 1, 1},
+    {902, K::Label, "FN + 2", 2, 0},
+    {402, K::Combo, "", 2, 1},
+    {903, K::Label, "FN + 3", 3, 0},
+    {403, K::Combo, "", 3, 1},
+    {904, K::Label, "FN + 4", 4, 0},
+    {404, K::Combo, "", 4, 1},
 }};
 
-} // namespace
+}  // namespace
 
-std::span<const ControlSpec> BranchDialog::Controls() { return kControls; }
+std::span<const ControlSpec> BranchDialog::Controls()
+{
+    return kControls;
+}
 
 BranchDialog::BranchDialog(FormRecord& form, TextCatalogue& catalogue, const TextCodec& codec, QWidget* parent)
     : ControlDialog(Controls(), QStringLiteral("Branch"), parent), form_(form), backup_(form)
@@ -51,4 +58,4 @@ void BranchDialog::reject()
     ControlDialog::reject();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -26,4 +26,4 @@ private:
     FormBackup backup_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -32,15 +32,17 @@ constexpr std::array<ControlSpec, 3> kControls = {{
     {kClear, K::Button, "Clear", 1, 2},
 }};
 
-} // namespace
+}  // namespace
 
-std::span<const ControlSpec> CharacterGridDialog::Controls() { return kControls; }
+std::span<const ControlSpec> CharacterGridDialog::Controls()
+{
+    return kControls;
+}
 
 CharacterGridDialog::CharacterGridDialog(char* store, std::size_t capacity, const CharacterGridTexts& texts,
                                          QWidget* parent)
-    : ControlDialog(Controls(), QStringLiteral("The Grid Control"), parent), store_(store),
-      picker_(store, capacity), texts_(texts),
-      ownPrompter_(texts.prompter ? nullptr : std::make_unique<QtPrompter>(texts.codec, this)),
+    : ControlDialog(Controls(), QStringLiteral("The Grid Control"), parent), store_(store), picker_(store, capacity),
+      texts_(texts), ownPrompter_(texts.prompter ? nullptr : std::make_unique<QtPrompter>(texts.codec, this)),
       grid_(new CharacterGridWidget(picker_))
 {
     if (!texts_.prompter)
@@ -76,7 +78,10 @@ CharacterGridDialog::CharacterGridDialog(char* store, std::size_t capacity, cons
 
 CharacterGridDialog::~CharacterGridDialog() = default;
 
-QString CharacterGridDialog::ResultText() const { return label(kResult)->text(); }
+QString CharacterGridDialog::ResultText() const
+{
+    return label(kResult)->text();
+}
 
 void CharacterGridDialog::OnPicked(CharacterPicker::Pick result)
 {
@@ -88,7 +93,10 @@ void CharacterGridDialog::OnPicked(CharacterPicker::Pick result)
     ShowResult();
 }
 
-void CharacterGridDialog::ShowResult() { label(kResult)->setText(texts_.codec.ToQt(picker_.Text())); }
+void CharacterGridDialog::ShowResult()
+{
+    label(kResult)->setText(texts_.codec.ToQt(picker_.Text()));
+}
 
 void CharacterGridDialog::accept()
 {
@@ -151,10 +159,9 @@ bool CharacterGridTarget::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

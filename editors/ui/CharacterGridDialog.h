@@ -29,8 +29,7 @@ struct CharacterGridTexts {
 class CharacterGridDialog : public ControlDialog {
     Q_OBJECT
 public:
-    CharacterGridDialog(char* store, std::size_t capacity, const CharacterGridTexts& texts,
-                        QWidget* parent = nullptr);
+    CharacterGridDialog(char* store, std::size_t capacity, const CharacterGridTexts& texts, QWidget* parent = nullptr);
     ~CharacterGridDialog() override;
 
     static std::span<const ControlSpec> Controls();
@@ -84,4 +83,4 @@ private:
     bool picking_ = false;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -16,12 +16,14 @@ constexpr int kCells = CharacterPicker::kSide + 1;  // with the header row and c
 const QColor kBackground(192, 192, 192);
 const QColor kCellLines(196, 196, 196);
 
-QString HexByte(int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); }
+QString HexByte(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
 
-} // namespace
+}  // namespace
 
-CharacterGridWidget::CharacterGridWidget(CharacterPicker& picker, QWidget* parent)
-    : QWidget(parent), picker_(picker)
+CharacterGridWidget::CharacterGridWidget(CharacterPicker& picker, QWidget* parent) : QWidget(parent), picker_(picker)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Character grid"));
@@ -94,8 +96,7 @@ bool CharacterGridWidget::event(QEvent* event)
         const auto* help = static_cast<QHelpEvent*>(event);
         const auto code = GridCodeAt(help->pos().x(), help->pos().y(), width(), height());
         if (code)
-            QToolTip::showText(help->globalPos(), QString::fromLatin1(CharacterCodeTip(*code)), this,
-                               CellRect(*code));
+            QToolTip::showText(help->globalPos(), QString::fromLatin1(CharacterCodeTip(*code)), this, CellRect(*code));
         else
             QToolTip::hideText();
         return true;
@@ -122,15 +123,12 @@ void CharacterGridWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down: picker_.Move(0, 1); break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
-        Pick(picker_.PickCurrent());
-        return;
+    case Qt::Key_Space: Pick(picker_.PickCurrent()); return;
     case Qt::Key_Backspace:
         if (picker_.RemoveLast())
             emit CodesChanged();
         return;
-    default:
-        return QWidget::keyPressEvent(event);
+    default: return QWidget::keyPressEvent(event);
     }
     CurrentMoved();
 }
@@ -149,4 +147,4 @@ void CharacterGridWidget::CurrentMoved()
     update();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

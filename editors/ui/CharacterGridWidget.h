@@ -41,4 +41,4 @@ private:
     CharacterPicker& picker_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -44,7 +44,7 @@ std::vector<ControlSpec> BuildControls()
     return c;
 }
 
-} // namespace
+}  // namespace
 
 std::span<const ControlSpec> CodeIdDialog::Controls()
 {
@@ -115,4 +115,4 @@ void CodeIdDialog::accept()
     ControlDialog::accept();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

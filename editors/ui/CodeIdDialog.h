@@ -41,4 +41,4 @@ private:
     std::array<CharacterGridTarget*, kCodeIdCount> targets_{};
 };
 
-} // namespace kestrin
+}  // namespace kestrin

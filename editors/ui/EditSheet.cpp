@@ -27,8 +27,7 @@ namespace kestrin {
 
 namespace {
 
-template <typename Page>
-EditSheetPage* MakePage(EditSheetContext& context, QWidget* parent)
+template <typename Page> EditSheetPage* MakePage(EditSheetContext& context, QWidget* parent)
 {
     return new Page(context, parent);
 }
@@ -45,15 +44,16 @@ constexpr std::array<EditSheetPageEntry, 6> kPages = {{
 QString CaptionText(const AppState& state, const TextCodec& codec)
 {
     const EditSheetCaption caption = EditSheetCaptionFor(state.catalogue, state.currentFilePath);
-    const QString file = caption.fileIsPath
-        ? FileNameForDisplay(caption.file)
-        : codec.ToQt(caption.file);
+    const QString file = caption.fileIsPath ? FileNameForDisplay(caption.file) : codec.ToQt(caption.file);
     return (codec.ToQt(caption.head) + file + codec.ToQt(caption.tail)).left(EditSheetCaption::kMaxLength);
 }
 
-} // namespace
+}  // namespace
 
-std::span<const EditSheetPageEntry> EditSheetPages() { return kPages; }
+std::span<const EditSheetPageEntry> EditSheetPages()
+{
+    return kPages;
+}
 
 EditSheet::EditSheet(EditSheetContext& context, QWidget* parent)
     : QDialog(parent), context_(context), tabs_(new QTabWidget(this)),
@@ -73,8 +73,8 @@ EditSheet::EditSheet(EditSheetContext& context, QWidget* parent)
         auto* holder = new QWidget(tabs_);
         auto* holderLayout = new QVBoxLayout(holder);
         holderLayout->setContentsMargins(0, 0, 0, 0);
-        const QString title = language ? context.codec.ToQt(catalogue.Slot(entry.titleSlot))
-                                       : QString::fromLatin1(entry.title);
+        const QString title =
+            language ? context.codec.ToQt(catalogue.Slot(entry.titleSlot)) : QString::fromLatin1(entry.title);
         tabs_->addTab(holder, title);
         pages_.push_back(nullptr);
     }
@@ -177,10 +177,19 @@ EditSheetPage* EditSheet::page(int index) const
     return pages_[static_cast<std::size_t>(index)];
 }
 
-FormPage* EditSheet::formPage() const { return qobject_cast<FormPage*>(page(0)); }
+FormPage* EditSheet::formPage() const
+{
+    return qobject_cast<FormPage*>(page(0));
+}
 
-QPushButton* EditSheet::okButton() const { return buttons_->button(QDialogButtonBox::Ok); }
-QPushButton* EditSheet::cancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
+QPushButton* EditSheet::okButton() const
+{
+    return buttons_->button(QDialogButtonBox::Ok);
+}
+QPushButton* EditSheet::cancelButton() const
+{
+    return buttons_->button(QDialogButtonBox::Cancel);
+}
 
 void EditSheet::accept()
 {
@@ -213,4 +222,4 @@ bool RunEditSheet(QWidget* parent, AppState& state, const TextCodec& codec,
     return true;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -94,4 +94,4 @@ bool RunEditSheet(QWidget* parent, AppState& state, const TextCodec& codec,
                   const std::function<void(int utilityCount)>& committed, Prompter* prompter = nullptr,
                   const PicturePreview* picture = nullptr);
 
-} // namespace kestrin
+}  // namespace kestrin

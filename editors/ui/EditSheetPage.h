@@ -50,4 +50,4 @@ public:
     }
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -76,21 +76,40 @@ constexpr std::array<ControlSpec, 13> kLookupControls = {{
 
 // The boxes and what is behind each.
 constexpr std::array<std::pair<int, Box>, 8> kFieldBoxes = {{
-    {101, Box::FixedLength}, {102, Box::Initial}, {103, Box::Prefix}, {104, Box::Suffix},
-    {105, Box::ShowMark}, {106, Box::Partial}, {107, Box::Leading}, {108, Box::CheckDigit},
+    {101, Box::FixedLength},
+    {102, Box::Initial},
+    {103, Box::Prefix},
+    {104, Box::Suffix},
+    {105, Box::ShowMark},
+    {106, Box::Partial},
+    {107, Box::Leading},
+    {108, Box::CheckDigit},
 }};
 constexpr std::array<std::pair<int, Box>, 4> kLookupBoxes = {{
-    {101, Box::Initial}, {102, Box::FixedLength}, {103, Box::Prefix}, {104, Box::Suffix},
+    {101, Box::Initial},
+    {102, Box::FixedLength},
+    {103, Box::Prefix},
+    {104, Box::Suffix},
 }};
 
 // Each edit and list with the label or box that names it.
 constexpr std::array<std::pair<int, int>, 12> kFieldNames = {{
-    {301, 101}, {401, 903}, {302, 102}, {303, 103}, {304, 104}, {305, 105},
-    {404, 908}, {306, 905}, {307, 906}, {308, 107}, {402, 108}, {403, 907},
+    {301, 101},
+    {401, 903},
+    {302, 102},
+    {303, 103},
+    {304, 104},
+    {305, 105},
+    {404, 908},
+    {306, 905},
+    {307, 906},
+    {308, 107},
+    {402, 108},
+    {403, 907},
 }};
 constexpr std::array<std::pair<int, int>, 4> kLookupNames = {{{301, 102}, {401, 903}, {302, 103}, {303, 104}}};
 
-} // namespace
+}  // namespace
 
 std::span<const ControlSpec> FieldPropertiesDialog::Controls(bool lookup)
 {
@@ -99,16 +118,18 @@ std::span<const ControlSpec> FieldPropertiesDialog::Controls(bool lookup)
     return kFieldControls;
 }
 
-FieldPropertiesDialog::FieldPropertiesDialog(FormRecord& form, int formIndex, int line,
-                                             const CharacterGridTexts& texts, QWidget* parent)
+FieldPropertiesDialog::FieldPropertiesDialog(FormRecord& form, int formIndex, int line, const CharacterGridTexts& texts,
+                                             QWidget* parent)
     : ControlDialog(Controls(form.dataType[line] == TypeLookup), QStringLiteral("Properties"), parent),
       properties_(form, line, form.dataType[line] == TypeLookup), codec_(texts.codec)
 {
     const bool lookup = properties_.Lookup();
     RelabelAndName(texts);
-    for (auto [id, labelId, number] : {std::tuple{kFormNumber, 901, formIndex + 1}, std::tuple{kLineNumber, 902, line + 1}}) {
+    for (auto [id, labelId, number] :
+         {std::tuple{kFormNumber, 901, formIndex + 1}, std::tuple{kLineNumber, 902, line + 1}}) {
         label(id)->setText(QString::number(number));
-        label(id)->setAccessibleName(NameFromLabel(panel()->LabelText(labelId)) + QLatin1Char(' ') + QString::number(number));
+        label(id)->setAccessibleName(NameFromLabel(panel()->LabelText(labelId)) + QLatin1Char(' ') +
+                                     QString::number(number));
     }
 
     const FieldProperties::View& view = properties_.Opened();
@@ -155,8 +176,8 @@ void FieldPropertiesDialog::RelabelAndName(const CharacterGridTexts& texts)
         constexpr int kLabels[] = {901, 902, 903, 101, 102, 103, 104};
         ControlDialog::Relabel(texts.catalogue, texts.codec, 111, kLabels, 112);
     } else {
-        constexpr int kLabels[] = {901, 902, 903, 101, 102, 103, 104, 105, kBarcodeGroup,
-                                   106, 905, 906, 107, 108, 907, 908};
+        constexpr int kLabels[] = {901,           902, 903, 101, 102, 103, 104, 105,
+                                   kBarcodeGroup, 106, 905, 906, 107, 108, 907, 908};
         ControlDialog::Relabel(texts.catalogue, texts.codec, 81, kLabels, 82);
     }
     // A label (not a box) beside an edit or list becomes its buddy too.
@@ -169,11 +190,20 @@ void FieldPropertiesDialog::Show(const FieldProperties::View& view)
 {
     const bool lookup = properties_.Lookup();
     const std::array<std::pair<int, bool>, 8> fieldBoxes = {{
-        {101, view.fixedLengthOn}, {102, view.initialOn}, {103, view.prefixOn}, {104, view.suffixOn},
-        {105, view.showMark}, {106, view.partialOn}, {107, view.leadingOn}, {108, view.checkDigitOn},
+        {101, view.fixedLengthOn},
+        {102, view.initialOn},
+        {103, view.prefixOn},
+        {104, view.suffixOn},
+        {105, view.showMark},
+        {106, view.partialOn},
+        {107, view.leadingOn},
+        {108, view.checkDigitOn},
     }};
     const std::array<std::pair<int, bool>, 4> lookupBoxes = {{
-        {101, view.initialOn}, {102, view.fixedLengthOn}, {103, view.prefixOn}, {104, view.suffixOn},
+        {101, view.initialOn},
+        {102, view.fixedLengthOn},
+        {103, view.prefixOn},
+        {104, view.suffixOn},
     }};
     for (auto [id, on] : lookup ? std::span<const std::pair<int, bool>>(lookupBoxes)
                                 : std::span<const std::pair<int, bool>>(fieldBoxes))
@@ -271,4 +301,4 @@ void FieldPropertiesDialog::reject()
     ControlDialog::reject();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

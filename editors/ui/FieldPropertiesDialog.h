@@ -46,4 +46,4 @@ private:
     CharacterGridTarget* suffix_ = nullptr;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -47,18 +47,28 @@ std::vector<ControlSpec> BuildControls()
 {
     using K = ControlKind;
     std::vector<ControlSpec> c = {
-        {901, K::Label, "Form :", 0, 0},     {kFormList, K::Combo, "", 0, 1, 1, 2},
-        {902, K::Label, "Font :", 0, 3},     {kFontList, K::Combo, "", 0, 4, 1, 3},
+        {901, K::Label, "Form :", 0, 0},
+        {kFormList, K::Combo, "", 0, 1, 1, 2},
+        {902, K::Label, "Font :", 0, 3},
+        {kFontList, K::Combo, "", 0, 4, 1, 3},
         {kTimeStampButton, K::Button, "Time Stamp", 0, 7},
-        {903, K::Label, "Esc  :", 1, 0},     {kEscList, K::Combo, "", 1, 1, 1, 2},
-        {904, K::Label, "Next :", 1, 3},     {kNextList, K::Combo, "", 1, 4, 1, 3},
+        {903, K::Label, "Esc  :", 1, 0},
+        {kEscList, K::Combo, "", 1, 1, 1, 2},
+        {904, K::Label, "Next :", 1, 3},
+        {kNextList, K::Combo, "", 1, 4, 1, 3},
         {kBranchButton, K::Button, "Branch", 1, 7},
-        {905, K::Label, "Lookup :", 2, 0},   {kLookupFileList, K::Combo, "", 2, 1, 1, 2},
-        {906, K::Label, "Record :", 2, 3},   {kRecordList, K::Combo, "", 2, 4, 1, 3},
-        {907, K::Label, "Line", 3, 0},       {908, K::Label, "Data type", 3, 1},
-        {909, K::Label, "Prompt", 3, 2},     {910, K::Label, "Input from", 3, 3},
-        {911, K::Label, "Min length", 3, 4}, {912, K::Label, "Max length", 3, 5},
-        {913, K::Label, "Lookup field", 3, 6}, {914, K::Label, "Properties", 3, 7},
+        {905, K::Label, "Lookup :", 2, 0},
+        {kLookupFileList, K::Combo, "", 2, 1, 1, 2},
+        {906, K::Label, "Record :", 2, 3},
+        {kRecordList, K::Combo, "", 2, 4, 1, 3},
+        {907, K::Label, "Line", 3, 0},
+        {908, K::Label, "Data type", 3, 1},
+        {909, K::Label, "Prompt", 3, 2},
+        {910, K::Label, "Input from", 3, 3},
+        {911, K::Label, "Min length", 3, 4},
+        {912, K::Label, "Max length", 3, 5},
+        {913, K::Label, "Lookup field", 3, 6},
+        {914, K::Label, "Properties", 3, 7},
     };
     static const char* const kLineNumbers[kLineCount] = {"1", "2", "3", "4", "5", "6", "7", "8"};
     for (int i = 0; i < kLineCount; ++i) {
@@ -75,7 +85,7 @@ std::vector<ControlSpec> BuildControls()
     return c;
 }
 
-} // namespace
+}  // namespace
 
 std::span<const ControlSpec> FormPage::Controls()
 {
@@ -160,9 +170,18 @@ FormPage::FormPage(EditSheetContext& context, QWidget* parent)
     Display(work_.ShowForm(0));
 }
 
-QLineEdit* FormPage::edit(int id) const { return panel_->edit(id); }
-QComboBox* FormPage::combo(int id) const { return panel_->combo(id); }
-QPushButton* FormPage::button(int id) const { return panel_->button(id); }
+QLineEdit* FormPage::edit(int id) const
+{
+    return panel_->edit(id);
+}
+QComboBox* FormPage::combo(int id) const
+{
+    return panel_->combo(id);
+}
+QPushButton* FormPage::button(int id) const
+{
+    return panel_->button(id);
+}
 
 int FormPage::LineOf(const QWidget* widget) const
 {
@@ -207,9 +226,9 @@ void FormPage::NameControls()
         const char* english;
     };
     static constexpr Column kColumns[] = {
-        {kDataType, 908, "data type"},           {kPrompt, 909, "prompt"},
-        {kInputSource, 910, "input from"},       {kMinLength, 911, "minimum length"},
-        {kMaxLength, 912, "maximum length"},     {kLookupField, 913, "lookup field"},
+        {kDataType, 908, "data type"},       {kPrompt, 909, "prompt"},
+        {kInputSource, 910, "input from"},   {kMinLength, 911, "minimum length"},
+        {kMaxLength, 912, "maximum length"}, {kLookupField, 913, "lookup field"},
         {kMore, 914, "properties"},
     };
     const bool english = !context_.state.catalogue.LanguageActive();
@@ -346,4 +365,4 @@ PreviewScreen FormPage::PreviewOf(const QWidget* focus) const
     return PreviewScreen::Form(work_.currentForm, LineOf(focus));
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -62,4 +62,4 @@ private:
     ControlPanel* panel_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

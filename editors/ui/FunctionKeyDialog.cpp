@@ -22,21 +22,31 @@ constexpr int kFirstLabel = 901;
 
 constexpr std::array<ControlSpec, 15> kControls = {{
     {kEnable, K::Check, "Enable Function Key Mappings", 0, 0, 1, 2},
-    {901, K::Label, "Function 1 (FN+1)  :", 1, 0}, {401, K::Combo, "", 1, 1},
-    {902, K::Label, "Function 2 (FN+2)  :", 2, 0}, {402, K::Combo, "", 2, 1},
-    {903, K::Label, "Function 3 (FN+3)  :", 3, 0}, {403, K::Combo, "", 3, 1},
-    {904, K::Label, "Function 4 (FN+4)  :", 4, 0}, {404, K::Combo, "", 4, 1},
-    {905, K::Label, "Function 5 (FN+5)  :", 5, 0}, {405, K::Combo, "", 5, 1},
-    {906, K::Label, "Function 6 (FN+6)  :", 6, 0}, {406, K::Combo, "", 6, 1},
-    {907, K::Label, "Function 7 (FN+7)  :", 7, 0}, {407, K::Combo, "", 7, 1},
+    {901, K::Label, "Function 1 (FN+1)  :", 1, 0},
+    {401, K::Combo, "", 1, 1},
+    {902, K::Label, "Function 2 (FN+2)  :", 2, 0},
+    {402, K::Combo, "", 2, 1},
+    {903, K::Label, "Function 3 (FN+3)  :", 3, 0},
+    {403, K::Combo, "", 3, 1},
+    {904, K::Label, "Function 4 (FN+4)  :", 4, 0},
+    {404, K::Combo, "", 4, 1},
+    {905, K::Label, "Function 5 (FN+5)  :", 5, 0},
+    {405, K::Combo, "", 5, 1},
+    {906, K::Label, "Function 6 (FN+6)  :", 6, 0},
+    {406, K::Combo, "", 6, 1},
+    {907, K::Label, "Function 7 (FN+7)  :", 7, 0},
+    {407, K::Combo, "", 7, 1},
 }};
 
-} // namespace
+}  // namespace
 
-std::span<const ControlSpec> FunctionKeyDialog::Controls() { return kControls; }
+std::span<const ControlSpec> FunctionKeyDialog::Controls()
+{
+    return kControls;
+}
 
-FunctionKeyDialog::FunctionKeyDialog(SystemSettings& settingsWork, TextCatalogue& catalogue,
-                                     const TextCodec& codec, QWidget* parent)
+FunctionKeyDialog::FunctionKeyDialog(SystemSettings& settingsWork, TextCatalogue& catalogue, const TextCodec& codec,
+                                     QWidget* parent)
     : ControlDialog(Controls(), QStringLiteral("Function Key Mapping"), parent), settingsWork_(settingsWork)
 {
     if (catalogue.LanguageActive()) {
@@ -69,4 +79,4 @@ void FunctionKeyDialog::accept()
     ControlDialog::accept();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -30,4 +30,4 @@ private:
     SystemSettings& settingsWork_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -38,4 +38,4 @@ void LabelFromSlot(ControlPanel& panel, int id, int slot, const TextCatalogue& c
     panel.SetText(id, codec.ToQt(catalogue.Slot(slot)));
 }
 
-} // namespace kestrin
+}  // namespace kestrin

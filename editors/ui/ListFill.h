@@ -29,4 +29,4 @@ void SelectQuietly(QComboBox* list, int position);
 // empty slot empties the label).
 void LabelFromSlot(ControlPanel& panel, int id, int slot, const TextCatalogue& catalogue, const TextCodec& codec);
 
-} // namespace kestrin
+}  // namespace kestrin

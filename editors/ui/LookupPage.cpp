@@ -13,8 +13,8 @@
 #include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,7 +97,7 @@ QString Latin(const std::string& text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-} // namespace
+}  // namespace
 
 std::span<const ControlSpec> LookupPage::Controls()
 {
@@ -203,12 +203,30 @@ LookupPage::LookupPage(EditSheetContext& context, QWidget* parent)
     Display(work_.ShowLookup(0));
 }
 
-QLineEdit* LookupPage::edit(int id) const { return panel_->edit(id); }
-QComboBox* LookupPage::combo(int id) const { return panel_->combo(id); }
-QCheckBox* LookupPage::check(int id) const { return panel_->check(id); }
-QRadioButton* LookupPage::radio(int id) const { return panel_->radio(id); }
-QPushButton* LookupPage::button(int id) const { return panel_->button(id); }
-QLabel* LookupPage::label(int id) const { return panel_->label(id); }
+QLineEdit* LookupPage::edit(int id) const
+{
+    return panel_->edit(id);
+}
+QComboBox* LookupPage::combo(int id) const
+{
+    return panel_->combo(id);
+}
+QCheckBox* LookupPage::check(int id) const
+{
+    return panel_->check(id);
+}
+QRadioButton* LookupPage::radio(int id) const
+{
+    return panel_->radio(id);
+}
+QPushButton* LookupPage::button(int id) const
+{
+    return panel_->button(id);
+}
+QLabel* LookupPage::label(int id) const
+{
+    return panel_->label(id);
+}
 
 void LookupPage::Relabel()
 {
@@ -273,9 +291,8 @@ void LookupPage::ShowMode(bool delimiterMode)
 {
     radio(delimiterMode ? kDelimited : kFixedLength)->setChecked(true);
     const TextCatalogue& catalogue = context_.state.catalogue;
-    const QString text = catalogue.LanguageActive()
-        ? context_.codec.ToQt(catalogue.Slot(delimiterMode ? 264 : 263))
-        : QString::fromLatin1(delimiterMode ? kMaxLengthText : kLengthText);
+    const QString text = catalogue.LanguageActive() ? context_.codec.ToQt(catalogue.Slot(delimiterMode ? 264 : 263))
+                                                    : QString::fromLatin1(delimiterMode ? kMaxLengthText : kLengthText);
     panel_->SetText(kLengthHeading, text);
     NameControls();
 }
@@ -368,4 +385,4 @@ PreviewScreen LookupPage::PreviewOf(const QWidget* focus) const
     return {PreviewScreen::Kind::Utilities};
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -65,4 +65,4 @@ private:
     QButtonGroup* keys_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

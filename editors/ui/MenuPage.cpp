@@ -63,8 +63,7 @@ std::vector<ControlSpec> BuildControls()
         {kItemNameHeading, K::Label, "Item Name", 4, 1},
         {kNextHeading, K::Label, "Next :", 4, 2},
     };
-    static const char* const kRowLabels[kItemCount] = {"#1", "#2", "#3", "#4", "#5",
-                                                       "#6", "#7", "#8", "#9", "#10"};
+    static const char* const kRowLabels[kItemCount] = {"#1", "#2", "#3", "#4", "#5", "#6", "#7", "#8", "#9", "#10"};
     for (int k = 0; k < kItemCount; ++k) {
         const int row = kFirstItemRow + k;
         c.push_back({0, K::Label, kRowLabels[k], row, 0});
@@ -77,7 +76,7 @@ std::vector<ControlSpec> BuildControls()
     return c;
 }
 
-} // namespace
+}  // namespace
 
 std::span<const ControlSpec> MenuPage::Controls()
 {
@@ -147,10 +146,22 @@ MenuPage::MenuPage(EditSheetContext& context, QWidget* parent)
     Display(work_.ShowMenu(0));
 }
 
-QLineEdit* MenuPage::edit(int id) const { return panel_->edit(id); }
-QComboBox* MenuPage::combo(int id) const { return panel_->combo(id); }
-QCheckBox* MenuPage::check(int id) const { return panel_->check(id); }
-QPushButton* MenuPage::button(int id) const { return panel_->button(id); }
+QLineEdit* MenuPage::edit(int id) const
+{
+    return panel_->edit(id);
+}
+QComboBox* MenuPage::combo(int id) const
+{
+    return panel_->combo(id);
+}
+QCheckBox* MenuPage::check(int id) const
+{
+    return panel_->check(id);
+}
+QPushButton* MenuPage::button(int id) const
+{
+    return panel_->button(id);
+}
 
 void MenuPage::Relabel()
 {
@@ -254,4 +265,4 @@ PreviewScreen MenuPage::PreviewOf(const QWidget* focus) const
     return PreviewScreen::Menu(work_.currentMenu);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -54,4 +54,4 @@ private:
     ControlPanel* panel_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -55,4 +55,4 @@ QString NameFromLabel(const QString& label)
     return name;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

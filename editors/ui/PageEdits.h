@@ -35,4 +35,4 @@ void NameControl(QWidget* control, const QString& name, QLabel* label = nullptr)
 // that end it ("Font :" names "Font").
 QString NameFromLabel(const QString& label);
 
-} // namespace kestrin
+}  // namespace kestrin

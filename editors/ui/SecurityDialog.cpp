@@ -43,9 +43,12 @@ constexpr std::array<ControlSpec, 18> kControls = {{
     {115, K::Check, "Warning Beep", 8, 1, 1, 1, kGroup},
 }};
 
-} // namespace
+}  // namespace
 
-std::span<const ControlSpec> SecurityDialog::Controls() { return kControls; }
+std::span<const ControlSpec> SecurityDialog::Controls()
+{
+    return kControls;
+}
 
 SecurityDialog::SecurityDialog(SystemSettings& settingsWork, TextCatalogue& catalogue, const TextCodec& codec,
                                Prompter* prompter, QWidget* parent)
@@ -107,4 +110,4 @@ void SecurityDialog::accept()
     ControlDialog::accept();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

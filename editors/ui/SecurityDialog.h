@@ -18,8 +18,8 @@ class SecurityDialog : public ControlDialog {
     Q_OBJECT
 public:
     // `prompter` shows the two warnings; null: message boxes of its own.
-    SecurityDialog(SystemSettings& settingsWork, TextCatalogue& catalogue, const TextCodec& codec,
-                   Prompter* prompter, QWidget* parent = nullptr);
+    SecurityDialog(SystemSettings& settingsWork, TextCatalogue& catalogue, const TextCodec& codec, Prompter* prompter,
+                   QWidget* parent = nullptr);
 
     static std::span<const ControlSpec> Controls();
 
@@ -38,4 +38,4 @@ private:
     Prompter* prompter_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -110,12 +110,14 @@ const std::array<ListSpec, 10> kLists = {{
     {410, &BeepItems, 916, &SettingsWorkTable::SetWarningBeep, &SystemSettings::warningBeep},
 }};
 
-} // namespace
+}  // namespace
 
-std::span<const ControlSpec> SettingsPage::Controls() { return kControls; }
+std::span<const ControlSpec> SettingsPage::Controls()
+{
+    return kControls;
+}
 
-SettingsPage::SettingsPage(EditSheetContext& context, QWidget* parent)
-    : EditSheetPage(parent), context_(context)
+SettingsPage::SettingsPage(EditSheetContext& context, QWidget* parent) : EditSheetPage(parent), context_(context)
 {
     auto* box = new QGroupBox(QStringLiteral("System initial settings"), this);
     panel_ = new ControlPanel(Controls(), box);
@@ -173,10 +175,22 @@ SettingsPage::SettingsPage(EditSheetContext& context, QWidget* parent)
     Display();
 }
 
-QLineEdit* SettingsPage::edit(int id) const { return panel_->edit(id); }
-QComboBox* SettingsPage::combo(int id) const { return panel_->combo(id); }
-QPushButton* SettingsPage::button(int id) const { return panel_->button(id); }
-QRadioButton* SettingsPage::radio(int id) const { return panel_->radio(id); }
+QLineEdit* SettingsPage::edit(int id) const
+{
+    return panel_->edit(id);
+}
+QComboBox* SettingsPage::combo(int id) const
+{
+    return panel_->combo(id);
+}
+QPushButton* SettingsPage::button(int id) const
+{
+    return panel_->button(id);
+}
+QRadioButton* SettingsPage::radio(int id) const
+{
+    return panel_->radio(id);
+}
 
 void SettingsPage::Relabel()
 {
@@ -185,9 +199,9 @@ void SettingsPage::Relabel()
         return;
     const TextCodec& codec = context_.codec;
     const std::pair<int, int> relabels[] = {
-        {901, 602}, {902, 603}, {904, 605}, {907, 606}, {908, 607}, {909, 608}, {910, 609},
-        {911, 610}, {912, 611}, {kStayOnLcd, 612}, {kPressAnyKey, 613}, {913, 614},
-        {kWedge, 629}, {kReset, 630}, {kFunctionKeys, 631},
+        {901, 602},          {902, 603}, {904, 605},    {907, 606},    {908, 607},
+        {909, 608},          {910, 609}, {911, 610},    {912, 611},    {kStayOnLcd, 612},
+        {kPressAnyKey, 613}, {913, 614}, {kWedge, 629}, {kReset, 630}, {kFunctionKeys, 631},
     };
     for (auto [id, slot] : relabels)
         LabelFromSlot(*panel_, id, slot, catalogue, codec);
@@ -203,8 +217,7 @@ void SettingsPage::NameControls()
     for (const ListSpec& list : kLists)
         NameControl(combo(list.id), name(list.labelId), panel_->label(list.labelId));
     NameControl(edit(kUploadPhone), name(901) + QStringLiteral(" phone number"), panel_->label(kUploadPhoneIcon));
-    NameControl(edit(kDownloadPhone), name(902) + QStringLiteral(" phone number"),
-                panel_->label(kDownloadPhoneIcon));
+    NameControl(edit(kDownloadPhone), name(902) + QStringLiteral(" phone number"), panel_->label(kDownloadPhoneIcon));
     const auto both = [&name](int first, int second) {
         return (name(first) + QLatin1Char(' ') + name(second)).trimmed();
     };
@@ -330,11 +343,14 @@ void SettingsPage::OpenFunctionKeys()
     dialog.exec();
 }
 
-void SettingsPage::Commit() { work_.Commit(context_.state.project); }
+void SettingsPage::Commit()
+{
+    work_.Commit(context_.state.project);
+}
 
 void SettingsPage::WriteDraft(Project& draft) const
 {
     work_.Commit(draft);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

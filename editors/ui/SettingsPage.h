@@ -61,4 +61,4 @@ private:
     ControlPanel* panel_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -43,14 +43,16 @@ constexpr std::array<ControlSpec, 18> kControls = {{
     {302, K::Edit, "", 3, 1, 1, 1, kTimeGroup},
 }};
 
-} // namespace
+}  // namespace
 
-std::span<const ControlSpec> StampDialog::Controls() { return kControls; }
+std::span<const ControlSpec> StampDialog::Controls()
+{
+    return kControls;
+}
 
 StampDialog::StampDialog(FormRecord& form, TextCatalogue& catalogue, const TextCodec& codec, QWidget* parent)
-    : ControlDialog(Controls(), QStringLiteral("Date & Time Stamp settings"), parent), form_(form),
-      backup_(form), catalogue_(catalogue), codec_(codec),
-      datePrefix_(kDateHeadingPrefix), timePrefix_(kTimeHeadingPrefix)
+    : ControlDialog(Controls(), QStringLiteral("Date & Time Stamp settings"), parent), form_(form), backup_(form),
+      catalogue_(catalogue), codec_(codec), datePrefix_(kDateHeadingPrefix), timePrefix_(kTimeHeadingPrefix)
 {
     if (catalogue.LanguageActive()) {
         constexpr int kFirst[] = {901, 101};
@@ -74,9 +76,15 @@ StampDialog::StampDialog(FormRecord& form, TextCatalogue& catalogue, const TextC
     }
 
     const std::array<std::pair<int, Byte*>, 9> boxes = {{
-        {101, &form_.stampSplit}, {102, &form_.stampYear}, {103, &form_.stampMonth},
-        {104, &form_.stampDay}, {105, &form_.dateSeparatorOn}, {106, &form_.stampHour},
-        {107, &form_.stampMinute}, {108, &form_.stampSecond}, {109, &form_.timeSeparatorOn},
+        {101, &form_.stampSplit},
+        {102, &form_.stampYear},
+        {103, &form_.stampMonth},
+        {104, &form_.stampDay},
+        {105, &form_.dateSeparatorOn},
+        {106, &form_.stampHour},
+        {107, &form_.stampMinute},
+        {108, &form_.stampSecond},
+        {109, &form_.timeSeparatorOn},
     }};
     for (auto [id, flag] : boxes) {
         QCheckBox* box = check(id);
@@ -112,8 +120,14 @@ StampDialog::StampDialog(FormRecord& form, TextCatalogue& catalogue, const TextC
     RefreshTime();
 }
 
-QString StampDialog::DateHeadingText() const { return panel()->group(kDateGroup)->title(); }
-QString StampDialog::TimeHeadingText() const { return panel()->group(kTimeGroup)->title(); }
+QString StampDialog::DateHeadingText() const
+{
+    return panel()->group(kDateGroup)->title();
+}
+QString StampDialog::TimeHeadingText() const
+{
+    return panel()->group(kTimeGroup)->title();
+}
 
 void StampDialog::RefreshDate()
 {
@@ -128,7 +142,7 @@ void StampDialog::RefreshTime()
 void StampDialog::OnSeparatorChanged(int editId)
 {
     QLineEdit* e = edit(editId);
-    char (&field)[2] = editId == 301 ? form_.dateSeparator : form_.timeSeparator;
+    char(&field)[2] = editId == 301 ? form_.dateSeparator : form_.timeSeparator;
     const QString shown = codec_.ToQt(TypeSeparator(field, codec_.FromQt(e->text())));
     if (shown != e->text()) {
         const QSignalBlocker quiet(e);
@@ -156,4 +170,4 @@ void StampDialog::NameControls()
     NameControl(edit(302), NameFromLabel(codec_.ToQt(timePrefix_)) + QLatin1Char(' ') + name(109));
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -40,4 +40,4 @@ private:
     std::string timePrefix_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

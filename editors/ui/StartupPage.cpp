@@ -76,7 +76,7 @@ std::vector<ControlSpec> BuildControls()
     return c;
 }
 
-} // namespace
+}  // namespace
 
 std::span<const ControlSpec> StartupPage::Controls()
 {
@@ -85,8 +85,8 @@ std::span<const ControlSpec> StartupPage::Controls()
 }
 
 StartupPage::StartupPage(EditSheetContext& context, QWidget* parent)
-    : EditSheetPage(parent), context_(context),
-      work_(FreshPromptWork(context), context.state.textDefaults), panel_(new ControlPanel(Controls(), this))
+    : EditSheetPage(parent), context_(context), work_(FreshPromptWork(context), context.state.textDefaults),
+      panel_(new ControlPanel(Controls(), this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,11 +147,26 @@ StartupPage::StartupPage(EditSheetContext& context, QWidget* parent)
     ShowCategory(0);
 }
 
-QLineEdit* StartupPage::edit(int id) const { return panel_->edit(id); }
-QComboBox* StartupPage::combo(int id) const { return panel_->combo(id); }
-QPushButton* StartupPage::button(int id) const { return panel_->button(id); }
-QCheckBox* StartupPage::check(int id) const { return panel_->check(id); }
-QLabel* StartupPage::label(int id) const { return panel_->label(id); }
+QLineEdit* StartupPage::edit(int id) const
+{
+    return panel_->edit(id);
+}
+QComboBox* StartupPage::combo(int id) const
+{
+    return panel_->combo(id);
+}
+QPushButton* StartupPage::button(int id) const
+{
+    return panel_->button(id);
+}
+QCheckBox* StartupPage::check(int id) const
+{
+    return panel_->check(id);
+}
+QLabel* StartupPage::label(int id) const
+{
+    return panel_->label(id);
+}
 
 void StartupPage::Relabel()
 {
@@ -159,7 +174,7 @@ void StartupPage::Relabel()
     if (!catalogue.LanguageActive())
         return;
     const std::pair<int, int> relabels[] = {
-        {901, 702}, {902, 703}, {903, 704}, {904, 705}, {905, 706},
+        {901, 702},        {902, 703},    {903, 704},     {904, 705}, {905, 706},
         {kLargeFont, 707}, {kReset, 708}, {kImport, 709}, {906, 710},
     };
     for (auto [id, slot] : relabels)
@@ -303,7 +318,10 @@ void StartupPage::OnReset()
     ShowCategory(0);
 }
 
-void StartupPage::Commit() { work_.Apply(context_.state.project); }
+void StartupPage::Commit()
+{
+    work_.Apply(context_.state.project);
+}
 
 void StartupPage::WriteDraft(Project& draft) const
 {
@@ -316,4 +334,4 @@ PreviewScreen StartupPage::PreviewOf(const QWidget* focus) const
     return PromptCategoryScreen(work_.category);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -28,7 +28,7 @@ std::vector<ControlSpec> BuildControls(const SymbologyDialogSpec& dialogSpec)
     std::vector<ControlSpec> c;
     std::map<int, int> rows;  // next row of each group box; 0 is the dialog itself
     for (const SymbologyControl& control : dialogSpec.controls) {
-        const ControlKind kind = control.kind == Kind::Group ? ControlKind::Group
+        const ControlKind kind = control.kind == Kind::Group   ? ControlKind::Group
                                  : control.kind == Kind::Check ? ControlKind::Check
                                                                : ControlKind::Radio;
         c.push_back({control.id, kind, control.text, rows[control.group]++, 0, 1, 2, control.group});
@@ -43,12 +43,12 @@ std::vector<ControlSpec> BuildControls(const SymbologyDialogSpec& dialogSpec)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 SymbologyDialog::SymbologyDialog(const SymbologyDialogSpec& dialogSpec, AppState& state, const TextCodec& codec,
                                  QWidget* parent)
-    : ControlDialog(BuildControls(dialogSpec), QString::fromLatin1(dialogSpec.caption), parent), state_(state), codec_(codec),
-      work_(dialogSpec, state.project.barcode)
+    : ControlDialog(BuildControls(dialogSpec), QString::fromLatin1(dialogSpec.caption), parent), state_(state),
+      codec_(codec), work_(dialogSpec, state.project.barcode)
 {
     const TextCatalogue& catalogue = state.catalogue;
     if (catalogue.LanguageActive()) {
@@ -65,7 +65,8 @@ SymbologyDialog::SymbologyDialog(const SymbologyDialogSpec& dialogSpec, AppState
     for (const SymbologyControl& control : dialogSpec.controls) {
         if (control.kind == Kind::Check) {
             QCheckBox* box = check(control.id);
-            connect(box, &QCheckBox::clicked, this, [this, box, id = control.id] { box->setChecked(work_.Toggle(id)); });
+            connect(box, &QCheckBox::clicked, this,
+                    [this, box, id = control.id] { box->setChecked(work_.Toggle(id)); });
         } else if (control.kind == Kind::Radio) {
             QRadioButton* r = radio(control.id);
             r->setAutoExclusive(false);
@@ -81,7 +82,8 @@ SymbologyDialog::SymbologyDialog(const SymbologyDialogSpec& dialogSpec, AppState
 
     if (dialogSpec.lengths) {
         const int width = fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16;
-        for (auto [id, text] : {std::pair{L::kUpperBox, work_.UpperText()}, std::pair{L::kLowerBox, work_.LowerText()}}) {
+        for (auto [id, text] :
+             {std::pair{L::kUpperBox, work_.UpperText()}, std::pair{L::kLowerBox, work_.LowerText()}}) {
             QLineEdit* e = edit(id);
             const QSignalBlocker quiet(e);
             e->setText(QString::fromLatin1(text.c_str()));
@@ -119,8 +121,10 @@ void SymbologyDialog::ShowLengthLabels()
     }
     label(L::kUpperLabel)->setText(upper);
     label(L::kLowerLabel)->setText(lower);
-    NameControl(edit(L::kUpperBox), upper.trimmed().isEmpty() ? upperName : NameFromLabel(upper), label(L::kUpperLabel));
-    NameControl(edit(L::kLowerBox), lower.trimmed().isEmpty() ? lowerName : NameFromLabel(lower), label(L::kLowerLabel));
+    NameControl(edit(L::kUpperBox), upper.trimmed().isEmpty() ? upperName : NameFromLabel(upper),
+                label(L::kUpperLabel));
+    NameControl(edit(L::kLowerBox), lower.trimmed().isEmpty() ? lowerName : NameFromLabel(lower),
+                label(L::kLowerLabel));
 }
 
 void SymbologyDialog::OnLengthChanged(int boxId)
@@ -141,4 +145,4 @@ void SymbologyDialog::accept()
     ControlDialog::accept();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -37,4 +37,4 @@ private:
     std::vector<QString> lengthLabels_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

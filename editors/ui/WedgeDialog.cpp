@@ -67,19 +67,28 @@ int Checked(const ControlDialog& dialog, int first)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
-std::span<const ControlSpec> WedgeDialog::Controls() { return kControls; }
+std::span<const ControlSpec> WedgeDialog::Controls()
+{
+    return kControls;
+}
 
 WedgeDialog::WedgeDialog(const WedgeSettings& wedgeWork, TextCatalogue& catalogue, const TextCodec& codec,
                          QWidget* parent)
-    : ControlDialog(Controls(), QStringLiteral("Keyboard Wedge Settings"), parent), wedge_(wedgeWork),
-      codec_(codec)
+    : ControlDialog(Controls(), QStringLiteral("Keyboard Wedge Settings"), parent), wedge_(wedgeWork), codec_(codec)
 {
     if (catalogue.LanguageActive()) {
-        constexpr int kLabels[] = {901, 902, 903, 904, 905, kNumericKeypad, kAddCrLf,
-                                   kDigitsGroup, 151, 152, 153, kLockTypeGroup, 154, 155, 156,
-                                   kCapsLockGroup, 157, 158, 159};
+        constexpr int kLabels[] = {901,      902,
+                                   903,      904,
+                                   905,      kNumericKeypad,
+                                   kAddCrLf, kDigitsGroup,
+                                   151,      152,
+                                   153,      kLockTypeGroup,
+                                   154,      155,
+                                   156,      kCapsLockGroup,
+                                   157,      158,
+                                   159};
         Relabel(catalogue, codec, 1641, kLabels, 1642);
     }
     const auto name = [this](int labelId) { return NameFromLabel(panel()->LabelText(labelId)); };
@@ -135,4 +144,4 @@ WedgeSettings WedgeDialog::Result() const
     return result;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

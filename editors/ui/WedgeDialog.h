@@ -31,4 +31,4 @@ private:
     const TextCodec& codec_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

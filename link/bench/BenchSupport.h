@@ -64,4 +64,4 @@ inline bool TakeRunsOrTool(const QStringList& args, int& i, int& runs, QString& 
     return true;
 }
 
-} // namespace kestrin::bench
+}  // namespace kestrin::bench

@@ -84,16 +84,17 @@ Run Receive(const QString& tool, const QTemporaryDir& dir, const QString& record
 {
     static int next = 0;
     const QString link = dir.filePath(QStringLiteral("tty%1").arg(next++));
-    QStringList standInArgs{QStringLiteral("standin"), QStringLiteral("--records"), records, QStringLiteral("--once"),
-                            QStringLiteral("--link"), link, QStringLiteral("--baud"), QString::number(baud)};
+    QStringList standInArgs{QStringLiteral("standin"), QStringLiteral("--records"), records,
+                            QStringLiteral("--once"),  QStringLiteral("--link"),    link,
+                            QStringLiteral("--baud"),  QString::number(baud)};
     if (paced)
         standInArgs << QStringLiteral("--pace");
     QProcess standIn;
     standIn.start(tool, standInArgs);
     for (int waited = 0; !QFile::exists(link) && waited < 500; ++waited)
         QThread::msleep(10);
-    QStringList args{QStringLiteral("receive"), QStringLiteral("--port"), link, QStringLiteral("--baud"),
-                     QString::number(baud), QStringLiteral("--program-folder"), dir.path()};
+    QStringList args{QStringLiteral("receive"), QStringLiteral("--port"),           link,      QStringLiteral("--baud"),
+                     QString::number(baud),     QStringLiteral("--program-folder"), dir.path()};
     if (into.startsWith(QLatin1String("sqlite:")) || into.startsWith(QLatin1String("postgresql:")))
         args << QStringLiteral("--into") << into << QStringLiteral("--project") << project;
     else
@@ -125,7 +126,7 @@ bool WriteRecords(const QString& path, int count)
     return file.write(block) == block.size() && file.flush();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

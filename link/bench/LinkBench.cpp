@@ -51,12 +51,11 @@ namespace {
 constexpr int kRecords = 1000;
 constexpr int kLookupLines = 300;
 
-const char kUsage[] =
-    "usage: kestrin-link-bench [--runs N] [--baud BPS[,BPS...]] [--tool PATH] [--via-tool]\n"
-    "  --runs N    runs of each exchange at each speed (default 3)\n"
-    "  --baud      the speeds the stand-in paces at (default 115200)\n"
-    "  --tool      kestrin-tool to run the stand-in with (default: beside this program)\n"
-    "  --via-tool  each paced exchange once more with kestrin-tool as the PC\n";
+const char kUsage[] = "usage: kestrin-link-bench [--runs N] [--baud BPS[,BPS...]] [--tool PATH] [--via-tool]\n"
+                      "  --runs N    runs of each exchange at each speed (default 3)\n"
+                      "  --baud      the speeds the stand-in paces at (default 115200)\n"
+                      "  --tool      kestrin-tool to run the stand-in with (default: beside this program)\n"
+                      "  --via-tool  each paced exchange once more with kestrin-tool as the PC\n";
 
 // Counts the bytes that cross the line.
 class CountingPort final : public Port {
@@ -107,8 +106,8 @@ struct Figures {
     double seconds = 0;
     std::size_t bytes = 0;
     bool ok = false;
-    std::string sends;        // how late the stand-in's sends went out, when paced
-    double lateSeconds = 0;   // all of it
+    std::string sends;       // how late the stand-in's sends went out, when paced
+    double lateSeconds = 0;  // all of it
 };
 
 // The line "paced at B bit/s: N bytes both ways in S s, ...; ... in all T us".
@@ -142,8 +141,7 @@ Figures Run(const QString& tool, const Exchange& exchange, int baud, bool viaToo
         std::fprintf(stderr, "cannot start %s\n", qPrintable(tool));
         return f;
     }
-    while (!standIn.canReadLine() && standIn.waitForReadyRead(5000)) {
-    }
+    while (!standIn.canReadLine() && standIn.waitForReadyRead(5000)) {}
     const std::string device = QString::fromLocal8Bit(standIn.readLine()).trimmed().toStdString();
     if (viaTool) {
         QProcess pc;
@@ -240,7 +238,7 @@ Figures Floor(int turns, std::size_t ask, std::size_t answer, int baud)
     return f;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -279,11 +277,18 @@ int main(int argc, char* argv[])
         if (!records.open(QIODevice::WriteOnly))
             return 1;
         for (int i = 0; i < kRecords; ++i)
-            records.write(QStringLiteral("ITEM%1;%2\n").arg(i, 6, 10, QLatin1Char('0')).arg(i * 7, 8, 10, QLatin1Char('0')).toLatin1());
+            records.write(QStringLiteral("ITEM%1;%2\n")
+                              .arg(i, 6, 10, QLatin1Char('0'))
+                              .arg(i * 7, 8, 10, QLatin1Char('0'))
+                              .toLatin1());
     }
     std::string lookup;
     for (int i = 0; i < kLookupLines; ++i)
-        lookup += QStringLiteral("%1;Article number %2;shelf %3\r\n").arg(i, 6, 10, QLatin1Char('0')).arg(i).arg(i % 40).toStdString();
+        lookup += QStringLiteral("%1;Article number %2;shelf %3\r\n")
+                      .arg(i, 6, 10, QLatin1Char('0'))
+                      .arg(i)
+                      .arg(i % 40)
+                      .toStdString();
     // kestrin-tool's files for the same exchanges, and a program folder of its own.
     const QString projectPath = dir.filePath(QStringLiteral("bench.KPR"));
     const QString lookupPath = dir.filePath(QStringLiteral("lookup.txt"));
@@ -297,25 +302,34 @@ int main(int argc, char* argv[])
     }
 
     const std::vector<Exchange> exchanges{
-        {"application, 200 frames", {QStringLiteral("--expect"), QStringLiteral("app")},
+        {"application, 200 frames",
+         {QStringLiteral("--expect"), QStringLiteral("app")},
          [&](Port& port, Clock& clock) {
              return Handshake(port, clock) &&
                     SendApplication(port, clock, image, DownloadOptions{}, [](int) {}) == SendResult::Done;
          },
-         QStringList{QStringLiteral("download"), projectPath} + folder, kImageBlockCount, false},
-        {"lookup file, 300 lines", {QStringLiteral("--expect"), QStringLiteral("lookup")},
+         QStringList{QStringLiteral("download"), projectPath} + folder,
+         kImageBlockCount,
+         false},
+        {"lookup file, 300 lines",
+         {QStringLiteral("--expect"), QStringLiteral("lookup")},
          [&](Port& port, Clock& clock) {
              return Handshake(port, clock) &&
                     SendLookup(port, clock, lookup, DownloadOptions{}, [](int) {}) == SendResult::Done;
          },
-         QStringList{QStringLiteral("lookup"), lookupPath} + folder, kLookupLines, false},
-        {"receive, 1000 records", {QStringLiteral("--records"), recordsPath},
+         QStringList{QStringLiteral("lookup"), lookupPath} + folder,
+         kLookupLines,
+         false},
+        {"receive, 1000 records",
+         {QStringLiteral("--records"), recordsPath},
          [&](Port& port, Clock& clock) {
              CountingSink sink;
              return Connect(port, clock) == ConnectResult::Connected &&
                     ReceiveRecords(port, clock, sink, [](int) {}).count == kRecords;
          },
-         QStringList{QStringLiteral("receive"), receivedPath, QStringLiteral("--force")} + folder, kRecords, true},
+         QStringList{QStringLiteral("receive"), receivedPath, QStringLiteral("--force")} + folder,
+         kRecords,
+         true},
     };
 
     std::printf("load average before: %s\n", LoadAverage().c_str());

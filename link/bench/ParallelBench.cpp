@@ -31,13 +31,12 @@ using kestrin::bench::Median;
 
 namespace {
 
-const char kUsage[] =
-    "usage: kestrin-parallel-bench [--runs N] [--ports N[,N...]] [--baud BPS] [--tool PATH] [--pin]\n"
-    "  --runs N     runs of each count of ports (default 3)\n"
-    "  --ports      how many terminals at once (default 1,4,8)\n"
-    "  --baud       the speed the stand-ins pace at (default 115200)\n"
-    "  --tool       kestrin-tool (default: beside this program)\n"
-    "  --pin        each stand-in on one processor (taskset), in turn\n";
+const char kUsage[] = "usage: kestrin-parallel-bench [--runs N] [--ports N[,N...]] [--baud BPS] [--tool PATH] [--pin]\n"
+                      "  --runs N     runs of each count of ports (default 3)\n"
+                      "  --ports      how many terminals at once (default 1,4,8)\n"
+                      "  --baud       the speed the stand-ins pace at (default 115200)\n"
+                      "  --tool       kestrin-tool (default: beside this program)\n"
+                      "  --pin        each stand-in on one processor (taskset), in turn\n";
 
 struct Run {
     bool ok = false;
@@ -50,24 +49,23 @@ Run DownloadToMany(const QString& tool, const QString& project, const QString& f
     Run run;
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::unique_ptr<QProcess>> standIns;
-    QStringList args{QStringLiteral("download"), project, QStringLiteral("--baud"), QString::number(baud),
+    QStringList args{QStringLiteral("download"),         project, QStringLiteral("--baud"), QString::number(baud),
                      QStringLiteral("--program-folder"), folder};
     for (int i = 0; i < ports; ++i) {
         auto standIn = std::make_unique<QProcess>();
         const QStringList standInArgs{QStringLiteral("standin"), QStringLiteral("--once"), QStringLiteral("--expect"),
-                                      QStringLiteral("app"), QStringLiteral("--pace"), QStringLiteral("--baud"),
+                                      QStringLiteral("app"),     QStringLiteral("--pace"), QStringLiteral("--baud"),
                                       QString::number(baud)};
         if (pin)
-            standIn->start(QStringLiteral("taskset"),
-                           QStringList{QStringLiteral("-c"), QString::number(static_cast<unsigned>(i) % processors),
-                                       tool} +
-                               standInArgs);
+            standIn->start(
+                QStringLiteral("taskset"),
+                QStringList{QStringLiteral("-c"), QString::number(static_cast<unsigned>(i) % processors), tool} +
+                    standInArgs);
         else
             standIn->start(tool, standInArgs);
         if (!standIn->waitForStarted(5000))
             return run;
-        while (!standIn->canReadLine() && standIn->waitForReadyRead(5000)) {
-        }
+        while (!standIn->canReadLine() && standIn->waitForReadyRead(5000)) {}
         args << QStringLiteral("--port") << QString::fromLocal8Bit(standIn->readLine()).trimmed();
         standIns.push_back(std::move(standIn));
     }
@@ -97,7 +95,7 @@ Run DownloadToMany(const QString& tool, const QString& project, const QString& f
     return run;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

@@ -33,8 +33,7 @@ bool RepaintingPort::Send(std::string_view bytes)
     return inner_->Send(bytes);
 }
 
-template <typename Read>
-std::string RepaintingPort::InSlices(int timeoutMs, Read&& read)
+template <typename Read> std::string RepaintingPort::InSlices(int timeoutMs, Read&& read)
 {
     const QDeadlineTimer deadline(std::max(0, timeoutMs));
     for (;;) {
@@ -94,4 +93,4 @@ std::string BusyPrompter::SaveFile(const FileRequest& request)
     return inner_.SaveFile(request);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -46,8 +46,7 @@ public:
 
 private:
     // `read` with a slice of the time-out, until it gives bytes or the time is up.
-    template <typename Read>
-    std::string InSlices(int timeoutMs, Read&& read);
+    template <typename Read> std::string InSlices(int timeoutMs, Read&& read);
 
     std::unique_ptr<Port> inner_;
     TransferBusy& busy_;
@@ -81,4 +80,4 @@ private:
     TransferBusy& busy_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

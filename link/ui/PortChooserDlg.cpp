@@ -12,8 +12,7 @@
 
 namespace kestrin {
 
-PortChooserDlg::PortChooserDlg(int comPort, const std::string& programFolder, PortEnumerator& ports,
-                               QWidget* parent)
+PortChooserDlg::PortChooserDlg(int comPort, const std::string& programFolder, PortEnumerator& ports, QWidget* parent)
     : QDialog(parent), comPort_(comPort), programFolder_(programFolder), ports_(ports.Ports()),
       list_(new QListWidget(this))
 {
@@ -22,8 +21,8 @@ PortChooserDlg::PortChooserDlg(int comPort, const std::string& programFolder, Po
     const std::string mapping = ReadComPortMapping(programFolder);
     rows_ = PortChooserRows(ports_, mapping, comPort);
 
-    auto* label = new QLabel(QStringLiteral("&Serial devices plugged in now; the one chosen becomes COM%1:").arg(comPort),
-                             this);
+    auto* label =
+        new QLabel(QStringLiteral("&Serial devices plugged in now; the one chosen becomes COM%1:").arg(comPort), this);
     label->setBuddy(list_);
     list_->setAccessibleName(QStringLiteral("Detected ports"));
     list_->setMinimumWidth(420);
@@ -55,7 +54,8 @@ PortChooserDlg::PortChooserDlg(int comPort, const std::string& programFolder, Po
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
     connect(list_, &QListWidget::currentRowChanged, this, [this, ok](int row) {
-        ok->setEnabled(row >= 0 && row < static_cast<int>(rows_.size()) && rows_[static_cast<std::size_t>(row)].port >= 0);
+        ok->setEnabled(row >= 0 && row < static_cast<int>(rows_.size()) &&
+                       rows_[static_cast<std::size_t>(row)].port >= 0);
     });
     connect(list_, &QListWidget::itemDoubleClicked, this, [ok] {
         if (ok->isEnabled())
@@ -96,4 +96,4 @@ bool ChooseDetectedPort(int comPort, const std::string& programFolder, PortEnume
     return dialog.exec() == QDialog::Accepted;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -40,4 +40,4 @@ private:
 // Runs the chooser for COM `comPort`; true when a device was mapped.
 bool ChooseDetectedPort(int comPort, const std::string& programFolder, PortEnumerator& ports, QWidget* parent);
 
-} // namespace kestrin
+}  // namespace kestrin

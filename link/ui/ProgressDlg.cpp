@@ -21,7 +21,7 @@ constexpr std::array<ControlSpec, 2> kControls = {{
     {kBar, ControlKind::Progress, "", 1, 0},
 }};
 
-} // namespace
+}  // namespace
 
 void RepaintDuringTransfer()
 {
@@ -31,8 +31,7 @@ void RepaintDuringTransfer()
 ProgressDlg::ProgressDlg(const QString& caption, const QString& label, QWidget* owner, bool topmost)
     : QDialog(owner, Qt::Dialog | (topmost ? Qt::WindowStaysOnTopHint : Qt::Widget) | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint),
-      panel_(new ControlPanel(kControls, this)),
-      bar_(panel_->progress(kBar))
+      panel_(new ControlPanel(kControls, this)), bar_(panel_->progress(kBar))
 {
     setObjectName(QStringLiteral("ProgressDlg"));
     setWindowTitle(caption);
@@ -70,4 +69,4 @@ void ProgressDlg::Close()
     RepaintDuringTransfer();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

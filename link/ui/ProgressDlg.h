@@ -32,4 +32,4 @@ private:
 // Lets windows paint during a transfer without taking user input.
 void RepaintDuringTransfer();
 
-} // namespace kestrin
+}  // namespace kestrin

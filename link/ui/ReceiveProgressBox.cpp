@@ -44,4 +44,4 @@ void ReceiveProgressBox::Close()
     RepaintDuringTransfer();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

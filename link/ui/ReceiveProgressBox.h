@@ -23,4 +23,4 @@ private:
     const TextCodec& codec_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

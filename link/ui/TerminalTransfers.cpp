@@ -51,7 +51,7 @@ QWidget* ActiveOwner(QWidget* owner)
     return active ? active : owner;
 }
 
-} // namespace
+}  // namespace
 
 void RunDownloadCommand(QWidget* owner, AppState& state, Prompter& prompter, const TextCodec& codec, bool cradle,
                         bool lookup)
@@ -110,9 +110,10 @@ void ViewReceivedData(const std::string& path, Prompter& prompter, TextCatalogue
     const QUrl url = QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
     if (open ? open(url) : QDesktopServices::openUrl(url))
         return;
-    prompter.Message(catalogue.Caption(kErrorCaption),
-                     FileMessage(catalogue.Message(kCannotOpenFile), path, "no program on this desktop opens text files"),
-                     Prompter::Icon::Warning);
+    prompter.Message(
+        catalogue.Caption(kErrorCaption),
+        FileMessage(catalogue.Message(kCannotOpenFile), path, "no program on this desktop opens text files"),
+        Prompter::Icon::Warning);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -43,4 +43,4 @@ int RunReceiveCommand(QWidget* owner, AppState& state, Prompter& prompter, const
 void ViewReceivedData(const std::string& path, Prompter& prompter, TextCatalogue& catalogue,
                       const std::function<bool(const QUrl&)>& open = {});
 
-} // namespace kestrin
+}  // namespace kestrin

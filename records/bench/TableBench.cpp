@@ -71,8 +71,11 @@ int Generate(const std::string& folder, long records)
     std::vector<std::string> fields(5);
     for (long i = 0; i < records; ++i) {
         const bool first = random() % 3 != 0;
-        const StampTime t{2026, 1 + static_cast<int>(random() % 12), 1 + static_cast<int>(random() % 28),
-                          static_cast<int>(random() % 24), static_cast<int>(random() % 60),
+        const StampTime t{2026,
+                          1 + static_cast<int>(random() % 12),
+                          1 + static_cast<int>(random() % 28),
+                          static_cast<int>(random() % 24),
+                          static_cast<int>(random() % 60),
                           static_cast<int>(random() % 60)};
         if (first) {
             fields[1] = std::to_string(1 + random() % 500);
@@ -119,7 +122,7 @@ int Yardstick(const char* data, const char* csv, bool sync)
     return std::fclose(out) == 0 ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

@@ -45,16 +45,12 @@ constexpr int kPollMs = 50;
 // The raw-line box shows this much of a line.
 constexpr std::size_t kRawShownMax = 65536;
 
-} // namespace
+}  // namespace
 
 DataWindow::DataWindow(AppState& state, Prompter& prompter, std::vector<std::string> files, bool simulatorRecords,
                        QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      state_(state),
-      prompter_(prompter),
-      project_(state.project),
-      files_(std::move(files)),
-      simulatorRecords_(simulatorRecords)
+    : QWidget(parent, Qt::Window), state_(state), prompter_(prompter), project_(state.project),
+      files_(std::move(files)), simulatorRecords_(simulatorRecords)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("DataWindow"));
@@ -73,20 +69,16 @@ DataWindow::DataWindow(AppState& state, Prompter& prompter, std::vector<std::str
 
 DataWindow::DataWindow(AppState& state, Prompter& prompter, DatabaseTarget database, std::vector<QString> tables,
                        QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      state_(state),
-      prompter_(prompter),
-      project_(state.project),
-      simulatorRecords_(false),
-      database_(std::move(database)),
-      tables_(std::move(tables))
+    : QWidget(parent, Qt::Window), state_(state), prompter_(prompter), project_(state.project),
+      simulatorRecords_(false), database_(std::move(database)), tables_(std::move(tables))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("DataWindow"));
     QStringList names;
     for (const QString& table : tables_)
         names << table;
-    setWindowTitle(tr("%1 in %2 - View Data").arg(names.join(QStringLiteral(", ")), QString::fromStdString(database_->Name())));
+    setWindowTitle(
+        tr("%1 in %2 - View Data").arg(names.join(QStringLiteral(", ")), QString::fromStdString(database_->Name())));
     setAccessibleName(windowTitle());
     Build();
     resize(760, 480);
@@ -468,7 +460,8 @@ void DataWindow::ShowRaw(const QModelIndex& current)
     const QString text = VisibleText(state_.codec, table.Line(line), kRawShownMax);
     const std::string note = table.Note(line);
     raw_->setText(text);
-    raw_->setToolTip(tr("Line %1%2").arg(line + 1).arg(note.empty() ? QString() : QStringLiteral(": ") + state_.codec.ToQt(note)));
+    raw_->setToolTip(
+        tr("Line %1%2").arg(line + 1).arg(note.empty() ? QString() : QStringLiteral(": ") + state_.codec.ToQt(note)));
 }
 
 QString DataWindow::CopySelection()
@@ -498,8 +491,7 @@ void DataWindow::Export(const char* label, const char* pattern, const char* exte
     if (!table || !loader_->Done())
         return;
     Prompter::FileRequest request;
-    request.filters = {{label, pattern},
-                       {std::string(BuiltinTextOf(1202)), std::string(BuiltinTextOf(1207))}};
+    request.filters = {{label, pattern}, {std::string(BuiltinTextOf(1202)), std::string(BuiltinTextOf(1207))}};
     request.defaultExtension = extension;
     request.confirmOverwrite = true;
     const std::string path = prompter_.SaveFile(request);
@@ -508,7 +500,8 @@ void DataWindow::Export(const char* label, const char* pattern, const char* exte
     std::string error;
     if (!write(*table, state_.codec, path, {}, &error)) {
         prompter_.Message(state_.catalogue.Caption(kErrorCaption),
-                          FileMessage(state_.catalogue.Message(kFileCreateFailed), path, error), Prompter::Icon::Warning);
+                          FileMessage(state_.catalogue.Message(kFileCreateFailed), path, error),
+                          Prompter::Icon::Warning);
         return;
     }
     status_->setText(status_->text().section(QStringLiteral("\n"), 0, 0) + QLatin1Char('\n') +
@@ -587,4 +580,4 @@ void DataWindow::FileChanged(const QString& path)
     readAgain_->show();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

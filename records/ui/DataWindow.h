@@ -1,9 +1,9 @@
 #pragma once
 
 #include "project/Project.h"
-#include "session/DatabaseTarget.h"
 #include "records/TableExport.h"
 #include "records/TableLoader.h"
+#include "session/DatabaseTarget.h"
 
 #include <QWidget>
 
@@ -120,4 +120,4 @@ private:
     QString mismatch_;  // about a file that is not read, or not of this project
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -49,8 +49,7 @@ int CompareIgnoringCase(std::string_view a, std::string_view b)
 
 // `n` bytes of a text from `from`, letters in lower case, as a number that
 // orders like them: most comparisons of a sort end with the first 12.
-template <typename Key>
-Key PrefixKey(std::string_view s, std::size_t from)
+template <typename Key> Key PrefixKey(std::string_view s, std::size_t from)
 {
     Key key = 0;
     for (std::size_t i = from; i < from + sizeof(Key); ++i)
@@ -77,8 +76,7 @@ double StampKey(const StampValue& v)
 }
 
 // Runs fill(from, to) over [0, n), on two threads when n is large.
-template <typename Fill>
-void Share(std::size_t n, Fill fill)
+template <typename Fill> void Share(std::size_t n, Fill fill)
 {
     if (n < kKeysOnTwoThreads) {
         fill(0, n);
@@ -89,7 +87,7 @@ void Share(std::size_t n, Fill fill)
     other.join();
 }
 
-} // namespace
+}  // namespace
 
 RecordTableModel::RecordTableModel(const RecordTable& table, int layout, const TextCodec& codec, QObject* parent)
     : QAbstractTableModel(parent), table_(table), layout_(layout), codec_(codec)
@@ -195,18 +193,16 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const
         return {};
     const std::size_t line = LineOf(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-        return CellText(line, index.column());
+    case Qt::DisplayRole: return CellText(line, index.column());
     case Qt::TextAlignmentRole: {
-        const bool number = index.column() == 0 ||
-                            (layout_ != RecordTable::kNotMatched && index.column() < columnCount() - 1 &&
-                             table_.Layouts()[static_cast<std::size_t>(layout_)]
-                                     .fields[static_cast<std::size_t>(index.column() - 1)]
-                                     .type == ColumnType::Number);
+        const bool number =
+            index.column() == 0 || (layout_ != RecordTable::kNotMatched && index.column() < columnCount() - 1 &&
+                                    table_.Layouts()[static_cast<std::size_t>(layout_)]
+                                            .fields[static_cast<std::size_t>(index.column() - 1)]
+                                            .type == ColumnType::Number);
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -222,7 +218,8 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
         return tr("Note");
     if (layout_ == RecordTable::kNotMatched)
         return tr("Raw");
-    return codec_.ToQt(table_.Layouts()[static_cast<std::size_t>(layout_)].fields[static_cast<std::size_t>(section - 1)].name);
+    return codec_.ToQt(
+        table_.Layouts()[static_cast<std::size_t>(layout_)].fields[static_cast<std::size_t>(section - 1)].name);
 }
 
 void RecordTableModel::sort(int column, Qt::SortOrder order)
@@ -271,7 +268,8 @@ void RecordTableModel::sort(int column, Qt::SortOrder order)
                 texts[r] = keyOf(table_.Line(line));
             } else {
                 const RecordReading reading = table_.Reading(line);
-                const std::string_view stored = reading.spans[static_cast<std::size_t>(column - 1)].In(table_.Line(line));
+                const std::string_view stored =
+                    reading.spans[static_cast<std::size_t>(column - 1)].In(table_.Line(line));
                 if (field->IsStamp()) {
                     numbers[r] = StampKey(ReadStamp(layout->stamp, field->stamp, stored));
                     isNumber[r] = 1;
@@ -378,4 +376,4 @@ void RecordTableModel::ClearFilters()
     Refilter();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

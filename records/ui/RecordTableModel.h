@@ -61,12 +61,12 @@ private:
     const RecordTable& table_;
     int layout_;
     const TextCodec& codec_;
-    std::size_t seen_ = 0;              // of the table's rows of this tab
-    std::vector<std::uint32_t> rows_;   // lines shown, in order, unless Plain()
+    std::size_t seen_ = 0;                                    // of the table's rows of this tab
+    std::vector<std::uint32_t> rows_;                         // lines shown, in order, unless Plain()
     std::map<int, std::pair<QString, std::string>> filters_;  // by column: as typed, and lower-case bytes
     int sortColumn_ = -1;
     bool sorted_ = false;  // rows_ are in the order of sortColumn_ and sortOrder_
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -39,7 +39,7 @@ long PeakKb()
     return usage.ru_maxrss;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

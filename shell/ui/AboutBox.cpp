@@ -40,4 +40,4 @@ AboutBox::AboutBox(QWidget* parent, std::function<void()> openGuide) : QDialog(p
     layout->addWidget(buttons);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -24,4 +24,4 @@ private:
     QPushButton* guide_ = nullptr;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -47,7 +47,7 @@ private:
     QPixmap picture_;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

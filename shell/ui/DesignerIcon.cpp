@@ -27,7 +27,7 @@ QPolygonF Triangle(const icon::Element& e)
     }
 }
 
-} // namespace
+}  // namespace
 
 void PaintIcon(QPainter& p, int size)
 {
@@ -65,4 +65,4 @@ QIcon DesignerIcon()
     return icon;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

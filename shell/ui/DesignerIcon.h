@@ -19,4 +19,4 @@ constexpr int kWindowIconSizes[] = {16, 24, 32, 48, 64};
 // paints it while the designer runs.
 QIcon DesignerIcon();
 
-} // namespace kestrin
+}  // namespace kestrin

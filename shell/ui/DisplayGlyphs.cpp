@@ -13,7 +13,7 @@ namespace {
 // antialiasing.
 const QRectF kGlyphBox(-2, -13, 11, 18);
 
-} // namespace
+}  // namespace
 
 DisplayGlyphs::DisplayGlyphs(const QFont& font, qreal devicePixelRatio)
     : font_(font), ratio_(devicePixelRatio > 0 ? devicePixelRatio : 1.0)
@@ -77,4 +77,4 @@ bool DisplayGlyphs::Refresh()
     return differed;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -50,4 +50,4 @@ private:
     int rendered_ = 0;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

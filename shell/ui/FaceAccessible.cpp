@@ -45,14 +45,12 @@ public:
     {
         switch (t) {
         case QAccessible::Name: return QString::fromLatin1(KeyLabel(key_));
-        case QAccessible::Description: return QString::fromLatin1(KeyTip(key_)).replace(QLatin1Char('\n'), QLatin1String("; "));
+        case QAccessible::Description:
+            return QString::fromLatin1(KeyTip(key_)).replace(QLatin1Char('\n'), QLatin1String("; "));
         default: return {};
         }
     }
-    QRect rect() const override
-    {
-        return face_ ? Global(face_, FaceKeyOf(key_).hit.adjusted(0, 0, 1, 1)) : QRect();
-    }
+    QRect rect() const override { return face_ ? Global(face_, FaceKeyOf(key_).hit.adjusted(0, 0, 1, 1)) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override
     {
@@ -73,10 +71,13 @@ public:
             return;
         // After the tool's call returns: a press may open a message box, whose
         // own loop must not hold the tool's request.
-        QMetaObject::invokeMethod(face_.data(), [face = face_, key = key_] {
-            if (face)
-                face->ClickKey(key);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            face_.data(),
+            [face = face_, key = key_] {
+                if (face)
+                    face->ClickKey(key);
+            },
+            Qt::QueuedConnection);
     }
     QStringList keyBindingsForAction(const QString&) const override
     {
@@ -203,7 +204,7 @@ QAccessibleInterface* FaceFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 FaceAccessible::FaceAccessible(FaceWindow* face) : QAccessibleWidget(face, QAccessible::Client) {}
 
@@ -298,10 +299,13 @@ void FaceAccessible::doAction(const QString& actionName)
         QAccessibleWidget::doAction(actionName);
         return;
     }
-    QMetaObject::invokeMethod(face(), [face = QPointer<FaceWindow>(face())] {
-        if (face)
-            face->ShowMenuAtPowerKey();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        face(),
+        [face = QPointer<FaceWindow>(face())] {
+            if (face)
+                face->ShowMenuAtPowerKey();
+        },
+        Qt::QueuedConnection);
 }
 
 QString DisplayText(const FaceWindow& face)
@@ -322,4 +326,4 @@ QString DisplayText(const FaceWindow& face)
     return lines.join(QLatin1Char('\n'));
 }
 
-} // namespace kestrin
+}  // namespace kestrin

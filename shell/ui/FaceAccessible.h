@@ -47,4 +47,4 @@ private:
 // its colon always shown.
 QString DisplayText(const FaceWindow& face);
 
-} // namespace kestrin
+}  // namespace kestrin

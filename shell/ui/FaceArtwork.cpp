@@ -37,7 +37,7 @@ struct CapLook {
     const char* letters;  // small label (digit keys)
     QColor face;
     QColor text;
-    int arrow;            // arrow keys: 0 left, 1 up, 2 right, 3 down
+    int arrow;  // arrow keys: 0 left, 1 up, 2 right, 3 down
 };
 
 CapLook LookOf(int key)
@@ -104,10 +104,20 @@ void PaintTriangle(QPainter& p, const QRectF& box, int direction, const QColor& 
     const qreal s = qMin(box.width(), box.height()) * 0.22;
     QPolygonF tri;
     switch (direction) {
-    case 0: tri << QPointF(c.x() - s, c.y()) << QPointF(c.x() + s * 0.8, c.y() - s) << QPointF(c.x() + s * 0.8, c.y() + s); break;
-    case 1: tri << QPointF(c.x(), c.y() - s) << QPointF(c.x() + s * 1.1, c.y() + s * 0.8) << QPointF(c.x() - s * 1.1, c.y() + s * 0.8); break;
-    case 2: tri << QPointF(c.x() + s, c.y()) << QPointF(c.x() - s * 0.8, c.y() - s) << QPointF(c.x() - s * 0.8, c.y() + s); break;
-    default: tri << QPointF(c.x(), c.y() + s) << QPointF(c.x() + s * 1.1, c.y() - s * 0.8) << QPointF(c.x() - s * 1.1, c.y() - s * 0.8); break;
+    case 0:
+        tri << QPointF(c.x() - s, c.y()) << QPointF(c.x() + s * 0.8, c.y() - s) << QPointF(c.x() + s * 0.8, c.y() + s);
+        break;
+    case 1:
+        tri << QPointF(c.x(), c.y() - s) << QPointF(c.x() + s * 1.1, c.y() + s * 0.8)
+            << QPointF(c.x() - s * 1.1, c.y() + s * 0.8);
+        break;
+    case 2:
+        tri << QPointF(c.x() + s, c.y()) << QPointF(c.x() - s * 0.8, c.y() - s) << QPointF(c.x() - s * 0.8, c.y() + s);
+        break;
+    default:
+        tri << QPointF(c.x(), c.y() + s) << QPointF(c.x() + s * 1.1, c.y() - s * 0.8)
+            << QPointF(c.x() - s * 1.1, c.y() - s * 0.8);
+        break;
     }
     p.setPen(Qt::NoPen);
     p.setBrush(color);
@@ -316,7 +326,7 @@ void PaintBody(QPainter& p)
     }
 }
 
-} // namespace
+}  // namespace
 
 QPainterPath FaceArtwork::BodyPath()
 {
@@ -410,8 +420,7 @@ QPixmap FaceArtwork::PressedPicture(int key) const
     return pixmap;
 }
 
-FaceArtwork::FaceArtwork(qreal devicePixelRatio, QImage face)
-    : ratio_(devicePixelRatio > 0 ? devicePixelRatio : 1.0)
+FaceArtwork::FaceArtwork(qreal devicePixelRatio, QImage face) : ratio_(devicePixelRatio > 0 ? devicePixelRatio : 1.0)
 {
     auto at = [this](int number) -> QPixmap& { return pictures_[static_cast<std::size_t>(number - kFacePicture)]; };
 
@@ -479,4 +488,4 @@ const QPixmap& FaceArtwork::Picture(int number) const
     return picture;
 }
 
-} // namespace kestrin
+}  // namespace kestrin

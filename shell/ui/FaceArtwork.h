@@ -69,4 +69,4 @@ void PaintFaceScene(QPainter& painter, int pressedKey = 0, QPoint pressedAt = {}
 // pixmap: it may be painted on another thread.
 QImage PaintFacePicture(qreal devicePixelRatio);
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -13,7 +13,7 @@ namespace {
 // The one picture painted ahead, while its FacePaintedAhead lives.
 FacePaintedAhead* paintedAhead = nullptr;
 
-} // namespace
+}  // namespace
 
 FacePaintedAhead::FacePaintedAhead()
 {
@@ -56,4 +56,4 @@ QImage FacePaintedAhead::Take(qreal devicePixelRatio)
     return paintedAhead->face_.get();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -35,4 +35,4 @@ private:
     std::thread worker_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

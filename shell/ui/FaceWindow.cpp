@@ -44,7 +44,7 @@ QString& FirstFrameCachePath()
     return path;
 }
 
-} // namespace
+}  // namespace
 
 void FaceWindow::SetFirstFrameCachePath(const QString& path)
 {
@@ -280,13 +280,15 @@ void FaceWindow::SendAccessibleUpdate()
     while (head < oldSize && head < newSize && announcedText_[head] == now[head])
         ++head;
     qsizetype tail = 0;
-    while (tail < oldSize - head && tail < newSize - head && announcedText_[oldSize - 1 - tail] == now[newSize - 1 - tail])
+    while (tail < oldSize - head && tail < newSize - head &&
+           announcedText_[oldSize - 1 - tail] == now[newSize - 1 - tail])
         ++tail;
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(this);
     QAccessibleInterface* display = face ? face->child(FaceAccessible::kDisplayIndex) : nullptr;
     if (display) {
         QAccessibleTextUpdateEvent event(display, static_cast<int>(head),
-                                         announcedText_.mid(head, oldSize - head - tail), now.mid(head, newSize - head - tail));
+                                         announcedText_.mid(head, oldSize - head - tail),
+                                         now.mid(head, newSize - head - tail));
         QAccessible::updateAccessibility(&event);
     }
     announcedText_ = now;
@@ -294,7 +296,8 @@ void FaceWindow::SendAccessibleUpdate()
 
 void FaceWindow::PostCommand(int command)
 {
-    QMetaObject::invokeMethod(this, [this, command] { emit commandPosted(command); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, command] { emit commandPosted(command); }, Qt::QueuedConnection);
 }
 
 void FaceWindow::EndKeyPress()
@@ -510,7 +513,8 @@ void FaceWindow::paintEvent(QPaintEvent* event)
         painted_ = true;
         // Once the frame is out (it goes to the window system right after
         // this paint).
-        QMetaObject::invokeMethod(this, [this] { emit firstFramePainted(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit firstFramePainted(); }, Qt::QueuedConnection);
         // A second after it, when the window has settled and the user is
         // only starting to look at it.
         QTimer::singleShot(kAfterFirstFrameMs, this, &FaceWindow::AfterFirstFrame);
@@ -546,7 +550,8 @@ void FaceWindow::PaintDisplay(QPainter& p, const QRegion& region)
             continue;
         QString text = codec_.ToQt(screen.Line(i));
         // A pending letter takes the cursor cell over whatever stands there.
-        if (inForm && entry.letterPending && i == entry.cursorRow && entry.cursorCol >= 0 && entry.cursorCol < text.size())
+        if (inForm && entry.letterPending && i == entry.cursorRow && entry.cursorCol >= 0 &&
+            entry.cursorCol < text.size())
             text[entry.cursorCol] = QLatin1Char(' ');
         const bool highlighted = i + 1 == screen.highlightLine;
         if (highlighted)
@@ -566,4 +571,4 @@ void FaceWindow::PaintDisplay(QPainter& p, const QRegion& region)
     }
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -133,8 +133,8 @@ private:
     std::unique_ptr<FaceArtwork> artwork_;
     QFont displayFont_;
     std::unique_ptr<DisplayGlyphs> glyphs_;
-    bool checkKept_ = false;  // pictures taken from the cache, not yet checked
-    bool faceKept_ = false;  // the cache holds the face shown
+    bool checkKept_ = false;                          // pictures taken from the cache, not yet checked
+    bool faceKept_ = false;                           // the cache holds the face shown
     std::set<FirstFrameCache::GlyphKey> keptGlyphs_;  // the characters it holds
     bool painted_ = false;
     TickSchedule ticks_;
@@ -155,4 +155,4 @@ private:
     QString announcedText_;  // the display's text as assistive tools last heard it
 };
 
-} // namespace kestrin
+}  // namespace kestrin

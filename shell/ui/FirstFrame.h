@@ -52,4 +52,4 @@ inline void ExitAfterFirstFrameIfAsked(QWidget* widget)
     widget->installEventFilter(new Watch(widget));
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -51,7 +51,7 @@ bool ReadImage(QDataStream& in, QImage& image)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 QString FirstFrameCache::KeyFor(qreal devicePixelRatio)
 {
@@ -140,4 +140,4 @@ bool FirstFrameCache::Save(const QString& path, const QString& key) const
     return out.status() == QDataStream::Ok && file.commit();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -42,4 +42,4 @@ private:
     bool Read(QIODevice& file, const QString& key);
 };
 
-} // namespace kestrin
+}  // namespace kestrin

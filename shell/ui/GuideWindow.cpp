@@ -38,4 +38,4 @@ GuideWindow::GuideWindow(const QString& firstPage, QWidget* parent) : QWidget(pa
     browser_->setSource(QUrl::fromLocalFile(firstPage), QTextDocument::MarkdownResource);
 }
 
-} // namespace kestrin
+}  // namespace kestrin

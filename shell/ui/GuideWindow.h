@@ -24,4 +24,4 @@ private:
     QPushButton* contents_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

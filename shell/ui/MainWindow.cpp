@@ -28,11 +28,9 @@ namespace kestrin {
 
 MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompter* prompter,
                        const std::string& startFile, const std::string& startData)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
-      state_(state),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), state_(state),
       ownPrompter_(prompter ? nullptr : std::make_unique<QtPrompter>(state.codec, this)),
-      prompter_(prompter ? prompter : ownPrompter_.get()),
-      simulator_(state, *prompter_),
+      prompter_(prompter ? prompter : ownPrompter_.get()), simulator_(state, *prompter_),
       commands_(state, *prompter_, simulator_, *this)
 {
     setObjectName(QStringLiteral("Kestrin"));
@@ -48,7 +46,8 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
     commands_.StartUp(programFolder, !startFile.empty());
     // The records of forms completed in the simulator, as the terminal
     // would save them.
-    simulator_.SetRecordSink([this](int form, const std::string& record) { commands_.KeepSimulatorRecord(form, record); });
+    simulator_.SetRecordSink(
+        [this](int form, const std::string& record) { commands_.KeepSimulatorRecord(form, record); });
     PlaceWindow(true);
 
     face_ = new FaceWindow(simulator_, state_.codec, this);
@@ -119,7 +118,8 @@ void MainWindow::FillPopupMenu()
         // and most commands open a modal dialog.
         connect(action, &QAction::triggered, this, [this, id = item.command] {
             popupMenu_->hide();  // a tool's press leaves it open
-            QMetaObject::invokeMethod(this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
         });
     }
 }
@@ -140,10 +140,13 @@ void MainWindow::OpenEditSheet()
     // The picture follows the sheet while it is open.
     const PicturePreview picture{&simulator_, [this](const Simulator& screen) { face_->ShowPreview(screen); },
                                  [this] { face_->EndPreview(); }};
-    RunEditSheet(this, state_, state_.codec, [this](int utilityCount) {
-        simulator_.SetUtilityCount(utilityCount);
-        simulator_.SimKey(simkey::kShowMainMenu);
-    }, prompter_, &picture);
+    RunEditSheet(
+        this, state_, state_.codec,
+        [this](int utilityCount) {
+            simulator_.SetUtilityCount(utilityCount);
+            simulator_.SimKey(simkey::kShowMainMenu);
+        },
+        prompter_, &picture);
 }
 
 void MainWindow::PlaceWindow(bool atStartPosition)
@@ -189,11 +192,11 @@ void MainWindow::RunReceive(bool cradle)
     const QScopedValueRollback running(transferRunning_, true);
     // The received records in the data window; it opens the file as text
     // on request.
-    RunReceiveCommand(this, state_, *prompter_, state_.codec, cradle,
-                      [this](const std::string& path) { ShowData({path}, false); },
-                      [this](const DatabaseTarget& target, const std::vector<QString>& tables) {
-                          ShowWindow(new DataWindow(state_, *prompter_, target, tables, this));
-                      });
+    RunReceiveCommand(
+        this, state_, *prompter_, state_.codec, cradle, [this](const std::string& path) { ShowData({path}, false); },
+        [this](const DatabaseTarget& target, const std::vector<QString>& tables) {
+            ShowWindow(new DataWindow(state_, *prompter_, target, tables, this));
+        });
 }
 
 void MainWindow::ShowReceivedTables()
@@ -275,4 +278,4 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

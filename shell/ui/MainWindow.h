@@ -98,4 +98,4 @@ private:
     bool transferRunning_ = false;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

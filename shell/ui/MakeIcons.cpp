@@ -21,7 +21,8 @@ int main(int argc, char* argv[])
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QFile svg(out.filePath(QStringLiteral("kestrin.svg")));
     const std::string text = kestrin::IconSvg();
-    if (!svg.open(QIODevice::WriteOnly) || svg.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+    if (!svg.open(QIODevice::WriteOnly) ||
+        svg.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
         std::fprintf(stderr, "kestrin-icons: cannot write %s\n", qPrintable(svg.fileName()));
         return 1;
     }

@@ -62,7 +62,7 @@ constexpr int kCaptionSlot = 11;
 constexpr int kFirstSlot = 12;
 constexpr int kUpDownId = 850;
 
-} // namespace
+}  // namespace
 
 PreferencesDlg::PreferencesDlg(AppState& state, QWidget* parent, PortEnumerator* ports)
     : ControlDialog(kControls, QStringLiteral("Kestrin Preferences"), parent), programFolder_(state.programFolder),
@@ -70,8 +70,15 @@ PreferencesDlg::PreferencesDlg(AppState& state, QWidget* parent, PortEnumerator*
 {
     setObjectName(QStringLiteral("PreferencesDlg"));
     Relabel(state.catalogue, state.codec, kCaptionSlot, kRelabelled, kFirstSlot);
-    for (auto [labelId, buddyId] :
-         {std::pair{901, 401}, {902, 402}, {903, 301}, {904, 403}, {905, 404}, {906, 405}, {907, 302}, {908, 303}, {909, 304}}) {
+    for (auto [labelId, buddyId] : {std::pair{901, 401},
+                                    {902, 402},
+                                    {903, 301},
+                                    {904, 403},
+                                    {905, 404},
+                                    {906, 405},
+                                    {907, 302},
+                                    {908, 303},
+                                    {909, 304}}) {
         // Named by the label without its shortcut mark: "Baud rate".
         NameControl(panel()->control(buddyId), NameFromLabel(panel()->LabelText(labelId).remove(QLatin1Char('&'))),
                     label(labelId));
@@ -168,8 +175,8 @@ PreferencesDlg::PreferencesDlg(AppState& state, QWidget* parent, PortEnumerator*
 void PreferencesDlg::ShowReceiveInto()
 {
     const ReceiveIntoControls enabled = ReceiveIntoEnabled(form_);
-    for (auto [id, labelId, on] : {std::tuple{302, 907, enabled.sqliteFile}, {303, 908, enabled.postgresUri},
-                                   {304, 909, enabled.station}}) {
+    for (auto [id, labelId, on] :
+         {std::tuple{302, 907, enabled.sqliteFile}, {303, 908, enabled.postgresUri}, {304, 909, enabled.station}}) {
         edit(id)->setEnabled(on);
         label(labelId)->setEnabled(on);
     }
@@ -184,8 +191,8 @@ void PreferencesDlg::TestConnection()
     std::string report;
     const bool ok = TestReceiveInto(form_, report);
     QApplication::restoreOverrideCursor();
-    label(kTestResult)->setText((ok ? QStringLiteral("Success: ") : QStringLiteral("Failed: ")) +
-                                TextCodec().ToQt(report));
+    label(kTestResult)
+        ->setText((ok ? QStringLiteral("Success: ") : QStringLiteral("Failed: ")) + TextCodec().ToQt(report));
 }
 
 void PreferencesDlg::accept()
@@ -221,4 +228,4 @@ void PreferencesDlg::PortEdited(const QString& text)
     ShowPortDevice();
 }
 
-} // namespace kestrin
+}  // namespace kestrin

@@ -47,4 +47,4 @@ private:
     std::vector<DetectedPort> detected_;
 };
 
-} // namespace kestrin
+}  // namespace kestrin

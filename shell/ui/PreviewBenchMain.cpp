@@ -20,8 +20,8 @@
 #include "shell/ui/MainWindow.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QComboBox>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -118,7 +118,7 @@ double Time(PaintWatch& watch, const std::function<void()>& change)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -127,8 +127,9 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(
         QStringLiteral("Times the Edit sheet's live preview on the terminal picture, and typing in the sheet."));
     parser.addHelpOption();
-    const QCommandLineOption samplesOption(QStringLiteral("samples"), QStringLiteral("Samples of each kind (default 200)."),
-                                           QStringLiteral("n"), QStringLiteral("200"));
+    const QCommandLineOption samplesOption(QStringLiteral("samples"),
+                                           QStringLiteral("Samples of each kind (default 200)."), QStringLiteral("n"),
+                                           QStringLiteral("200"));
     parser.addOption(samplesOption);
     parser.process(app);
     const int samples = std::max(10, parser.value(samplesOption).toInt());
@@ -149,7 +150,8 @@ int main(int argc, char* argv[])
         Byte type;
         const char* prompt;
         int length;
-    } lines[] = {{TypeFixed, "RECEIVING", 0}, {TypeText, "Item:", 12}, {TypeInteger, "Qty:", 5}, {TypeCounter, "No.", 0}};
+    } lines[] = {
+        {TypeFixed, "RECEIVING", 0}, {TypeText, "Item:", 12}, {TypeInteger, "Qty:", 5}, {TypeCounter, "No.", 0}};
     for (int i = 0; i < 4; ++i) {
         form.dataType[i] = lines[i].type;
         SetText(form.prompt[i], lines[i].prompt);

@@ -145,7 +145,7 @@ int PageIndex(const QString& name)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -273,8 +273,8 @@ int main(int argc, char* argv[])
     // The form and menu pages pick the form or menu, and a line to type over.
     if (pageIndex == 0 || pageIndex == 1) {
         const bool menus = pageIndex == 1;
-        kestrin::ControlPanel* panel = menus ? qobject_cast<kestrin::MenuPage*>(sheet->page(1))->panel()
-                                             : sheet->formPage()->panel();
+        kestrin::ControlPanel* panel =
+            menus ? qobject_cast<kestrin::MenuPage*>(sheet->page(1))->panel() : sheet->formPage()->panel();
         panel->combo(451)->setCurrentIndex(std::clamp(parser.value(select).toInt(), 1, 10) - 1);
         if (parser.isSet(line)) {
             QLineEdit* edit = panel->edit(300 + std::clamp(parser.value(line).toInt(), 1, menus ? 10 : 8));

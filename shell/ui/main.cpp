@@ -4,8 +4,8 @@
 #include "shell/DesignerArguments.h"
 #include "shell/ui/FacePaintedAhead.h"
 #include "shell/ui/FaceWindow.h"
-#include "shell/ui/FirstFrameCache.h"
 #include "shell/ui/FirstFrame.h"
+#include "shell/ui/FirstFrameCache.h"
 #include "shell/ui/MainWindow.h"
 
 #include <QApplication>
@@ -20,14 +20,9 @@ int main(int argc, char* argv[])
     using Action = kestrin::DesignerArguments::Action;
     // Help and version need no display (the manual page is made from them).
     switch (kestrin::EarlyDesignerAction(argc, argv)) {
-    case Action::Help:
-        std::fputs(kestrin::DesignerHelpText().toLocal8Bit().constData(), stdout);
-        return 0;
-    case Action::Version:
-        std::fputs(kestrin::DesignerVersionText().toLocal8Bit().constData(), stdout);
-        return 0;
-    default:
-        break;
+    case Action::Help: std::fputs(kestrin::DesignerHelpText().toLocal8Bit().constData(), stdout); return 0;
+    case Action::Version: std::fputs(kestrin::DesignerVersionText().toLocal8Bit().constData(), stdout); return 0;
+    default: break;
     }
 
     // With a first frame kept from the last start, or the one the build

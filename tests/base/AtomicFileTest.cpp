@@ -33,8 +33,8 @@ mode_t TypeOf(const std::string& path)
 
 QStringList Names(const QTemporaryDir& dir)
 {
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                      QDir::Name);
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 TEST(AtomicFile, EachKindOfTargetHasOneRule)
@@ -59,8 +59,8 @@ TEST(AtomicFile, EachKindOfTargetHasOneRule)
         {"a regular file", [](const QTemporaryDir& d) { return WriteFileAtomically(Path(d, "t"), "old"); },
          SpecialFile::Refuse, true, "", "t", S_IFREG},
         {"a new name", [](const QTemporaryDir&) { return true; }, SpecialFile::Refuse, true, "", "t", S_IFREG},
-        {"a live link", [&](const QTemporaryDir& d) { return regular(d) && link(d, "old"); }, SpecialFile::Refuse,
-         true, "", "old", S_IFLNK},
+        {"a live link", [&](const QTemporaryDir& d) { return regular(d) && link(d, "old"); }, SpecialFile::Refuse, true,
+         "", "old", S_IFLNK},
         {"a dangling link", [&](const QTemporaryDir& d) { return link(d, "made"); }, SpecialFile::Refuse, true, "",
          "made", S_IFLNK},
         {"a dangling link to a dangling link",
@@ -68,12 +68,14 @@ TEST(AtomicFile, EachKindOfTargetHasOneRule)
          SpecialFile::Refuse, true, "", "made", S_IFLNK},
         {"a folder", [](const QTemporaryDir& d) { return ::mkdir(Path(d, "t").c_str(), 0700) == 0; },
          SpecialFile::WriteDirectly, false, std::strerror(EISDIR), "", S_IFDIR},
-        {"a link to a folder", [&](const QTemporaryDir& d) { return ::mkdir(Path(d, "f").c_str(), 0700) == 0 && link(d, "f"); },
+        {"a link to a folder",
+         [&](const QTemporaryDir& d) { return ::mkdir(Path(d, "f").c_str(), 0700) == 0 && link(d, "f"); },
          SpecialFile::WriteDirectly, false, std::strerror(EISDIR), "", S_IFLNK},
         {"a FIFO, refused", fifo, SpecialFile::Refuse, false, "it is not a regular file", "", S_IFIFO},
         {"a device, refused", device, SpecialFile::Refuse, false, "it is not a regular file", "", S_IFCHR},
         {"a device, written to", device, SpecialFile::WriteDirectly, true, "", "", S_IFCHR},
-        {"a link to a device", [&](const QTemporaryDir& d) {
+        {"a link to a device",
+         [&](const QTemporaryDir& d) {
              return ::mknod(Path(d, "n").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 && link(d, "n");
          },
          SpecialFile::Refuse, false, "it is not a regular file", "", S_IFLNK},
@@ -176,5 +178,5 @@ TEST(AtomicFile, AKilledWriteLeavesTheOldFileAndNothingElse)
     AtomicFile::UseUnnamedFiles(true);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

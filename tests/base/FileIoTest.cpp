@@ -14,10 +14,10 @@ TEST(FileNames, EveryPathTravelsThroughAQStringUnchanged)
 {
     const std::string paths[] = {
         "/home/u/stock.KPR",
-        "/home/u/caf\xC3\xA9.KPR",          // UTF-8
-        "/home/u/caf\xE9.KPR",              // Latin-1
+        "/home/u/caf\xC3\xA9.KPR",                    // UTF-8
+        "/home/u/caf\xE9.KPR",                        // Latin-1
         "/x/\xC0\xAF/\xED\xA0\x80/\xF4\x90\x80\x80",  // overlong, a surrogate, beyond U+10FFFF
-        "/x/\xF0\x9F\x93\xA6/\xE2\x82",     // four bytes; three cut short
+        "/x/\xF0\x9F\x93\xA6/\xE2\x82",               // four bytes; three cut short
         std::string("/x/\x80\xFF\xC3", 6),
     };
     for (const std::string& path : paths)
@@ -75,5 +75,5 @@ TEST(FileNames, AFileThatCannotBeReadGetsTheSystemsReason)
     EXPECT_EQ(CannotReadReason(folder + "/missing/a.KPR"), "No such file or directory");
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

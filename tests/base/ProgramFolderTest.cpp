@@ -58,4 +58,4 @@ TEST(ProgramFolder, UserLanguageFileHidesTheInstalledOneOfTheSameName)
     EXPECT_EQ(c.Slot(1131), "Speichern ?");
 }
 
-} // namespace
+}  // namespace

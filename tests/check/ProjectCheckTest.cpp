@@ -55,26 +55,40 @@ TEST(ProjectCheckTest, FindsOneProblemPerPlantedFaultAndNothingInACleanProject)
         Lines expected;
     } cases[] = {
         {"clean", [](Project&) {}, {}},
-        {"a new project", [&](Project& p) { p = *NewProject(texts.defaults); },
+        {"a new project",
+         [&](Project& p) { p = *NewProject(texts.defaults); },
          {"the application starts at form 1, which has no input line"}},
-        {"start at an empty menu", [](Project& p) { p.system.startFrom = 1; },
+        {"start at an empty menu",
+         [](Project& p) { p.system.startFrom = 1; },
          {"the application starts at menu 1, which has no items",
           "form 1 is never reached from where the application starts"}},
-        {"menu item to an empty form", [](Project& p) { StartFromMenu(p, {{"Count", 1}, {"Stock", 5}}); },
+        {"menu item to an empty form",
+         [](Project& p) {
+             StartFromMenu(p, {{"Count", 1}, {"Stock", 5}});
+         },
          {"menu 1 item 2 \"Stock\" leads to form 5, which has no input line"}},
-        {"Next to an empty menu", [](Project& p) { p.forms[0].nextTarget = 13; },
+        {"Next to an empty menu",
+         [](Project& p) { p.forms[0].nextTarget = 13; },
          {"form 1 Next leads to menu 3, which has no items"}},
-        {"Esc to an unknown target", [](Project& p) { p.forms[0].escTarget = 25; },
+        {"Esc to an unknown target",
+         [](Project& p) { p.forms[0].escTarget = 25; },
          {"form 1 Esc key leads to an unknown target (code 25)"}},
-        {"FN key to an empty form", [](Project& p) { p.forms[0].branchTarget[1] = 4; },
+        {"FN key to an empty form",
+         [](Project& p) { p.forms[0].branchTarget[1] = 4; },
          {"form 1 FN+2 leads to form 4, which has no input line"}},
-        {"a form nothing leads to", [](Project& p) { p.forms[1].dataType[0] = TypeInteger; },
+        {"a form nothing leads to",
+         [](Project& p) { p.forms[1].dataType[0] = TypeInteger; },
          {"form 2 is never reached from where the application starts"}},
-        {"a hidden menu item", [](Project& p) { StartFromMenu(p, {{"Count", 1}, {"", 0}, {"Stock", 1}}); },
+        {"a hidden menu item",
+         [](Project& p) {
+             StartFromMenu(p, {{"Count", 1}, {"", 0}, {"Stock", 1}});
+         },
          {"menu 1 item 3 \"Stock\" is never shown: a blank item above it takes its place"}},
-        {"lookup field without a lookup file", [](Project& p) { p.forms[0].lookupField[0] = 3; },
+        {"lookup field without a lookup file",
+         [](Project& p) { p.forms[0].lookupField[0] = 3; },
          {"form 1 line 1 uses field 3 of a lookup file, but the form has none"}},
-        {"lookup file not defined", [](Project& p) { p.forms[0].lookupFile = 2; },
+        {"lookup file not defined",
+         [](Project& p) { p.forms[0].lookupFile = 2; },
          {"form 1 uses lookup file 2, which is not defined"}},
         {"lookup field beyond the fields",
          [](Project& p) {
@@ -89,9 +103,11 @@ TEST(ProjectCheckTest, FindsOneProblemPerPlantedFaultAndNothingInACleanProject)
              p.lookups[0].keyField = 4;
          },
          {"lookup file 1 has field 5 as its key, but only 2 fields"}},
-        {"minimum above maximum", [](Project& p) { p.forms[0].minLength[0] = 12; },
+        {"minimum above maximum",
+         [](Project& p) { p.forms[0].minLength[0] = 12; },
          {"form 1 line 1 asks for at least 12 characters but takes at most 10"}},
-        {"pass down to a form without a pass-down line", [](Project& p) { p.forms[0].recordAction = 3; },
+        {"pass down to a form without a pass-down line",
+         [](Project& p) { p.forms[0].recordAction = 3; },
          {"form 1 passes its record down, but form 1, its Next, has no pass-down line"}},
         {"pass down to the main menu",
          [](Project& p) {
@@ -105,7 +121,8 @@ TEST(ProjectCheckTest, FindsOneProblemPerPlantedFaultAndNothingInACleanProject)
              p.lookups[2].delimiter = ';';
          },
          {"lookup file 3 has delimited records of up to 301 bytes; a record holds at most 255"}},
-        {"the same delimiter twice", [](Project& p) { p.system.delimiter2 = ','; },
+        {"the same delimiter twice",
+         [](Project& p) { p.system.delimiter2 = ','; },
          {"the first and the second data field delimiter are both \",\""}},
         {"large font with lines 5-8",
          [](Project& p) {
@@ -113,9 +130,11 @@ TEST(ProjectCheckTest, FindsOneProblemPerPlantedFaultAndNothingInACleanProject)
              p.forms[0].dataType[6] = TypeText;
          },
          {"form 1 uses the large font, so its lines 5 to 8 are dropped"}},
-        {"extension without a field above", [](Project& p) { p.forms[0].dataType[2] = TypeExtension; },
+        {"extension without a field above",
+         [](Project& p) { p.forms[0].dataType[2] = TypeExtension; },
          {"form 1 line 3 is an extension, but the line above has no input field to continue"}},
-        {"unknown data type", [](Project& p) { p.forms[0].dataType[1] = 20; },
+        {"unknown data type",
+         [](Project& p) { p.forms[0].dataType[1] = 20; },
          {"form 1 line 2 has an unknown data type (code 20)"}},
     };
     for (const auto& c : cases) {
@@ -143,4 +162,4 @@ TEST(ProjectCheckTest, TheDownloadQuestionListsTheFirstProblems)
     EXPECT_EQ(text.find("problem 13"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

@@ -43,5 +43,5 @@ TEST(PushwellCommand, ParsesPathAndDigits)
     }
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -139,31 +139,79 @@ TEST(PushwellBatch, TerminalFaultsAndFiles)
     struct Case {
         const char* name;
         QStringList faults;
-        std::string file;     // bytes; "-" for a missing file
-        std::string digits;   // after the path
-        int com;              // the COM port the stand-in is mapped to
+        std::string file;    // bytes; "-" for a missing file
+        std::string digits;  // after the path
+        int com;             // the COM port the stand-in is mapped to
         int exitCode;
-        std::string err;      // "PATH" stands for the file's path
+        std::string err;  // "PATH" stands for the file's path
         bool stored;
-        std::string line;     // the port's line at the end
+        std::string line;  // the port's line at the end
     };
     const Case cases[] = {
-        {"FULL, then ACK", {QStringLiteral("--brief-full"), QStringLiteral("3")}, project, ",1,1,1", 1, 0,
-         "Downloaded completely!\n", true, "Downloaded completely!"},
-        {"four failures of one block", {QStringLiteral("--corrupt"), QStringLiteral("5:4")}, project, ",1,1,1", 1, 1,
-         "Error on downloading!\n" + retry, false, "Error on downloading!"},
+        {"FULL, then ACK",
+         {QStringLiteral("--brief-full"), QStringLiteral("3")},
+         project,
+         ",1,1,1",
+         1,
+         0,
+         "Downloaded completely!\n",
+         true,
+         "Downloaded completely!"},
+        {"four failures of one block",
+         {QStringLiteral("--corrupt"), QStringLiteral("5:4")},
+         project,
+         ",1,1,1",
+         1,
+         1,
+         "Error on downloading!\n" + retry,
+         false,
+         "Error on downloading!"},
         {"COM2", {}, project, ",1,2,5", 2, 0, "Downloaded completely!\n", true, "Downloaded completely!"},
-        {"port digit 7 falls back to COM1", {}, project, ",1,7,4", 1, 0, "Downloaded completely!\n", true,
+        {"port digit 7 falls back to COM1",
+         {},
+         project,
+         ",1,7,4",
+         1,
+         0,
+         "Downloaded completely!\n",
+         true,
          "Downloaded completely!"},
-        {"older layout, converted", {}, older, ",2,1,2", 1, 0, "Downloaded completely!\n", true,
+        {"older layout, converted",
+         {},
+         older,
+         ",2,1,2",
+         1,
+         0,
+         "Downloaded completely!\n",
+         true,
          "Downloaded completely!"},
-        {"missing file", {}, "-", ",1,1,1", 1, 1, "Can't open the file!\nPATH: No such file or directory\n", false,
+        {"missing file",
+         {},
+         "-",
+         ",1,1,1",
+         1,
+         1,
+         "Can't open the file!\nPATH: No such file or directory\n",
+         false,
          "Can't open the file! PATH: No such file or directory"},
-        {"too short", {}, project.substr(0, 5000), ",1,1,1", 1, 1,
-         "Format mismatch !!!\nPATH: " + EndsEarlyReason(5000) + "\n", false,
+        {"too short",
+         {},
+         project.substr(0, 5000),
+         ",1,1,1",
+         1,
+         1,
+         "Format mismatch !!!\nPATH: " + EndsEarlyReason(5000) + "\n",
+         false,
          "Format mismatch !!! PATH: " + EndsEarlyReason(5000)},
-        {"no cradle", {QStringLiteral("--no-cradle")}, project, ",2,1,1", 1, 1, "Can not configure the IR device!\n",
-         false, "Can not configure the IR device!"},
+        {"no cradle",
+         {QStringLiteral("--no-cradle")},
+         project,
+         ",2,1,1",
+         1,
+         1,
+         "Can not configure the IR device!\n",
+         false,
+         "Can not configure the IR device!"},
     };
     Pushwell pushwell;
     ASSERT_TRUE(pushwell.ready());
@@ -207,7 +255,8 @@ TEST(PushwellBatch, FourTerminalsAtOnceOneOfThemSilent)
     ASSERT_TRUE(pushwell.ready());
     QTemporaryDir data;
     test::EnglishTexts texts;
-    const std::string file = test::WriteFile(data, "stock count.KPR", ProjectFileBytes(*test::NewProject(texts.defaults)));
+    const std::string file =
+        test::WriteFile(data, "stock count.KPR", ProjectFileBytes(*test::NewProject(texts.defaults)));
     std::vector<std::unique_ptr<StandIn>> standIns;
     std::vector<QString> stored;
     std::string mapping;
@@ -255,8 +304,8 @@ TEST(PushwellBatch, FourTerminalsAtOnceOneOfThemSilent)
     StandIn again({QStringLiteral("--once")});
     ASSERT_TRUE(pushwell.Map(2, again.Path()));
     const std::string stem = file.substr(0, file.size() - std::string(" count.KPR").size());
-    const Outcome unquoted = pushwell.Run(
-        {QStringLiteral("--batch"), QString::fromStdString(stem), QStringLiteral("count.KPR,2,2,1")});
+    const Outcome unquoted =
+        pushwell.Run({QStringLiteral("--batch"), QString::fromStdString(stem), QStringLiteral("count.KPR,2,2,1")});
     EXPECT_EQ(unquoted.exitCode, 0) << unquoted.err;
     EXPECT_EQ(unquoted.out, "COM2 " + again.Path() + ": Downloaded completely!\n");
 }
@@ -270,13 +319,13 @@ TEST(PushwellBatch, CommandLineUse)
     EXPECT_EQ(help.out.rfind("Usage: pushwell [FILE[,V,P,B]]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
     EXPECT_EQ(pushwell.Run({QStringLiteral("--version")}).out, "pushwell 1.10\n");
-    for (const QStringList& args : {QStringList{QStringLiteral("--batch")},
-                                    QStringList{QStringLiteral("--batch"), QStringLiteral(",1,1,1")}}) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--batch")}, QStringList{QStringLiteral("--batch"), QStringLiteral(",1,1,1")}}) {
         const Outcome o = pushwell.Run(args);
         EXPECT_EQ(o.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_NE(o.err.find("--batch needs FILE"), std::string::npos);
     }
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

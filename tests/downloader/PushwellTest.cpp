@@ -1,10 +1,10 @@
 // The downloader's run against an in-memory line: the order of its steps,
 // its messages, what it sends, and the files it reads and writes.
 
+#include "downloader/Pushwell.h"
 #include "base/FileIo.h"
 #include "base/ScriptedPrompter.h"
 #include "downloader/FolderFile.h"
-#include "downloader/Pushwell.h"
 #include "downloader/PushwellProject.h"
 #include "link/ComPortMap.h"
 #include "link/LinkProtocol.h"
@@ -99,7 +99,10 @@ struct Bench {
 
     PushwellEnd Run(const std::string& commandLine)
     {
-        PushwellHost host{prompter, clock, bar, folder,
+        PushwellHost host{prompter,
+                          clock,
+                          bar,
+                          folder,
                           [this](PortChoice& choice, std::vector<int>& several) {
                               dialogShown.push_back(choice);
                               if (dialogAnswer)
@@ -177,12 +180,23 @@ TEST(Pushwell, FrameFailures)
         std::vector<std::string> bar;
     };
     const Case cases[] = {
-        {"FULL is a failed try", [](std::string_view, int& n) { return ++n == 1 ? "FULL\r" : "ACK\r"; },
-         PushwellEnd::Downloaded, 2, {Said("Downloaded completely!")}, {"open after 0", "close after 0"}},
-        {"ACK at the fourth try", [](std::string_view, int& n) { return ++n < 4 ? "NAK\r" : "ACK\r"; },
-         PushwellEnd::Downloaded, 4, {Said("Downloaded completely!")}, {"open after 0", "close after 0"}},
-        {"four failures", [](std::string_view, int& n) { return ++n % 2 ? std::string() : "FULL\r"; },
-         PushwellEnd::Failed, 4, {Said("Error on downloading!"), RetryAsked()},
+        {"FULL is a failed try",
+         [](std::string_view, int& n) { return ++n == 1 ? "FULL\r" : "ACK\r"; },
+         PushwellEnd::Downloaded,
+         2,
+         {Said("Downloaded completely!")},
+         {"open after 0", "close after 0"}},
+        {"ACK at the fourth try",
+         [](std::string_view, int& n) { return ++n < 4 ? "NAK\r" : "ACK\r"; },
+         PushwellEnd::Downloaded,
+         4,
+         {Said("Downloaded completely!")},
+         {"open after 0", "close after 0"}},
+        {"four failures",
+         [](std::string_view, int& n) { return ++n % 2 ? std::string() : "FULL\r"; },
+         PushwellEnd::Failed,
+         4,
+         {Said("Error on downloading!"), RetryAsked()},
          {"open after 0", "close after 1"}},  // the message comes over the progress window
     };
     for (const Case& c : cases) {
@@ -211,8 +225,7 @@ TEST(Pushwell, AnUnpluggedPortEndsTheRunWithoutARetry)
             return std::string("ACK\r");
         };
         EXPECT_EQ(b.Run(b.WriteProject() + ",1,1,1"), PushwellEnd::Failed);
-        ExpectShown(b.prompter,
-                    {Said((atHandshake ? "Terminal is not ready!\n" : "Error on downloading!\n") + lost)},
+        ExpectShown(b.prompter, {Said((atHandshake ? "Terminal is not ready!\n" : "Error on downloading!\n") + lost)},
                     atHandshake ? "handshake" : "block 10");
         EXPECT_EQ(b.clock.now, *b.port.lostAt) << "nothing waited for after the loss";
         EXPECT_EQ(b.port.sent.back(), atHandshake ? std::string(kHandshake) : block10);
@@ -396,8 +409,9 @@ TEST(PushwellProject, WhatIsRead)
         }
         EXPECT_EQ(reason, c.reason) << c.name;
     }
-    EXPECT_EQ(opened(ProjectFileBytes(layout1)).substr(offsetof(Project, system) + offsetof(SystemSettings, keyClick), 1),
-              std::string(1, '\x02'))
+    EXPECT_EQ(
+        opened(ProjectFileBytes(layout1)).substr(offsetof(Project, system) + offsetof(SystemSettings, keyClick), 1),
+        std::string(1, '\x02'))
         << "the layout-2 update";
 }
 
@@ -442,5 +456,5 @@ TEST(PushwellFolderFile, KeepsTheFolderAlone)
     }
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -2,11 +2,11 @@
 // run with every dialog answered as a user would, against the stand-in on
 // a pseudo-terminal that COM 2 is mapped to.
 
+#include "downloader/ui/PushwellWindows.h"
 #include "base/FileIo.h"
 #include "controls/ui/ControlPanel.h"
 #include "downloader/FolderFile.h"
 #include "downloader/ui/ComPropertiesDlg.h"
-#include "downloader/ui/PushwellWindows.h"
 #include "downloader/ui/SeveralProgressDlg.h"
 #include "link/ComPortMap.h"
 #include "link/ui/PortChooserDlg.h"
@@ -18,13 +18,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QListWidget>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,13 +59,20 @@ void PushwellWindowsTest::portDialog()
         int current;
     };
     const List lists[] = {
-        {101, QStringLiteral("&Download via :"), QStringLiteral("Download via"),
-         {QStringLiteral("RS232 or IrDA"), QStringLiteral("Cradle-IR")}, 0},
-        {102, QStringLiteral("&COM port :"), QStringLiteral("COM port"),
+        {101,
+         QStringLiteral("&Download via :"),
+         QStringLiteral("Download via"),
+         {QStringLiteral("RS232 or IrDA"), QStringLiteral("Cradle-IR")},
+         0},
+        {102,
+         QStringLiteral("&COM port :"),
+         QStringLiteral("COM port"),
          {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
           QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8")},
          7},
-        {103, QStringLiteral("&Baud rate :"), QStringLiteral("Baud rate"),
+        {103,
+         QStringLiteral("&Baud rate :"),
+         QStringLiteral("Baud rate"),
          {QStringLiteral("115200"), QStringLiteral("57600"), QStringLiteral("38400"), QStringLiteral("19200"),
           QStringLiteral("9600")},
          4},
@@ -151,7 +158,7 @@ void AnswerBoxes(std::shared_ptr<std::deque<QMessageBox::StandardButton>> answer
     });
 }
 
-} // namespace
+}  // namespace
 
 void PushwellWindowsTest::interactiveRun()
 {
@@ -248,11 +255,12 @@ void PushwellWindowsTest::interactiveRun()
     QVERIFY2(filters.first().startsWith(QStringLiteral("Formwright")), qPrintable(filters.first()));
     QCOMPARE(preselected, (PortChoice{1, 0, 0}));
     const QString caption = QStringLiteral("Download KPR: 1.10");
-    QCOMPARE(seen, (std::vector<Box>{
-                       {caption, QStringLiteral("Error on downloading!"), QMessageBox::Warning},
-                       {caption, QStringLiteral("Failed to download!\nWould you like to retry?"), QMessageBox::Question},
-                       {caption, QStringLiteral("Downloaded completely!"), QMessageBox::Warning},
-                   }));
+    QCOMPARE(seen,
+             (std::vector<Box>{
+                 {caption, QStringLiteral("Error on downloading!"), QMessageBox::Warning},
+                 {caption, QStringLiteral("Failed to download!\nWould you like to retry?"), QMessageBox::Question},
+                 {caption, QStringLiteral("Downloaded completely!"), QMessageBox::Warning},
+             }));
     QVERIFY(answers->empty());
     // Exactly the folder of the chosen file: no slash, no line end.
     QCOMPARE(QString::fromStdString(test::ReadAll(JoinPath(folder, kFolderFileName))),
@@ -339,8 +347,8 @@ void PushwellWindowsTest::sendToSeveralPorts()
                                     QStringLiteral("COM3 ") + path(2)}));
     const QString caption = QStringLiteral("Download KPR: 1.10");
     QCOMPARE(seen.size(), 2u);
-    QCOMPARE(seen[1], (Box{caption, QStringLiteral("Failed to download!\nWould you like to retry?"),
-                           QMessageBox::Question}));
+    QCOMPARE(seen[1],
+             (Box{caption, QStringLiteral("Failed to download!\nWould you like to retry?"), QMessageBox::Question}));
     const QStringList lines = seen[0].text.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], QStringLiteral("COM1 ") + path(0) + QStringLiteral(": Downloaded completely!"));

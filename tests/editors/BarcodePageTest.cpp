@@ -51,8 +51,7 @@ struct Fixture : test::EditSheetFixture {
     }
     // Clicks the page's button `button` and runs `act` on the dialog it
     // opens, which `act` must close.
-    template <typename Dialog = SymbologyDialog, typename Act>
-    void InDialog(int button, Act act)
+    template <typename Dialog = SymbologyDialog, typename Act> void InDialog(int button, Act act)
     {
         bool ran = false;
         test::OnNextDialog<Dialog>([act, &ran](Dialog* dialog) {
@@ -62,8 +61,7 @@ struct Fixture : test::EditSheetFixture {
         Page()->button(button)->click();
         QVERIFY(ran);
     }
-    template <typename Act>
-    void InCodeIds(Act act) { InDialog<CodeIdDialog>(218, act); }
+    template <typename Act> void InCodeIds(Act act) { InDialog<CodeIdDialog>(218, act); }
 };
 
 // Which bytes differ, and how: `after` must equal `before` except for the
@@ -81,7 +79,7 @@ QString OnlyChanged(const Bytes& before, const Bytes& after, int byte, Byte mask
     return {};
 }
 
-} // namespace
+}  // namespace
 
 class BarcodePageTest : public QObject {
     Q_OBJECT
@@ -160,10 +158,10 @@ void BarcodePageTest::eachBoxOwnsItsBit_data()
     const struct {
         int box, byte, mask;
     } rows[] = {
-        {101, 0, 0x80}, {102, 0, 0x40}, {103, 0, 0x20}, {104, 0, 0x10}, {105, 0, 0x08}, {106, 0, 0x04},
-        {107, 0, 0x02}, {108, 0, 0x01}, {109, 1, 0x80}, {110, 1, 0x40}, {111, 1, 0x20}, {112, 1, 0x10},
-        {113, 1, 0x08}, {114, 1, 0x04}, {115, 1, 0x02}, {116, 1, 0x01}, {117, 2, 0x80}, {118, 2, 0x40},
-        {119, 2, 0x20}, {120, 2, 0x10}, {121, 2, 0x04}, {122, 2, 0x01}, {123, 3, 0x80}, {124, 3, 0x40},
+        {101, 0, 0x80},  {102, 0, 0x40},  {103, 0, 0x20}, {104, 0, 0x10}, {105, 0, 0x08}, {106, 0, 0x04},
+        {107, 0, 0x02},  {108, 0, 0x01},  {109, 1, 0x80}, {110, 1, 0x40}, {111, 1, 0x20}, {112, 1, 0x10},
+        {113, 1, 0x08},  {114, 1, 0x04},  {115, 1, 0x02}, {116, 1, 0x01}, {117, 2, 0x80}, {118, 2, 0x40},
+        {119, 2, 0x20},  {120, 2, 0x10},  {121, 2, 0x04}, {122, 2, 0x01}, {123, 3, 0x80}, {124, 3, 0x40},
         {125, 22, 0xC0}, {126, 11, 0x10},
     };
     for (const auto& r : rows)
@@ -247,28 +245,58 @@ void BarcodePageTest::eachDialogControlOwnsItsBits_data()
         int button, control, byte, mask, value;
     } rows[] = {
         // Check boxes.
-        {201, 101, 5, 0x80, -1}, {201, 102, 5, 0x40, -1}, {201, 103, 5, 0x20, -1}, {201, 104, 5, 0x10, -1},
-        {202, 101, 5, 0x08, -1}, {203, 101, 5, 0x04, -1},
-        {204, 101, 6, 0x80, -1}, {204, 102, 6, 0x40, -1},
-        {205, 101, 5, 0x02, -1}, {205, 102, 5, 0x01, -1},
-        {206, 101, 6, 0x20, -1}, {206, 102, 6, 0x10, -1},
-        {209, 101, 9, 0x04, -1}, {209, 102, 9, 0x08, -1},
-        {210, 101, 9, 0x02, -1}, {210, 102, 10, 0x02, -1}, {210, 103, 10, 0x20, -1},
-        {211, 101, 11, 0x80, -1}, {211, 102, 10, 0x08, -1},
-        {212, 101, 10, 0x80, -1}, {212, 102, 10, 0x40, -1}, {212, 103, 10, 0x04, -1},
-        {212, 104, 10, 0x01, -1}, {212, 105, 10, 0x10, -1}, {212, 106, 9, 0x01, -1},
-        {214, 101, 3, 0x20, -1}, {214, 102, 3, 0x10, -1}, {214, 103, 3, 0x08, -1},
-        {215, 101, 3, 0x04, -1}, {215, 102, 3, 0x02, -1}, {215, 103, 3, 0x01, -1},
-        {216, 101, 4, 0x80, -1}, {217, 101, 22, 0x20, -1},
+        {201, 101, 5, 0x80, -1},
+        {201, 102, 5, 0x40, -1},
+        {201, 103, 5, 0x20, -1},
+        {201, 104, 5, 0x10, -1},
+        {202, 101, 5, 0x08, -1},
+        {203, 101, 5, 0x04, -1},
+        {204, 101, 6, 0x80, -1},
+        {204, 102, 6, 0x40, -1},
+        {205, 101, 5, 0x02, -1},
+        {205, 102, 5, 0x01, -1},
+        {206, 101, 6, 0x20, -1},
+        {206, 102, 6, 0x10, -1},
+        {209, 101, 9, 0x04, -1},
+        {209, 102, 9, 0x08, -1},
+        {210, 101, 9, 0x02, -1},
+        {210, 102, 10, 0x02, -1},
+        {210, 103, 10, 0x20, -1},
+        {211, 101, 11, 0x80, -1},
+        {211, 102, 10, 0x08, -1},
+        {212, 101, 10, 0x80, -1},
+        {212, 102, 10, 0x40, -1},
+        {212, 103, 10, 0x04, -1},
+        {212, 104, 10, 0x01, -1},
+        {212, 105, 10, 0x10, -1},
+        {212, 106, 9, 0x01, -1},
+        {214, 101, 3, 0x20, -1},
+        {214, 102, 3, 0x10, -1},
+        {214, 103, 3, 0x08, -1},
+        {215, 101, 3, 0x04, -1},
+        {215, 102, 3, 0x02, -1},
+        {215, 103, 3, 0x01, -1},
+        {216, 101, 4, 0x80, -1},
+        {217, 101, 22, 0x20, -1},
         // Radio buttons: start/stop patterns, Codabar, MSI, Telepen, length modes.
-        {204, 152, 6, 0x03, 0x01}, {204, 153, 6, 0x03, 0x02},
-        {205, 151, 6, 0x0C, 0x00}, {205, 153, 6, 0x0C, 0x08},
-        {206, 151, 7, 0xC0, 0x00}, {206, 152, 7, 0xC0, 0x40},
-        {207, 152, 7, 0x38, 0x08}, {207, 153, 7, 0x38, 0x18}, {207, 154, 7, 0x38, 0x28}, {207, 155, 7, 0x38, 0x38},
-        {208, 152, 9, 0xC0, 0x40}, {208, 153, 9, 0xC0, 0x80},
-        {208, 154, 9, 0x30, 0x00}, {208, 156, 9, 0x30, 0x20},
+        {204, 152, 6, 0x03, 0x01},
+        {204, 153, 6, 0x03, 0x02},
+        {205, 151, 6, 0x0C, 0x00},
+        {205, 153, 6, 0x0C, 0x08},
+        {206, 151, 7, 0xC0, 0x00},
+        {206, 152, 7, 0xC0, 0x40},
+        {207, 152, 7, 0x38, 0x08},
+        {207, 153, 7, 0x38, 0x18},
+        {207, 154, 7, 0x38, 0x28},
+        {207, 155, 7, 0x38, 0x38},
+        {208, 152, 9, 0xC0, 0x40},
+        {208, 153, 9, 0xC0, 0x80},
+        {208, 154, 9, 0x30, 0x00},
+        {208, 156, 9, 0x30, 0x20},
         {213, 151, 2, 0x02, 0x02},
-        {204, 154, 12, 0x80, 0x00}, {205, 154, 14, 0x80, 0x00}, {206, 154, 16, 0x80, 0x00},
+        {204, 154, 12, 0x80, 0x00},
+        {205, 154, 14, 0x80, 0x00},
+        {206, 154, 16, 0x80, 0x00},
         {208, 157, 18, 0x80, 0x00},
     };
     for (const auto& r : rows)
@@ -330,12 +358,30 @@ void BarcodePageTest::lengthsThroughTheDialog_data()
     for (auto [button, fixed, maxMin, byte] : {std::array{205, 154, 155, 14}, std::array{208, 157, 158, 18}}) {
         for (auto [radio, mode] : {std::pair{fixed, 0}, std::pair{maxMin, 0x80}}) {
             const QByteArray tag = QByteArray::number(button) + (mode ? " max/min " : " fixed ");
-            QTest::newRow(tag + "0 becomes 1") << button << radio << "0" << "0" << "0" << "0" << byte << (mode | 1) << 1;
-            QTest::newRow(tag + "lower above upper") << button << radio << "20" << "50" << "20" << "50" << byte << (mode | 20) << 20;
-            QTest::newRow(tag + "10 and 14") << button << radio << "14" << "10" << "14" << "10" << byte << (mode | 14) << 10;
-            QTest::newRow(tag + "above 127") << button << radio << "300" << "200" << "300" << "200" << byte << (mode | 127) << 127;
-            QTest::newRow(tag + "letters") << button << radio << "ab" << "cd" << "127" << "1" << byte << (mode | 127) << 1;
-            QTest::newRow(tag + "empty") << button << radio << "" << "" << "" << "" << byte << (mode | 127) << 1;
+            QTest::newRow(tag + "0 becomes 1") << button << radio << "0"
+                                               << "0"
+                                               << "0"
+                                               << "0" << byte << (mode | 1) << 1;
+            QTest::newRow(tag + "lower above upper") << button << radio << "20"
+                                                     << "50"
+                                                     << "20"
+                                                     << "50" << byte << (mode | 20) << 20;
+            QTest::newRow(tag + "10 and 14") << button << radio << "14"
+                                             << "10"
+                                             << "14"
+                                             << "10" << byte << (mode | 14) << 10;
+            QTest::newRow(tag + "above 127") << button << radio << "300"
+                                             << "200"
+                                             << "300"
+                                             << "200" << byte << (mode | 127) << 127;
+            QTest::newRow(tag + "letters") << button << radio << "ab"
+                                           << "cd"
+                                           << "127"
+                                           << "1" << byte << (mode | 127) << 1;
+            QTest::newRow(tag + "empty") << button << radio << ""
+                                         << ""
+                                         << ""
+                                         << "" << byte << (mode | 127) << 1;
         }
     }
 }
@@ -414,8 +460,8 @@ void BarcodePageTest::parameterOkSurvivesTheSheetsCancel()
     f.Open();
     const Bytes before = f.Barcode();
     BarcodePage* page = f.Page();
-    page->check(101)->click();   // Code 39 off: the page's own state
-    page->check(126)->click();   // Negative Barcode on
+    page->check(101)->click();  // Code 39 off: the page's own state
+    page->check(126)->click();  // Negative Barcode on
     f.InDialog(201, [](SymbologyDialog* d) {
         d->check(104)->click();  // Code 39 Full ASCII on
         d->okButton()->click();
@@ -443,7 +489,8 @@ void BarcodePageTest::keptBitsSurviveAFullRound()
                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F, 0x00, 0x1F};
     const Bytes after = f.Barcode();
     for (int b = 0; b < 23; ++b)
-        QVERIFY2((after[b] & kept[b]) == kept[b], qPrintable(QStringLiteral("byte %1: 0x%2").arg(b).arg(after[b], 0, 16)));
+        QVERIFY2((after[b] & kept[b]) == kept[b],
+                 qPrintable(QStringLiteral("byte %1: 0x%2").arg(b).arg(after[b], 0, 16)));
     // The boxes changed only their own bits; scan mode 15 has no list
     // entry and stays.
     QCOMPARE(after[0], Byte{0x00});
@@ -511,7 +558,7 @@ std::string CodeIds(const Project& p)
     return std::string(&p.system.codeIds[0][0], sizeof p.system.codeIds);
 }
 
-} // namespace
+}  // namespace
 
 void BarcodePageTest::codeIdSetsClearAndOk()
 {

@@ -33,9 +33,10 @@ TEST(BarcodeTimeout, AlwaysANumberFromOneTo255)
         const char* shown;  // nullptr: the text stays
     };
     const Case cases[] = {
-        {"", 1, "1"},      {"0", 1, "1"},      {"00", 1, "1"},     {"abc", 1, "1"},     {"12a", 1, "1"},
-        {"7", 7, nullptr}, {"07", 7, "7"},     {"007", 7, "7"},    {"255", 255, nullptr}, {"256", 255, "255"},
-        {"300", 255, "255"}, {"99999999999999999999", 255, "255"}, {" 9", 9, "9"},
+        {"", 1, "1"},          {"0", 1, "1"},       {"00", 1, "1"},      {"abc", 1, "1"},
+        {"12a", 1, "1"},       {"7", 7, nullptr},   {"07", 7, "7"},      {"007", 7, "7"},
+        {"255", 255, nullptr}, {"256", 255, "255"}, {"300", 255, "255"}, {"99999999999999999999", 255, "255"},
+        {" 9", 9, "9"},
     };
     for (const Case& c : cases) {
         const TimeoutEntry entry = ReadTimeout(c.typed);
@@ -198,14 +199,10 @@ TEST_F(BarcodeWorkTest, LengthsAreCorrectedAtOkInBothModes)
         int storedLower;
     };
     const Case cases[] = {
-        {"0", "5", nullptr, nullptr, 1, 1},
-        {"20", "50", nullptr, nullptr, 20, 20},
-        {"20", "0", nullptr, nullptr, 20, 1},
-        {"14", "10", nullptr, nullptr, 14, 10},
-        {"10", "14", nullptr, nullptr, 10, 10},
-        {"200", "300", nullptr, nullptr, 127, 127},
-        {"abc", "xyz", "127", "1", 127, 1},
-        {"", "", nullptr, nullptr, 127, 1},
+        {"0", "5", nullptr, nullptr, 1, 1},         {"20", "50", nullptr, nullptr, 20, 20},
+        {"20", "0", nullptr, nullptr, 20, 1},       {"14", "10", nullptr, nullptr, 14, 10},
+        {"10", "14", nullptr, nullptr, 10, 10},     {"200", "300", nullptr, nullptr, 127, 127},
+        {"abc", "xyz", "127", "1", 127, 1},         {"", "", nullptr, nullptr, 127, 1},
         {"127", "127", nullptr, nullptr, 127, 127},
     };
     for (int button : {205, 208}) {
@@ -226,7 +223,8 @@ TEST_F(BarcodeWorkTest, LengthsAreCorrectedAtOkInBothModes)
                 Byte before[kBarcodeSize];
                 std::memcpy(before, p->barcode, sizeof before);
                 work.Commit(p->barcode);
-                EXPECT_EQ(p->barcode[byte], (maxMin ? 0x80 : 0) | c.storedUpper) << dialogSpec.name << c.upper << c.lower;
+                EXPECT_EQ(p->barcode[byte], (maxMin ? 0x80 : 0) | c.storedUpper)
+                    << dialogSpec.name << c.upper << c.lower;
                 EXPECT_EQ(p->barcode[byte + 1], c.storedLower) << dialogSpec.name << c.upper << c.lower;
                 for (int b = 0; b < kBarcodeSize; ++b) {
                     if (b != byte && b != byte + 1) {
@@ -366,5 +364,5 @@ TEST_F(BarcodeWorkTest, CodeIdPresetsClearAndCommit)
     EXPECT_EQ(std::memcmp(project->system.codeIds, zeros, sizeof zeros), 0);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -88,11 +88,11 @@ TEST(CharacterPickerTest, KeysMoveTheCurrentCellWithinTheGrid)
         int code;
     };
     const Step steps[] = {
-        {-2, 9, 9},      // HT: column 0, row 9
-        {-1, 0, 9},      // the left edge holds
-        {0, 10, 15},     // the bottom edge holds
-        {1, -20, 16},    // and the top
-        {20, 0, 240},    // and the right
+        {-2, 9, 9},    // HT: column 0, row 9
+        {-1, 0, 9},    // the left edge holds
+        {0, 10, 15},   // the bottom edge holds
+        {1, -20, 16},  // and the top
+        {20, 0, 240},  // and the right
         {0, 15, 255},
     };
     for (const Step& s : steps) {
@@ -116,16 +116,13 @@ TEST(CharacterPickerTest, GridGeometryAndTips)
         int code;  // -1: none
     };
     const Case cases[] = {
-        {5, 5, 170, 340, -1},     // the corner header
-        {15, 5, 170, 340, -1},    // the header row
-        {5, 25, 170, 340, -1},    // the header column
-        {10, 20, 170, 340, 0},
-        {25, 45, 170, 340, 17},   // column 2, row 2
-        {35, 20, 170, 340, 32},   // "SP"
-        {169, 339, 170, 340, 255},
-        {170, 25, 179, 340, -1},  // past the sixteenth column
-        {-1, 25, 170, 340, -1},
-        {20, 20, 16, 16, -1},     // a control too small for cells
+        {5, 5, 170, 340, -1},                                // the corner header
+        {15, 5, 170, 340, -1},                               // the header row
+        {5, 25, 170, 340, -1},                               // the header column
+        {10, 20, 170, 340, 0},     {25, 45, 170, 340, 17},   // column 2, row 2
+        {35, 20, 170, 340, 32},                              // "SP"
+        {169, 339, 170, 340, 255}, {170, 25, 179, 340, -1},  // past the sixteenth column
+        {-1, 25, 170, 340, -1},    {20, 20, 16, 16, -1},     // a control too small for cells
     };
     for (const Case& c : cases) {
         const auto code = GridCodeAt(c.x, c.y, c.width, c.height);
@@ -137,4 +134,4 @@ TEST(CharacterPickerTest, GridGeometryAndTips)
     EXPECT_EQ(CharacterCodeTip(30), "30  0x1E");
 }
 
-} // namespace
+}  // namespace

@@ -40,5 +40,5 @@ TEST(EditSheetCaption, TakesNameAndNewFileFromTheLanguage)
     EXPECT_EQ(caption.head + caption.file + caption.tail, "Formular - [ /tmp/a.KPR ]");
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -36,8 +36,7 @@ struct EditSheetFixture {
         return -1;
     }
     // Shows the page titled `title`, as a click on its tab does.
-    template <typename Page>
-    Page* Show(const QString& title)
+    template <typename Page> Page* Show(const QString& title)
     {
         const int index = Tab(title);
         sheet->tabs()->setCurrentIndex(index);
@@ -51,4 +50,4 @@ struct EditSheetFixture {
     std::unique_ptr<EditSheet> sheet;
 };
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

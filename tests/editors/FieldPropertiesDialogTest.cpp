@@ -1,12 +1,12 @@
 // The "Properties" dialogs of a form line and the character grid, driven by
 // control number, mouse and keys.
 
+#include "editors/ui/FieldPropertiesDialog.h"
 #include "base/ScriptedPrompter.h"
 #include "controls/ui/ControlPanel.h"
 #include "editors/ui/CharacterGridDialog.h"
 #include "editors/ui/CharacterGridWidget.h"
 #include "editors/ui/EditSheet.h"
-#include "editors/ui/FieldPropertiesDialog.h"
 #include "editors/ui/FormPage.h"
 #include "session/AppState.h"
 #include "tests/support/ModalDialog.h"
@@ -51,7 +51,10 @@ struct Fixture {
     }
 };
 
-bool Same(const FormRecord& a, const FormRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(const FormRecord& a, const FormRecord& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 void ClickCode(CharacterGridDialog* grid, int code)
 {
@@ -70,7 +73,7 @@ QString Stored(const FormRecord& form, int id)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 class FieldPropertiesDialogTest : public QObject {
     Q_OBJECT
@@ -101,16 +104,26 @@ void FieldPropertiesDialogTest::initialValueFollowsTheType_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("integer 12a3") << int(TypeInteger) << "12a3" << "123";
-    QTest::newRow("real 1.5") << int(TypeReal) << "1.5" << "1.5";
-    QTest::newRow("real 1.5.") << int(TypeReal) << "1.5." << "15";
-    QTest::newRow("auto -5") << int(TypeAuto) << "-5" << "5";
-    QTest::newRow("boolean Y") << int(TypeBoolean) << "Y" << "Y";
-    QTest::newRow("boolean x") << int(TypeBoolean) << "x" << "";
-    QTest::newRow("boolean yes") << int(TypeBoolean) << "yes" << "y";
-    QTest::newRow("alphameric AB-12") << int(TypeAlphameric) << "AB-12" << "AB";
-    QTest::newRow("letter, any 9") << int(TypeLetter) << "a-b c.d!9" << "a-b c.d!9";
-    QTest::newRow("text, nine of eleven") << int(TypeText) << "ABCDEFGHIJK" << "ABCDEFGHI";
+    QTest::newRow("integer 12a3") << int(TypeInteger) << "12a3"
+                                  << "123";
+    QTest::newRow("real 1.5") << int(TypeReal) << "1.5"
+                              << "1.5";
+    QTest::newRow("real 1.5.") << int(TypeReal) << "1.5."
+                               << "15";
+    QTest::newRow("auto -5") << int(TypeAuto) << "-5"
+                             << "5";
+    QTest::newRow("boolean Y") << int(TypeBoolean) << "Y"
+                               << "Y";
+    QTest::newRow("boolean x") << int(TypeBoolean) << "x"
+                               << "";
+    QTest::newRow("boolean yes") << int(TypeBoolean) << "yes"
+                                 << "y";
+    QTest::newRow("alphameric AB-12") << int(TypeAlphameric) << "AB-12"
+                                      << "AB";
+    QTest::newRow("letter, any 9") << int(TypeLetter) << "a-b c.d!9"
+                                   << "a-b c.d!9";
+    QTest::newRow("text, nine of eleven") << int(TypeText) << "ABCDEFGHIJK"
+                                          << "ABCDEFGHI";
 }
 
 void FieldPropertiesDialogTest::initialValueFollowsTheType()
@@ -137,15 +150,33 @@ void FieldPropertiesDialogTest::numbersAndTextsAreClampedAndCut_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("fixed length 42") << 301 << "42" << "42" << "42";
-    QTest::newRow("fixed length 300") << 301 << "300" << "255" << "255";
-    QTest::newRow("partial start 999 does not wrap") << 306 << "999" << "255" << "255";
-    QTest::newRow("partial start 12") << 306 << "12" << "12" << "12";
-    QTest::newRow("partial start emptied") << 306 << "" << "" << "0";
-    QTest::newRow("partial length 81") << 307 << "81" << "80" << "80";
-    QTest::newRow("input mark AB") << 305 << "AB" << "AB" << "A";
-    QTest::newRow("input mark ABC") << 305 << "ABC" << "A" << "A";
-    QTest::newRow("leading code of 7") << 308 << "ABCDEFG" << "ABCDEF" << "ABCDEF";
+    QTest::newRow("fixed length 42") << 301 << "42"
+                                     << "42"
+                                     << "42";
+    QTest::newRow("fixed length 300") << 301 << "300"
+                                      << "255"
+                                      << "255";
+    QTest::newRow("partial start 999 does not wrap") << 306 << "999"
+                                                     << "255"
+                                                     << "255";
+    QTest::newRow("partial start 12") << 306 << "12"
+                                      << "12"
+                                      << "12";
+    QTest::newRow("partial start emptied") << 306 << ""
+                                           << ""
+                                           << "0";
+    QTest::newRow("partial length 81") << 307 << "81"
+                                       << "80"
+                                       << "80";
+    QTest::newRow("input mark AB") << 305 << "AB"
+                                   << "AB"
+                                   << "A";
+    QTest::newRow("input mark ABC") << 305 << "ABC"
+                                    << "A"
+                                    << "A";
+    QTest::newRow("leading code of 7") << 308 << "ABCDEFG"
+                                       << "ABCDEF"
+                                       << "ABCDEF";
 }
 
 void FieldPropertiesDialogTest::numbersAndTextsAreClampedAndCut()
@@ -172,8 +203,8 @@ void FieldPropertiesDialogTest::numbersFromKeysAndTheClipboard()
         const char* shown;
     };
     const Case cases[] = {
-        {301, "4a2", "", "42"},  {301, "12", "ab", "0"}, {306, "7x", "", "7"},
-        {306, "", "ab", "1"},    {307, "", "x9", "0"},   {307, "", "95", "80"},
+        {301, "4a2", "", "42"}, {301, "12", "ab", "0"}, {306, "7x", "", "7"},
+        {306, "", "ab", "1"},   {307, "", "x9", "0"},   {307, "", "95", "80"},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -250,7 +281,7 @@ void FieldPropertiesDialogTest::okStoresWhatTheDialogShows()
     });
     QTest::mouseClick(d->edit(304), Qt::LeftButton);
     QCOMPARE(f.form().suffixCode[kLine][0], '\0');  // the pick waits for OK
-    d->check(105)->click();                          // no input mark, though the edit shows one
+    d->check(105)->click();                         // no input mark, though the edit shows one
     QCOMPARE(d->edit(305)->text(), QStringLiteral("*"));
     d->check(106)->click();
     d->edit(306)->clear();
@@ -421,11 +452,14 @@ void FieldPropertiesDialogTest::gridPicksWithTheMouse()
     QTest::mouseClick(grid.grid(), Qt::LeftButton, {}, QPoint(column5.center().x(), column5.top() / 2));
     QCOMPARE(grid.ResultText(), QStringLiteral(" F1 A ESC 200"));
     QCOMPARE(grid.picker().CurrentCode(), Byte{200});
-    QCOMPARE(QByteArray(prefix, 2), QByteArray("\x0F" "A"));  // nothing stored before OK
+    QCOMPARE(QByteArray(prefix, 2), QByteArray("\x0F"
+                                               "A"));  // nothing stored before OK
     QVERIFY(f.prompter.shown.empty());
 
     grid.okButton()->click();
-    QCOMPARE(QByteArray(prefix, 10), QByteArray("\x0F" "A\x1B\xC8\0\0\0\0\0\0", 10));
+    QCOMPARE(QByteArray(prefix, 10), QByteArray("\x0F"
+                                                "A\x1B\xC8\0\0\0\0\0\0",
+                                                10));
 }
 
 void FieldPropertiesDialogTest::gridCapacity_data()
@@ -475,7 +509,9 @@ void FieldPropertiesDialogTest::gridClearOkAndCancel()
     });
     QVERIFY(!target.Open());
     QCOMPARE(edit.text(), QStringLiteral(" F1 A ESC"));
-    QCOMPARE(QByteArray(store, 10), QByteArray("\x0F" "A\x1B\0\0\0\0\0\0\0", 10));
+    QCOMPARE(QByteArray(store, 10), QByteArray("\x0F"
+                                               "A\x1B\0\0\0\0\0\0\0",
+                                               10));
 
     // Clear and OK: an empty text and a store of zeros.
     QSignalSpy picked(&target, &CharacterGridTarget::Picked);
@@ -548,8 +584,8 @@ void FieldPropertiesDialogTest::targetOpensTheGridPaintedBlue()
     OnNextDialog<CharacterGridDialog>([&](CharacterGridDialog* grid) {
         wasPicking = d->suffixTarget()->Picking();
         const QImage shot = suffix->grab().toImage();
-        wasBlue = shot.pixelColor(shot.rect().center()) == QColor(Qt::blue) &&
-                  shot.pixelColor(2, 2) == QColor(Qt::blue);
+        wasBlue =
+            shot.pixelColor(shot.rect().center()) == QColor(Qt::blue) && shot.pixelColor(2, 2) == QColor(Qt::blue);
         QVERIFY(grid->grid()->hasFocus());
         QTest::keyClick(grid->grid(), Qt::Key_Up);  // the top edge holds
         QTest::keyClick(grid->grid(), Qt::Key_Left);

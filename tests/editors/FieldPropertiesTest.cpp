@@ -21,7 +21,10 @@ FormRecord FormWith(int type)
     return form;
 }
 
-bool Same(const FormRecord& a, const FormRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(const FormRecord& a, const FormRecord& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 TEST(FieldPropertiesTest, InitialValueRulesPerDataType)
 {
@@ -31,13 +34,23 @@ TEST(FieldPropertiesTest, InitialValueRulesPerDataType)
         const char* valid;
     };
     const Case cases[] = {
-        {TypeInteger, "12a3", "123"},     {TypeInteger, "1.5", "15"},
-        {TypeReal, "1.5", "1.5"},         {TypeReal, "1.5.", "15"},       {TypeReal, "-2.5x", "2.5"},
-        {TypeAuto, "-5", "5"},            {TypeAuto, "0.25", "0.25"},
-        {TypeBoolean, "Y", "Y"},          {TypeBoolean, "x", ""},         {TypeBoolean, "yes", "y"},
-        {TypeBoolean, "0", "0"},          {TypeBoolean, "f", "f"},        {TypeBoolean, "", ""},
-        {TypeAlphameric, "AB-12", "AB"},  {TypeAlphameric, "ab12CD", "ab12CD"},
-        {TypeAlphameric, "-AB", ""},      {TypeAlphameric, "A\xE9", "A"},  // ASCII letters only
+        {TypeInteger, "12a3", "123"},
+        {TypeInteger, "1.5", "15"},
+        {TypeReal, "1.5", "1.5"},
+        {TypeReal, "1.5.", "15"},
+        {TypeReal, "-2.5x", "2.5"},
+        {TypeAuto, "-5", "5"},
+        {TypeAuto, "0.25", "0.25"},
+        {TypeBoolean, "Y", "Y"},
+        {TypeBoolean, "x", ""},
+        {TypeBoolean, "yes", "y"},
+        {TypeBoolean, "0", "0"},
+        {TypeBoolean, "f", "f"},
+        {TypeBoolean, "", ""},
+        {TypeAlphameric, "AB-12", "AB"},
+        {TypeAlphameric, "ab12CD", "ab12CD"},
+        {TypeAlphameric, "-AB", ""},
+        {TypeAlphameric, "A\xE9", "A"},  // ASCII letters only
         {TypeLetter, "any 9 chr", "any 9 chr"},
         {TypeText, "1234567890", "123456789"},  // nine characters are kept
         {TypeInteger, "12345678901", "123456789"},
@@ -174,7 +187,9 @@ TEST(FieldPropertiesTest, OkWritesThePicksAndTheMarkRule)
     }
     EXPECT_EQ(form.inputMark[0], 0);  // the box was off
     EXPECT_EQ(form.partialStart[0], 1);
-    EXPECT_EQ(std::string(form.suffixCode[0], 10), std::string("\x0F" "A\x1B\0\0\0\0\0\0\0", 10));
+    EXPECT_EQ(std::string(form.suffixCode[0], 10), std::string("\x0F"
+                                                               "A\x1B\0\0\0\0\0\0\0",
+                                                               10));
     EXPECT_EQ(TextOf(form.prefixCode[0]), "AB");
 
     form.inputMark[0] = '*';
@@ -195,7 +210,7 @@ TEST(FieldPropertiesTest, FieldDialogEnablingFollowsTypeAndBoxes)
         bool initialBox, markBox, decimals;
     };
     const Case cases[] = {
-        {TypeText, true, true, false},   {TypeInteger, true, true, false}, {TypeReal, true, true, true},
+        {TypeText, true, true, false},    {TypeInteger, true, true, false}, {TypeReal, true, true, true},
         {TypeBoolean, true, true, false}, {TypeFixed, false, false, false}, {TypeAlphameric, true, true, false},
     };
     for (const Case& c : cases) {
@@ -206,7 +221,8 @@ TEST(FieldPropertiesTest, FieldDialogEnablingFollowsTypeAndBoxes)
         EXPECT_EQ(e.markBox, c.markBox) << c.type;
         EXPECT_EQ(e.decimals, c.decimals) << c.type;
         EXPECT_FALSE(e.initialValue || e.mark || e.fixedLength || e.prefix || e.suffix || e.partial || e.leading ||
-                     e.checkMethod) << c.type;
+                     e.checkMethod)
+            << c.type;
 
         for (Box b : {Box::FixedLength, Box::Initial, Box::Prefix, Box::Suffix, Box::ShowMark, Box::Partial,
                       Box::Leading, Box::CheckDigit})
@@ -238,7 +254,7 @@ TEST(FieldPropertiesTest, LookupDialogEnablingHangsOnSaveFieldData)
     form.prefixOn[0] = 1;
     FieldProperties p(form, 0, true);
     EXPECT_EQ(p.Enabled(), FieldProperties::Enabling{});  // everything off while not saved
-    EXPECT_TRUE(p.Opened().fixedLengthOn);               // the boxes still show the stored states
+    EXPECT_TRUE(p.Opened().fixedLengthOn);                // the boxes still show the stored states
 
     EXPECT_TRUE(p.Toggle(Box::Initial));
     FieldProperties::Enabling on;
@@ -255,4 +271,4 @@ TEST(FieldPropertiesTest, LookupDialogEnablingHangsOnSaveFieldData)
     EXPECT_EQ(p.Enabled(), FieldProperties::Enabling{});
 }
 
-} // namespace
+}  // namespace

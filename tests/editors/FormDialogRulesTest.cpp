@@ -28,16 +28,12 @@ TEST(FormDialogRules, DateHeadingFollowsStyleFlagsAndSeparator)
         const char* pattern;
     };
     const Case cases[] = {
-        {0, 0, true, true, true, true, "/", "YYYY/MM/DD"},
-        {2, 1, true, true, true, true, "/", "DD/MM/YY"},
-        {1, 0, true, true, true, true, "/", "MM/DD/YYYY"},
-        {0, 0, true, true, true, false, "/", "YYYYMMDD"},
-        {0, 0, true, true, false, true, "-", "YYYY-MM"},
-        {0, 0, false, true, true, true, "-", "MM-DD"},
-        {0, 0, true, false, true, true, ".", "YYYY.DD"},   // the day follows a checked year
-        {2, 0, true, false, false, true, ".", "YYYY"},
-        {0, 0, false, false, false, true, "/", ""},
-        {3, 0, true, true, true, true, "/", ""},           // no such style
+        {0, 0, true, true, true, true, "/", "YYYY/MM/DD"}, {2, 1, true, true, true, true, "/", "DD/MM/YY"},
+        {1, 0, true, true, true, true, "/", "MM/DD/YYYY"}, {0, 0, true, true, true, false, "/", "YYYYMMDD"},
+        {0, 0, true, true, false, true, "-", "YYYY-MM"},   {0, 0, false, true, true, true, "-", "MM-DD"},
+        {0, 0, true, false, true, true, ".", "YYYY.DD"},  // the day follows a checked year
+        {2, 0, true, false, false, true, ".", "YYYY"},     {0, 0, false, false, false, true, "/", ""},
+        {3, 0, true, true, true, true, "/", ""},  // no such style
     };
     for (const Case& c : cases) {
         FormRecord f = StampForm();
@@ -59,12 +55,8 @@ TEST(FormDialogRules, TimeHeadingSeparatesOnlyAfterAnEarlierPart)
         const char* pattern;
     };
     const Case cases[] = {
-        {true, true, true, true, "HH:MM:SS"},
-        {true, false, true, true, "HH:SS"},
-        {false, true, false, true, "MM"},
-        {false, true, true, true, "MM:SS"},
-        {false, false, true, true, "SS"},
-        {true, true, true, false, "HHMMSS"},
+        {true, true, true, true, "HH:MM:SS"}, {true, false, true, true, "HH:SS"}, {false, true, false, true, "MM"},
+        {false, true, true, true, "MM:SS"},   {false, false, true, true, "SS"},   {true, true, true, false, "HHMMSS"},
         {false, false, false, true, ""},
     };
     for (const Case& c : cases) {
@@ -121,5 +113,5 @@ TEST(FormDialogRules, BranchTargetsOutsideTheFormsBecomeDisable)
     EXPECT_EQ(form.branchTarget[3], 0);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -25,9 +25,12 @@ FormRecord NewForm()
     return test::NewProject(texts.defaults)->forms[0];
 }
 
-bool SameForm(const FormRecord& a, const FormRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameForm(const FormRecord& a, const FormRecord& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
-} // namespace
+}  // namespace
 
 class FormDialogsTest : public QObject {
     Q_OBJECT

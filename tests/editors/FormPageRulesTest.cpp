@@ -14,19 +14,15 @@ TEST(FormPageRules, TypeChangeResetsExtendedPropertiesByPair)
         bool resets;
     };
     const Case cases[] = {
-        {TypeText, TypeInteger, false},      // text to integer keeps them
-        {TypeText, TypeFixed, true},         // text to fixed data
-        {TypeFixed, TypeText, true},         // fixed data to text
-        {TypeText, TypeNil, true},
-        {TypeLookup, TypeFixed, false},      // 8..14 from lookup keeps them
-        {TypeAlphameric, TypePrompt, false}, // 8..14 from alphameric keeps them
-        {TypeInteger, TypeCounter, true},
-        {TypeLookup, TypeText, true},        // 1..7 from 7..13 resets
-        {TypeExtension, TypeLookup, true},
-        {TypePause, TypeReal, true},
-        {TypeAlphameric, TypeText, false},   // 1..7 from 14 keeps them
-        {TypeReal, TypeLookup, false},
-        {TypeNil, TypeBoolean, false},
+        {TypeText, TypeInteger, false},                                       // text to integer keeps them
+        {TypeText, TypeFixed, true},                                          // text to fixed data
+        {TypeFixed, TypeText, true},                                          // fixed data to text
+        {TypeText, TypeNil, true},           {TypeLookup, TypeFixed, false},  // 8..14 from lookup keeps them
+        {TypeAlphameric, TypePrompt, false},                                  // 8..14 from alphameric keeps them
+        {TypeInteger, TypeCounter, true},    {TypeLookup, TypeText, true},    // 1..7 from 7..13 resets
+        {TypeExtension, TypeLookup, true},   {TypePause, TypeReal, true},
+        {TypeAlphameric, TypeText, false},  // 1..7 from 14 keeps them
+        {TypeReal, TypeLookup, false},       {TypeNil, TypeBoolean, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ResetsExtendedProperties(c.oldType, c.newType), c.resets) << c.oldType << " -> " << c.newType;
@@ -51,8 +47,8 @@ TEST(FormPageRules, ResetClearsTheLineAndOnlyIt)
     }
     ResetExtendedProperties(form, 2);
 
-    EXPECT_EQ(form.fixedLengthOn[2] + form.alignment[2] + form.fixedLength[2] + form.initialOn[2] + form.prefixOn[2]
-                  + form.suffixOn[2] + form.inputMark[2] + form.checkDigit[2],
+    EXPECT_EQ(form.fixedLengthOn[2] + form.alignment[2] + form.fixedLength[2] + form.initialOn[2] + form.prefixOn[2] +
+                  form.suffixOn[2] + form.inputMark[2] + form.checkDigit[2],
               0);
     EXPECT_EQ(TextOf(form.initialValue[2]), "");
     EXPECT_EQ(TextOf(form.prefixCode[2]), "");
@@ -68,16 +64,12 @@ TEST(FormPageRules, SignedLookupFieldsFoldForUnsignedTypes)
         int field, type, kept;
     };
     const Case cases[] = {
-        {11, TypeText, 3},     // "-field 3" becomes "field 3"
-        {16, TypeText, 8},     // "-field 8"
-        {24, TypeLetter, 8},   // "+field 8"
-        {17, TypeBoolean, 1},  // "+field 1"
-        {9, TypeLookup, 1},
-        {11, TypeInteger, 11}, // integer, real and auto(+/-) keep the sign
-        {19, TypeReal, 19},
-        {24, TypeAuto, 24},
-        {5, TypeText, 5},
-        {0, TypeAlphameric, 0},
+        {11, TypeText, 3},                            // "-field 3" becomes "field 3"
+        {16, TypeText, 8},                            // "-field 8"
+        {24, TypeLetter, 8},                          // "+field 8"
+        {17, TypeBoolean, 1},                         // "+field 1"
+        {9, TypeLookup, 1},   {11, TypeInteger, 11},  // integer, real and auto(+/-) keep the sign
+        {19, TypeReal, 19},   {24, TypeAuto, 24},    {5, TypeText, 5}, {0, TypeAlphameric, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FoldLookupField(static_cast<Byte>(c.field), c.type), c.kept) << c.field << " type " << c.type;
@@ -159,15 +151,15 @@ std::string EnablingPattern(const LineEnabling& e)
 TEST(FormPageRules, LineEnablingFollowsTypeAndFont)
 {
     const char* const byType[15] = {
-        "100000", // nil
-        "111111", "111111", "111111", "111111", "111111", // text, integer, real, letter, auto
-        "111110", // boolean
-        "111010", // lookup
-        "111000", // fixed data
-        "110000", "110000", "110000", // prompt, counter, pass down
-        "100000", // extension
-        "110000", // pause
-        "111111", // alphameric
+        "100000",                                          // nil
+        "111111", "111111", "111111", "111111", "111111",  // text, integer, real, letter, auto
+        "111110",                                          // boolean
+        "111010",                                          // lookup
+        "111000",                                          // fixed data
+        "110000", "110000", "110000",                      // prompt, counter, pass down
+        "100000",                                          // extension
+        "110000",                                          // pause
+        "111111",                                          // alphameric
     };
     for (int type = 0; type <= 14; ++type) {
         EXPECT_EQ(EnablingPattern(LineEnablingOf(type, 0, 0)), byType[type]) << "type " << type;
@@ -177,5 +169,5 @@ TEST(FormPageRules, LineEnablingFollowsTypeAndFont)
     }
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

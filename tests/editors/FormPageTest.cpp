@@ -1,16 +1,16 @@
 // The Edit sheet and its Form page, driven by control number.
 
+#include "editors/ui/FormPage.h"
 #include "controls/ui/ControlPanel.h"
 #include "editors/ui/EditSheet.h"
-#include "editors/ui/FormPage.h"
 #include "editors/ui/StampDialog.h"
 #include "project/ProjectDefaults.h"
 #include "session/AppState.h"
 #include "text/TextCodec.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +58,7 @@ QString ComboTexts(QComboBox* combo)
     return texts.join(QLatin1Char('|'));
 }
 
-} // namespace
+}  // namespace
 
 class FormPageTest : public QObject {
     Q_OBJECT
@@ -85,9 +85,12 @@ void FormPageTest::captionNamesTheFile_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("new") << "" << "Formwright - [ New file ]";
-    QTest::newRow("Unknow") << "Unknow" << "Formwright - [ New file ]";
-    QTest::newRow("file") << "/home/ann/stock.KPR" << "Formwright - [ /home/ann/stock.KPR ]";
+    QTest::newRow("new") << ""
+                         << "Formwright - [ New file ]";
+    QTest::newRow("Unknow") << "Unknow"
+                            << "Formwright - [ New file ]";
+    QTest::newRow("file") << "/home/ann/stock.KPR"
+                          << "Formwright - [ /home/ann/stock.KPR ]";
     QTest::newRow("long") << QString(400, QLatin1Char('a')) << "Formwright - [ " + QString(284, QLatin1Char('a'));
 }
 
@@ -136,19 +139,36 @@ void FormPageTest::typedValuesAreCorrected_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("16th prompt character, large") << 1 << 1 << 301 << "ABCDEFGHIJKLMNOP" << "ABCDEFGHIJKLMNO"
+    QTest::newRow("16th prompt character, large") << 1 << 1 << 301 << "ABCDEFGHIJKLMNOP"
+                                                  << "ABCDEFGHIJKLMNO"
                                                   << "ABCDEFGHIJKLMNO";
-    QTest::newRow("16 characters, small") << 0 << 1 << 301 << "ABCDEFGHIJKLMNOP" << "ABCDEFGHIJKLMNOP"
+    QTest::newRow("16 characters, small") << 0 << 1 << 301 << "ABCDEFGHIJKLMNOP"
+                                          << "ABCDEFGHIJKLMNOP"
                                           << "ABCDEFGHIJKLMNOP";
     QTest::newRow("21st prompt character, small") << 0 << 1 << 301 << "ABCDEFGHIJKLMNOPQRSTU"
-                                                  << "ABCDEFGHIJKLMNOPQRST" << "ABCDEFGHIJKLMNOPQRST";
-    QTest::newRow("max 95") << 0 << 2 << 321 << "95" << "80" << "80";
-    QTest::newRow("max deleted") << 0 << 2 << 321 << "" << "" << "0";
-    QTest::newRow("max letters") << 0 << 2 << 321 << "ab" << "0" << "0";
-    QTest::newRow("min 12") << 0 << 2 << 311 << "12" << "12" << "12";
-    QTest::newRow("min 81") << 1 << 1 << 311 << "81" << "80" << "80";
-    QTest::newRow("boolean max 95") << 0 << 6 << 321 << "95" << "80" << "1";
-    QTest::newRow("boolean min 5") << 0 << 6 << 311 << "5" << "5" << "1";
+                                                  << "ABCDEFGHIJKLMNOPQRST"
+                                                  << "ABCDEFGHIJKLMNOPQRST";
+    QTest::newRow("max 95") << 0 << 2 << 321 << "95"
+                            << "80"
+                            << "80";
+    QTest::newRow("max deleted") << 0 << 2 << 321 << ""
+                                 << ""
+                                 << "0";
+    QTest::newRow("max letters") << 0 << 2 << 321 << "ab"
+                                 << "0"
+                                 << "0";
+    QTest::newRow("min 12") << 0 << 2 << 311 << "12"
+                            << "12"
+                            << "12";
+    QTest::newRow("min 81") << 1 << 1 << 311 << "81"
+                            << "80"
+                            << "80";
+    QTest::newRow("boolean max 95") << 0 << 6 << 321 << "95"
+                                    << "80"
+                                    << "1";
+    QTest::newRow("boolean min 5") << 0 << 6 << 311 << "5"
+                                   << "5"
+                                   << "1";
 }
 
 void FormPageTest::typedValuesAreCorrected()
@@ -168,26 +188,32 @@ void FormPageTest::typedValuesAreCorrected()
 
     QCOMPARE(f.controls().edit(control)->text(), shown);
     const FormRecord& w = f.work();
-    const QString value = control == 301 ? QString::fromLatin1(TextOf(w.prompt[0]).data(), TextOf(w.prompt[0]).size())
-                        : control == 311 ? QString::number(w.minLength[0])
-                                         : QString::number(w.maxLength[0]);
+    const QString value = control == 301   ? QString::fromLatin1(TextOf(w.prompt[0]).data(), TextOf(w.prompt[0]).size())
+                          : control == 311 ? QString::number(w.minLength[0])
+                                           : QString::number(w.maxLength[0]);
     QCOMPARE(value, stored);
 }
 
 void FormPageTest::lengthsFromKeysAndTheClipboard_data()
 {
-    QTest::addColumn<QString>("keys");    // typed into the empty edit
-    QTest::addColumn<QString>("pasted");  // then pasted over all of it
-    QTest::addColumn<bool>("byShortcut"); // Ctrl+V, else the edit's paste()
+    QTest::addColumn<QString>("keys");     // typed into the empty edit
+    QTest::addColumn<QString>("pasted");   // then pasted over all of it
+    QTest::addColumn<bool>("byShortcut");  // Ctrl+V, else the edit's paste()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("stored");
 
-    QTest::newRow("typed letters are not taken") << "4a2" << "" << false << "42" << 42;
-    QTest::newRow("pasted letters show 0") << "" << "ab" << true << "0" << 0;
-    QTest::newRow("pasted letters over a number") << "12" << "ab" << false << "0" << 0;
-    QTest::newRow("pasted mixture") << "" << "12x" << true << "0" << 0;
-    QTest::newRow("pasted 95") << "" << "95" << true << "80" << 80;
-    QTest::newRow("pasted 7") << "3" << "7" << false << "7" << 7;
+    QTest::newRow("typed letters are not taken") << "4a2"
+                                                 << "" << false << "42" << 42;
+    QTest::newRow("pasted letters show 0") << ""
+                                           << "ab" << true << "0" << 0;
+    QTest::newRow("pasted letters over a number") << "12"
+                                                  << "ab" << false << "0" << 0;
+    QTest::newRow("pasted mixture") << ""
+                                    << "12x" << true << "0" << 0;
+    QTest::newRow("pasted 95") << ""
+                               << "95" << true << "80" << 80;
+    QTest::newRow("pasted 7") << "3"
+                              << "7" << false << "7" << 7;
 }
 
 void FormPageTest::lengthsFromKeysAndTheClipboard()
@@ -245,7 +271,9 @@ void FormPageTest::enablingFollowsTypeAndFont_data()
 
     for (bool lists : {false, true}) {
         const char* how = lists ? "lists: " : "shown: ";
-        auto row = [&](const char* name) -> QTestData& { return QTest::newRow((QByteArray(how) + name).constData()) << lists; };
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow((QByteArray(how) + name).constData()) << lists;
+        };
         row("nil") << 0 << 0 << 0 << "1000000";
         row("text") << 0 << 1 << 1 << "1111111";
         row("boolean") << 0 << 2 << 6 << "1111100";

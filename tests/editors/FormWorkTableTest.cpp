@@ -235,5 +235,5 @@ TEST_F(FormWorkTableTest, WriteIntoWritesWhatCommitWritesAndChangesNothingElse)
     EXPECT_EQ(std::memcmp(project.get(), draft.get(), sizeof(Project)), 0);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

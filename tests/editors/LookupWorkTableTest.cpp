@@ -295,5 +295,5 @@ TEST(LookupWarnings, SayWhatIsWrong)
                            "holds at most 255. Shorten the fields.");
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -11,8 +11,8 @@
 #include "text/TextCodec.h"
 
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +54,7 @@ void TypeInto(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-} // namespace
+}  // namespace
 
 class MenuLookupPagesTest : public QObject {
     Q_OBJECT

@@ -119,5 +119,5 @@ TEST_F(MenuWorkTableTest, ResetThenCommitLeavesTenEmptyMenusThatLeadToTheMainMen
     EXPECT_EQ(project->system.separateFiles, 0);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -1,5 +1,5 @@
-#include "base/ScriptedPrompter.h"
 #include "editors/PromptWorkTable.h"
+#include "base/ScriptedPrompter.h"
 #include "project/ProjectFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -194,4 +194,4 @@ TEST(TerminalTextDefaults, FollowTheLanguageWhileTheProjectKeepsItsRows)
     EXPECT_EQ(p->PromptText(2, 0), "1.Collect data ");
 }
 
-} // namespace
+}  // namespace

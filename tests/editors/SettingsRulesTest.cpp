@@ -33,19 +33,19 @@ NumberEntry Expected(const NumberCase& c)
 TEST(SettingsRulesTest, BacklightIdleKeepsOneDigit)
 {
     const NumberCase cases[] = {
-        {"35", 3, 5, "5"},    // 5 typed after the 3
-        {"53", 3, 5, "5"},    // 5 typed before it
+        {"35", 3, 5, "5"},  // 5 typed after the 3
+        {"53", 3, 5, "5"},  // 5 typed before it
         {"33", 3, 3, "3"},
-        {"", 3, 1, "1"},      // the digit deleted
-        {"30", 3, 1, "1"},    // a 0 after it leaves 0, which is not a time
-        {"03", 3, 3, "3"},    // a 0 before it keeps it
-        {"05", 3, 3, "3"},    // a leading zero keeps the stored digit
+        {"", 3, 1, "1"},    // the digit deleted
+        {"30", 3, 1, "1"},  // a 0 after it leaves 0, which is not a time
+        {"03", 3, 3, "3"},  // a 0 before it keeps it
+        {"05", 3, 3, "3"},  // a leading zero keeps the stored digit
         {"0", 3, 1, "1"},
         {"x", 3, 1, "1"},
         {"7", 3, 7, nullptr},
-        {"987", 3, 9, "9"},   // pasted digits: the first
+        {"987", 3, 9, "9"},  // pasted digits: the first
         {"99999999999999999999", 2, 9, "9"},
-        {"15", 15, 1, "1"},   // a damaged stored value shown again
+        {"15", 15, 1, "1"},  // a damaged stored value shown again
     };
     for (const NumberCase& c : cases)
         EXPECT_EQ(ReadBacklightIdle(c.typed, static_cast<Byte>(c.stored)), Expected(c)) << c.typed;
@@ -54,16 +54,21 @@ TEST(SettingsRulesTest, BacklightIdleKeepsOneDigit)
 TEST(SettingsRulesTest, StayTimeAndWedgeNumbers)
 {
     const NumberCase stay[] = {
-        {"150", 0, 15, "15"}, {"07", 0, 7, "7"}, {"", 0, 0, "0"},  {"0", 0, 0, nullptr},
-        {"00", 0, 0, "0"},    {"ab", 0, 0, "0"}, {"99", 0, 99, nullptr}, {"0150", 0, 15, "15"},
-        {"123456789012345678901234", 0, 12, "12"},
+        {"150", 0, 15, "15"},   {"07", 0, 7, "7"},     {"", 0, 0, "0"},
+        {"0", 0, 0, nullptr},   {"00", 0, 0, "0"},     {"ab", 0, 0, "0"},
+        {"99", 0, 99, nullptr}, {"0150", 0, 15, "15"}, {"123456789012345678901234", 0, 12, "12"},
     };
     for (const NumberCase& c : stay)
         EXPECT_EQ(ReadPromptStay(c.typed), Expected(c)) << c.typed;
 
     const NumberCase wedge[] = {
-        {"300", 0, 255, "255"}, {"255", 0, 255, nullptr}, {"007", 0, 7, "7"}, {"", 0, 0, "0"},
-        {"-5", 0, 0, "0"},      {"12", 0, 12, nullptr},   {"99999999999999", 0, 255, "255"},
+        {"300", 0, 255, "255"},
+        {"255", 0, 255, nullptr},
+        {"007", 0, 7, "7"},
+        {"", 0, 0, "0"},
+        {"-5", 0, 0, "0"},
+        {"12", 0, 12, nullptr},
+        {"99999999999999", 0, 255, "255"},
     };
     for (const NumberCase& c : wedge)
         EXPECT_EQ(ReadWedgeNumber(c.typed), Expected(c)) << c.typed;
@@ -77,11 +82,13 @@ TEST(SettingsRulesTest, PasswordGivesOneMessageAndAtMostTenLettersOrDigits)
         int message;
     } const cases[] = {
         {"Abc123xyz9", "Abc123xyz9", 0},
-        {"12-34-56", "123456", 1142},          // the dashes, and only they
-        {"ABCDEFGHIJK", "ABCDEFGHIJ", 1141},   // an eleventh character
-        {"abc-def-ghi-jkl", "abcdefgh", 1141}, // a paste: cut, cleaned, one message
+        {"12-34-56", "123456", 1142},           // the dashes, and only they
+        {"ABCDEFGHIJK", "ABCDEFGHIJ", 1141},    // an eleventh character
+        {"abc-def-ghi-jkl", "abcdefgh", 1141},  // a paste: cut, cleaned, one message
         {"pass word", "password", 1142},
-        {"\xE4" "b", "b", 1142},                // not ASCII
+        {"\xE4"
+         "b",
+         "b", 1142},  // not ASCII
         {"", "", 0},
     };
     for (const Case& c : cases)
@@ -156,9 +163,8 @@ TEST_F(SettingsWorkTableTest, CommitWritesOnlyTheOwnedFields)
         std::size_t offset, size;
     };
     const std::vector<Field> owned = {
-        {5, 1},   {6, 21},   {27, 1},  {28, 1},  {29, 1}, {30, 1}, {31, 1},  {32, 1},   {33, 1},
-        {34, 12}, {46, 12},  {58, 10}, {82, 1},  {115, 1}, {116, 21}, {137, 1}, {138, 1}, {139, 1},
-        {140, 10},
+        {5, 1},   {6, 21},  {27, 1}, {28, 1},  {29, 1},   {30, 1},  {31, 1},  {32, 1},  {33, 1},   {34, 12},
+        {46, 12}, {58, 10}, {82, 1}, {115, 1}, {116, 21}, {137, 1}, {138, 1}, {139, 1}, {140, 10},
     };
     const Byte* now = reinterpret_cast<const Byte*>(&project->system);
     const Byte* was = reinterpret_cast<const Byte*>(&before.system);
@@ -226,4 +232,4 @@ TEST_F(SettingsWorkTableTest, StayTimeZeroUnderStayOnTheLcdIsKeptAndFlagged)
     EXPECT_FALSE(work.Enabling().stayTime);
 }
 
-} // namespace
+}  // namespace

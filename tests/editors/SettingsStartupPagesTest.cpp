@@ -63,8 +63,7 @@ void Paste(QLineEdit* edit, const QString& text)
 
 // Runs `act` on the modal dialog `Dialog` that `open` brings up (and closes
 // it if `act` did not), and returns whether it came.
-template <typename Dialog>
-bool WithDialog(const std::function<void()>& open, const std::function<void(Dialog*)>& act)
+template <typename Dialog> bool WithDialog(const std::function<void()>& open, const std::function<void(Dialog*)>& act)
 {
     bool seen = false;
     test::OnNextDialog<Dialog>([&seen, act](Dialog* dialog) {
@@ -95,7 +94,7 @@ void CheckNamed(ControlPanel& c, std::span<const ControlSpec> controls)
     }
 }
 
-} // namespace
+}  // namespace
 
 class SettingsStartupPagesTest : public QObject {
     Q_OBJECT
@@ -281,13 +280,14 @@ void SettingsStartupPagesTest::passwordRules()
     Fixture f;
     f.Open();
     SettingsPage* page = f.Settings();
-    QVERIFY(WithDialog<SecurityDialog>([&] { page->button(202)->click(); }, [&](SecurityDialog* d) {
-        QCOMPARE(d->windowTitle(), QStringLiteral("Security Settings"));
-        QCOMPARE(d->edit(301)->echoMode(), QLineEdit::Password);
-        pasted ? Paste(d->edit(301), text) : Retype(d->edit(301), text);
-        QCOMPARE(d->edit(301)->text(), shown);
-        d->accept();
-    }));
+    QVERIFY(WithDialog<SecurityDialog>([&] { page->button(202)->click(); },
+                                       [&](SecurityDialog* d) {
+                                           QCOMPARE(d->windowTitle(), QStringLiteral("Security Settings"));
+                                           QCOMPARE(d->edit(301)->echoMode(), QLineEdit::Password);
+                                           pasted ? Paste(d->edit(301), text) : Retype(d->edit(301), text);
+                                           QCOMPARE(d->edit(301)->text(), shown);
+                                           d->accept();
+                                       }));
     QStringList shownMessages;
     for (const auto& m : f.prompter.shown) {
         QCOMPARE(QString::fromStdString(m.caption), QStringLiteral("Warning"));
@@ -307,29 +307,31 @@ void SettingsStartupPagesTest::settingsBoxGreysAndCancelKeeps()
     SetText(f.state->project.system.password, "OLD1");
     f.Open();
     SettingsPage* page = f.Settings();
-    QVERIFY(WithDialog<SecurityDialog>([&] { page->button(202)->click(); }, [&](SecurityDialog* d) {
-        QCOMPARE(d->edit(301)->text(), QStringLiteral("OLD1"));
-        QVERIFY(d->check(108)->isChecked());
-        d->check(101)->click();
-        for (int box = 102; box <= 115; ++box)
-            QCOMPARE(d->check(box)->isEnabled(), box < 107);
-        QVERIFY(d->check(108)->isChecked());  // greyed, not cleared
-        d->check(103)->click();
-        Retype(d->edit(301), QStringLiteral("NEW2"));
-        d->reject();
-    }));
+    QVERIFY(WithDialog<SecurityDialog>([&] { page->button(202)->click(); },
+                                       [&](SecurityDialog* d) {
+                                           QCOMPARE(d->edit(301)->text(), QStringLiteral("OLD1"));
+                                           QVERIFY(d->check(108)->isChecked());
+                                           d->check(101)->click();
+                                           for (int box = 102; box <= 115; ++box)
+                                               QCOMPARE(d->check(box)->isEnabled(), box < 107);
+                                           QVERIFY(d->check(108)->isChecked());  // greyed, not cleared
+                                           d->check(103)->click();
+                                           Retype(d->edit(301), QStringLiteral("NEW2"));
+                                           d->reject();
+                                       }));
     const SystemSettings& work = page->workTable().settings;
     QCOMPARE(int(work.securityFlags[0]), 0);
     QCOMPARE(int(work.securityFlags[2]), 0);
     QCOMPARE(TextOf(work.password), std::string_view("OLD1"));
 
-    QVERIFY(WithDialog<SecurityDialog>([&] { page->button(202)->click(); }, [&](SecurityDialog* d) {
-        d->check(101)->click();
-        d->check(113)->click();  // greyed: the click does nothing
-        d->check(101)->click();
-        d->check(115)->click();
-        d->accept();
-    }));
+    QVERIFY(WithDialog<SecurityDialog>([&] { page->button(202)->click(); },
+                                       [&](SecurityDialog* d) {
+                                           d->check(101)->click();
+                                           d->check(113)->click();  // greyed: the click does nothing
+                                           d->check(101)->click();
+                                           d->check(115)->click();
+                                           d->accept();
+                                       }));
     QCOMPARE(int(work.securityFlags2[0]), 0);
     QCOMPARE(int(work.securityFlags2[2]), 1);
     QCOMPARE(int(f.system().securityFlags2[2]), 0);  // the sheet's OK commits it
@@ -360,20 +362,23 @@ void SettingsStartupPagesTest::wedgeBitsForEveryRadio()
     Fixture f;
     f.Open();
     SettingsPage* page = f.Settings();
-    QVERIFY(WithDialog<WedgeDialog>([&] { page->button(203)->click(); }, [&](WedgeDialog* d) {
-        QVERIFY(d->radio(151)->isChecked() && d->radio(154)->isChecked() && d->radio(157)->isChecked());
-        d->radio(radio)->click();
-        if (keypad)
-            d->check(101)->click();
-        d->accept();
-    }));
+    QVERIFY(WithDialog<WedgeDialog>([&] { page->button(203)->click(); },
+                                    [&](WedgeDialog* d) {
+                                        QVERIFY(d->radio(151)->isChecked() && d->radio(154)->isChecked() &&
+                                                d->radio(157)->isChecked());
+                                        d->radio(radio)->click();
+                                        if (keypad)
+                                            d->check(101)->click();
+                                        d->accept();
+                                    }));
     QCOMPARE(int(f.state->project.wedge.wedgeFlags), flags);
     QVERIFY(f.state->projectDirty);
     // The next opening shows the same choice.
-    QVERIFY(WithDialog<WedgeDialog>([&] { page->button(203)->click(); }, [&](WedgeDialog* d) {
-        QVERIFY(d->radio(radio)->isChecked());
-        QCOMPARE(d->check(101)->isChecked(), keypad);
-    }));
+    QVERIFY(WithDialog<WedgeDialog>([&] { page->button(203)->click(); },
+                                    [&](WedgeDialog* d) {
+                                        QVERIFY(d->radio(radio)->isChecked());
+                                        QCOMPARE(d->check(101)->isChecked(), keypad);
+                                    }));
 }
 
 void SettingsStartupPagesTest::resetThenWedgeOkSurvivesTheSheetsCancel()
@@ -388,32 +393,34 @@ void SettingsStartupPagesTest::resetThenWedgeOkSurvivesTheSheetsCancel()
     SettingsPage* page = f.Settings();
 
     // A stored type shows by its name; the numbers keep to 0..255.
-    QVERIFY(WithDialog<WedgeDialog>([&] { page->button(203)->click(); }, [&](WedgeDialog* d) {
-        QCOMPARE(d->combo(401)->currentText(), QStringLiteral("PCAT (German)"));
-        QCOMPARE(d->combo(401)->count(), 32);
-        QVERIFY(d->radio(152)->isChecked() && d->radio(158)->isChecked());
-        Retype(d->edit(301), QStringLiteral("300"));
-        QCOMPARE(d->edit(301)->text(), QStringLiteral("255"));
-        Retype(d->edit(302), QStringLiteral("07"));
-        QCOMPARE(d->edit(302)->text(), QStringLiteral("7"));
-        d->reject();
-    }));
+    QVERIFY(WithDialog<WedgeDialog>([&] { page->button(203)->click(); },
+                                    [&](WedgeDialog* d) {
+                                        QCOMPARE(d->combo(401)->currentText(), QStringLiteral("PCAT (German)"));
+                                        QCOMPARE(d->combo(401)->count(), 32);
+                                        QVERIFY(d->radio(152)->isChecked() && d->radio(158)->isChecked());
+                                        Retype(d->edit(301), QStringLiteral("300"));
+                                        QCOMPARE(d->edit(301)->text(), QStringLiteral("255"));
+                                        Retype(d->edit(302), QStringLiteral("07"));
+                                        QCOMPARE(d->edit(302)->text(), QStringLiteral("7"));
+                                        d->reject();
+                                    }));
     QCOMPARE(int(wedge.interCharDelay), 0);  // Cancel stores nothing
     QVERIFY(!f.state->projectDirty);
 
     page->button(201)->click();  // Reset
     QCOMPARE(page->combo(404)->currentIndex(), 0);
-    QVERIFY(WithDialog<WedgeDialog>([&] { page->button(203)->click(); }, [&](WedgeDialog* d) {
-        QCOMPARE(d->combo(401)->currentText(), QStringLiteral("PCAT (USA)"));
-        QVERIFY(d->check(102)->isChecked());
-        d->accept();
-    }));
+    QVERIFY(WithDialog<WedgeDialog>([&] { page->button(203)->click(); },
+                                    [&](WedgeDialog* d) {
+                                        QCOMPARE(d->combo(401)->currentText(), QStringLiteral("PCAT (USA)"));
+                                        QVERIFY(d->check(102)->isChecked());
+                                        d->accept();
+                                    }));
     f.sheet->cancelButton()->click();
 
     QCOMPARE(int(wedge.keyboardType), 0);
     QCOMPARE(int(wedge.addCrLf), 1);
     QCOMPARE(int(wedge.wedgeFlags), 0x80);
-    QVERIFY(f.state->projectDirty);  // saved like any other change
+    QVERIFY(f.state->projectDirty);         // saved like any other change
     QCOMPARE(int(f.system().baudRate), 3);  // the rest of the Reset is cancelled
 }
 
@@ -427,22 +434,24 @@ void SettingsStartupPagesTest::functionKeysAndTheOwnedFields()
     menus->panel()->check(105)->click();
     SettingsPage* page = f.Settings();
     page->button(201)->click();  // Reset keeps the function keys' switch
-    QVERIFY(WithDialog<FunctionKeyDialog>([&] { page->button(204)->click(); }, [&](FunctionKeyDialog* d) {
-        QVERIFY(d->check(101)->isChecked());
-        QCOMPARE(d->combo(401)->count(), 20);
-        QCOMPARE(d->combo(401)->itemText(19), QStringLiteral("Calculator"));
-        d->check(101)->click();
-        QVERIFY(!d->combo(407)->isEnabled());
-        d->check(101)->click();
-        QVERIFY(d->combo(407)->isEnabled());
-        d->combo(401)->setCurrentIndex(1);  // "Collect Data"
-        d->combo(402)->setCurrentIndex(2);  // "Upload Data"
-        d->accept();
-    }));
-    QVERIFY(WithDialog<FunctionKeyDialog>([&] { page->button(204)->click(); }, [&](FunctionKeyDialog* d) {
-        d->combo(403)->setCurrentIndex(5);
-        d->reject();
-    }));
+    QVERIFY(WithDialog<FunctionKeyDialog>([&] { page->button(204)->click(); },
+                                          [&](FunctionKeyDialog* d) {
+                                              QVERIFY(d->check(101)->isChecked());
+                                              QCOMPARE(d->combo(401)->count(), 20);
+                                              QCOMPARE(d->combo(401)->itemText(19), QStringLiteral("Calculator"));
+                                              d->check(101)->click();
+                                              QVERIFY(!d->combo(407)->isEnabled());
+                                              d->check(101)->click();
+                                              QVERIFY(d->combo(407)->isEnabled());
+                                              d->combo(401)->setCurrentIndex(1);  // "Collect Data"
+                                              d->combo(402)->setCurrentIndex(2);  // "Upload Data"
+                                              d->accept();
+                                          }));
+    QVERIFY(WithDialog<FunctionKeyDialog>([&] { page->button(204)->click(); },
+                                          [&](FunctionKeyDialog* d) {
+                                              d->combo(403)->setCurrentIndex(5);
+                                              d->reject();
+                                          }));
     f.sheet->okButton()->click();
     const SystemSettings& s = f.system();
     QCOMPARE(int(s.fnKeysOn), 1);
@@ -485,21 +494,24 @@ void SettingsStartupPagesTest::everyControlIsNamedAndRelabelled()
     QCOMPARE(c.edit(304)->accessibleName(), QStringLiteral("Anzeigen (1 ~ 99) x 100 ms"));
     CheckNamed(c, SettingsPage::Controls());
 
-    QVERIFY(WithDialog<SecurityDialog>([&] { settings->button(202)->click(); }, [&](SecurityDialog* d) {
-        QCOMPARE(d->windowTitle(), QStringLiteral("Sicherheit"));
-        QCOMPARE(d->edit(301)->accessibleName(), QStringLiteral("Kennwort"));
-        QCOMPARE(d->check(113)->text(), QStringLiteral("T638"));
-        CheckNamed(*d->panel(), SecurityDialog::Controls());
-    }));
-    QVERIFY(WithDialog<WedgeDialog>([&] { settings->button(203)->click(); }, [&](WedgeDialog* d) {
-        QCOMPARE(d->windowTitle(), QStringLiteral("Tastatur"));
-        CheckNamed(*d->panel(), WedgeDialog::Controls());
-    }));
-    QVERIFY(WithDialog<FunctionKeyDialog>([&] { settings->button(204)->click(); }, [&](FunctionKeyDialog* d) {
-        QCOMPARE(d->windowTitle(), QStringLiteral("Funktionstasten"));
-        QCOMPARE(d->combo(401)->accessibleName(), QStringLiteral("Taste 1"));
-        CheckNamed(*d->panel(), FunctionKeyDialog::Controls());
-    }));
+    QVERIFY(WithDialog<SecurityDialog>([&] { settings->button(202)->click(); },
+                                       [&](SecurityDialog* d) {
+                                           QCOMPARE(d->windowTitle(), QStringLiteral("Sicherheit"));
+                                           QCOMPARE(d->edit(301)->accessibleName(), QStringLiteral("Kennwort"));
+                                           QCOMPARE(d->check(113)->text(), QStringLiteral("T638"));
+                                           CheckNamed(*d->panel(), SecurityDialog::Controls());
+                                       }));
+    QVERIFY(WithDialog<WedgeDialog>([&] { settings->button(203)->click(); },
+                                    [&](WedgeDialog* d) {
+                                        QCOMPARE(d->windowTitle(), QStringLiteral("Tastatur"));
+                                        CheckNamed(*d->panel(), WedgeDialog::Controls());
+                                    }));
+    QVERIFY(WithDialog<FunctionKeyDialog>([&] { settings->button(204)->click(); },
+                                          [&](FunctionKeyDialog* d) {
+                                              QCOMPARE(d->windowTitle(), QStringLiteral("Funktionstasten"));
+                                              QCOMPARE(d->combo(401)->accessibleName(), QStringLiteral("Taste 1"));
+                                              CheckNamed(*d->panel(), FunctionKeyDialog::Controls());
+                                          }));
 
     f.sheet->tabs()->setCurrentIndex(f.Tab(QStringLiteral("Start")));
     auto* startup = qobject_cast<StartupPage*>(f.sheet->page(f.Tab(QStringLiteral("Start"))));
@@ -517,14 +529,27 @@ void SettingsStartupPagesTest::delimiterBoxes_data()
     QTest::addColumn<QString>("character");  // what "Text :" shows after
     QTest::addColumn<bool>("warned");
     QTest::addColumn<int>("stored");  // delimiter1 after OK
-    QTest::newRow("59") << 301 << "59" << "59" << ";" << false << 59;
-    QTest::newRow("13 pasted, refused") << -301 << "13" << "44" << "," << true << 44;
+    QTest::newRow("59") << 301 << "59"
+                        << "59"
+                        << ";" << false << 59;
+    QTest::newRow("13 pasted, refused") << -301 << "13"
+                                        << "44"
+                                        << "," << true << 44;
     // Typed, the 1 is taken first: 13 then gives back that 1.
-    QTest::newRow("13 typed, refused") << 301 << "13" << "1" << "\x01" << true << 1;
-    QTest::newRow("300") << 301 << "300" << "255" << QString(QChar(0xFF)) << false << 255;
-    QTest::newRow("A") << 303 << "A" << "65" << "A" << false << 65;
-    QTest::newRow("AB") << 303 << "AB" << "65" << "A" << false << 65;
-    QTest::newRow("pasted letters") << -301 << "x" << "0" << "" << false << 0;
+    QTest::newRow("13 typed, refused") << 301 << "13"
+                                       << "1"
+                                       << "\x01" << true << 1;
+    QTest::newRow("300") << 301 << "300"
+                         << "255" << QString(QChar(0xFF)) << false << 255;
+    QTest::newRow("A") << 303 << "A"
+                       << "65"
+                       << "A" << false << 65;
+    QTest::newRow("AB") << 303 << "AB"
+                        << "65"
+                        << "A" << false << 65;
+    QTest::newRow("pasted letters") << -301 << "x"
+                                    << "0"
+                                    << "" << false << 0;
 }
 
 void SettingsStartupPagesTest::delimiterBoxes()

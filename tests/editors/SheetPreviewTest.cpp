@@ -184,8 +184,8 @@ TEST_F(SheetPreviewTest, CursorGoesToTheLineBeingEdited)
         f.inputMark[2] = '.';
         f.font = static_cast<Byte>(c.font);
         work.Load(state.project);
-        const Display shown = Preview([&work](Project& draft) { work.WriteInto(draft); },
-                                      PreviewScreen::Form(0, c.line));
+        const Display shown =
+            Preview([&work](Project& draft) { work.WriteInto(draft); }, PreviewScreen::Form(0, c.line));
         EXPECT_EQ(shown.cursorRow, c.row);
         EXPECT_EQ(shown.cursorCol, c.column);
         EXPECT_EQ(shown.lines[2], c.line3);
@@ -219,7 +219,7 @@ TEST_F(SheetPreviewTest, PromptCategoriesPreviewTheSystemScreensThatShowThem)
 {
     using Kind = PreviewScreen::Kind;
     const std::pair<int, Kind> cases[] = {
-        {0, Kind::MainMenu},   {1, Kind::Utilities}, {6, Kind::ProgramSettings},
+        {0, Kind::MainMenu},    {1, Kind::Utilities}, {6, Kind::ProgramSettings},
         {21, Kind::Connecting}, {2, Kind::Unchanged}, {23, Kind::Unchanged},
     };
     for (const auto& [category, kind] : cases)
@@ -253,5 +253,5 @@ TEST_F(SheetPreviewTest, SystemScreensOfTheDraft)
     EXPECT_FALSE(preview.Show({}, kNow));
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

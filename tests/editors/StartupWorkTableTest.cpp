@@ -70,7 +70,7 @@ TEST_F(StartupWorkTableTest, TheCountDecidesWhatApplyStores)
         int count;
         Byte applied1, applied2;
     } const cases[] = {
-        {0, 9, 0, 0, 0},     // "nil" although a second code is stored
+        {0, 9, 0, 0, 0},  // "nil" although a second code is stored
         {44, 9, 2, 44, 9},
         {44, 0, 1, 44, 0},
     };
@@ -176,4 +176,4 @@ TEST_F(StartupWorkTableTest, ResetKeepsTheFont)
     EXPECT_EQ(prompts.Row(kViewSettings, 0), texts.defaults.Rows(kViewSettings, true)[0]);
 }
 
-} // namespace
+}  // namespace

@@ -94,8 +94,7 @@ void FuzzReceive(FuzzedDataProvider& in)
             break;
         case 4:  // nothing at all
             return Silence();
-        default:
-            break;
+        default: break;
         }
         return Says(frame, in.ConsumeIntegralInRange(0, 400));
     };
@@ -146,9 +145,7 @@ public:
     {
         Reply r{"ACK\r", true, baseMs_ + in_.ConsumeIntegralInRange(0, baseMs_)};
         switch (in_.ConsumeIntegralInRange(0, 7)) {
-        case 1:
-            r = {"NAK\r", false, r.delayMs};
-            break;
+        case 1: r = {"NAK\r", false, r.delayMs}; break;
         case 2:
             r.bytes = "0123456789ACK\r";  // over 10 bytes, "ACK" at the end
             break;
@@ -171,8 +168,7 @@ public:
             if (mayRefuse)
                 r = {"FULL\r", false, r.delayMs};
             break;
-        default:
-            break;
+        default: break;
         }
         lastLate_ = r.delayMs > 3000;
         return r;
@@ -281,24 +277,16 @@ void FuzzConnect(FuzzedDataProvider& in)
     FUZZ_CHECK(line.port.CountSent(kReadCommand) <= 6);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);
     switch (in.ConsumeIntegralInRange(0, 3)) {
-    case 0:
-        FuzzReceive(in);
-        break;
-    case 1:
-        FuzzApplication(in);
-        break;
-    case 2:
-        FuzzLookup(in);
-        break;
-    default:
-        FuzzConnect(in);
-        break;
+    case 0: FuzzReceive(in); break;
+    case 1: FuzzApplication(in); break;
+    case 2: FuzzLookup(in); break;
+    default: FuzzConnect(in); break;
     }
     return 0;
 }

@@ -24,8 +24,8 @@ TEST(ComPortMap, MappedOrTtyS)
         std::string device;
     };
     const Case cases[] = {
-        {1, "/dev/ttyS0"},  {3, "/dev/ttyUSB0"}, {12, "/dev/serial/by-id/usb-cradle"},
-        {4, "/dev/ttyS3"},  {5, "/dev/ttyS4"},   {255, "/dev/ttyS254"},
+        {1, "/dev/ttyS0"}, {3, "/dev/ttyUSB0"}, {12, "/dev/serial/by-id/usb-cradle"},
+        {4, "/dev/ttyS3"}, {5, "/dev/ttyS4"},   {255, "/dev/ttyS254"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComPortDeviceIn(mapping, c.com), c.device) << "COM" << c.com;
@@ -80,5 +80,5 @@ TEST(ComPortMap, AFileThatCannotBeTrustedOpensNothingAndSaysWhy)
     }
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

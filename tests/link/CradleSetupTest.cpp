@@ -151,5 +151,5 @@ TEST(CradleSetup, AnOutOfRangeSpeedSendsNoDigit)
     EXPECT_EQ(run.line.baudRate, 57600);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

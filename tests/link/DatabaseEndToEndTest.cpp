@@ -67,7 +67,8 @@ public:
     // Runs the receiver as `user` (through runuser), as root may not.
     void AsUser(const QString& user)
     {
-        process_.setArguments(QStringList{QStringLiteral("-u"), user, QStringLiteral("--"), kTool} + process_.arguments());
+        process_.setArguments(QStringList{QStringLiteral("-u"), user, QStringLiteral("--"), kTool} +
+                              process_.arguments());
         process_.setProgram(QStringLiteral("runuser"));
     }
     // Files the receiver writes may grow to `bytes` at most: beyond, a
@@ -178,7 +179,8 @@ std::vector<Row> SqliteRows(const QString& path, const QString& table = QStringL
         db.setDatabaseName(path);
         EXPECT_TRUE(db.open());
         QSqlQuery query(db);
-        EXPECT_TRUE(query.exec(QStringLiteral("SELECT raw, transfer_id, seq, station FROM %1 ORDER BY received_at, seq").arg(table)))
+        EXPECT_TRUE(query.exec(
+            QStringLiteral("SELECT raw, transfer_id, seq, station FROM %1 ORDER BY received_at, seq").arg(table)))
             << query.lastError().text().toStdString();
         while (query.next())
             rows.push_back({query.value(0).toByteArray().toStdString(), query.value(1).toString().toStdString(),
@@ -199,7 +201,8 @@ std::vector<Row> PostgresRows(const std::string& database)
     std::vector<Row> rows;
     for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList f = line.split(QLatin1Char('|'));
-        rows.push_back({f.value(0).toStdString(), f.value(1).toStdString(), f.value(2).toInt(), f.value(3).toStdString()});
+        rows.push_back(
+            {f.value(0).toStdString(), f.value(1).toStdString(), f.value(2).toInt(), f.value(3).toStdString()});
     }
     return rows;
 }
@@ -211,7 +214,8 @@ protected:
 
     // The stand-in with `records`, erasing what it saw acknowledged; paced
     // at the terminal's speed unless `paced` is false.
-    std::unique_ptr<StandInProcess> StandIn(const std::vector<std::string>& records, const QString& link, bool paced = true)
+    std::unique_ptr<StandInProcess> StandIn(const std::vector<std::string>& records, const QString& link,
+                                            bool paced = true)
     {
         QFile file(Path(link + QStringLiteral(".records")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -228,7 +232,8 @@ protected:
     }
     QStringList Into(const std::string& target, const QString& link, const QString& station = QStringLiteral("dock-1"))
     {
-        return {QStringLiteral("--into"), QString::fromStdString(target), QStringLiteral("--port"), Path(link),
+        return {QStringLiteral("--into"),    QString::fromStdString(target),
+                QStringLiteral("--port"),    Path(link),
                 QStringLiteral("--station"), station};
     }
     PgCluster& Postgres(const std::string& database)
@@ -300,7 +305,8 @@ TEST_F(DatabaseEndToEnd, PostgresStoppedMidTransfer)
     ASSERT_TRUE(cluster.Stop("immediate")) << cluster.Error();
     const ToolRun stopped = receiver.Finish();
     EXPECT_EQ(stopped.exitCode, 1);
-    EXPECT_TRUE(Says(stopped, "A record could not be stored in the database: the terminal keeps it and those after it."))
+    EXPECT_TRUE(
+        Says(stopped, "A record could not be stored in the database: the terminal keeps it and those after it."))
         << stopped.err;
     EXPECT_TRUE(Says(stopped, "postgresql://kestrin@/stopped?host=")) << stopped.err;
 
@@ -363,7 +369,7 @@ TEST_F(DatabaseEndToEnd, SqliteFullReadOnlyOrLocked)
     struct Case {
         const char* what;
         Fault fault;
-        const char* reason;  // SQLite's words
+        const char* reason;   // SQLite's words
         bool beforeTransfer;  // refused before any record
     };
     const Case cases[] = {
@@ -377,7 +383,10 @@ TEST_F(DatabaseEndToEnd, SqliteFullReadOnlyOrLocked)
         ASSERT_TRUE(folder.isValid());
         const QString file = folder.filePath(QStringLiteral("records.sqlite"));
         const std::string target = "sqlite:" + file.toStdString();
-        const std::vector<std::string> records = MakeRecords(c.what[0] == 'f' ? "F" : c.what[0] == 'r' ? "O" : "L", 300);
+        const std::vector<std::string> records = MakeRecords(c.what[0] == 'f'   ? "F"
+                                                             : c.what[0] == 'r' ? "O"
+                                                                                : "L",
+                                                             300);
         auto standIn = StandIn(records, QStringLiteral("tty") + QString::fromLatin1(c.what).left(4));
         const QStringList args = Into(target, QStringLiteral("tty") + QString::fromLatin1(c.what).left(4));
         // The table is made first, by a receive of nothing.
@@ -439,5 +448,5 @@ TEST_F(DatabaseEndToEnd, SqliteFullReadOnlyOrLocked)
     }
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -1,11 +1,10 @@
-#include "link/ComPortMap.h"
 #include "link/DetectedPorts.h"
+#include "link/ComPortMap.h"
 #include "tests/support/FixedPorts.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 
 namespace kestrin {
 namespace {
@@ -89,7 +88,7 @@ TEST(ComPortMapping, AChoiceRewritesItsLineAndKeepsTheRest)
 TEST(ComPortMapping, DeviceNamesAsTheSerialLayerOpensThem)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"ttyUSB0", "/dev/ttyUSB0"},     {"serial/by-id/x", "/dev/serial/by-id/x"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"ttyUSB0", "/dev/ttyUSB0"},        {"serial/by-id/x", "/dev/serial/by-id/x"},
         {"./terminal", "./terminal"},     {"../a/terminal", "../a/terminal"}, {".terminal", "/dev/.terminal"},
     };
     for (const auto& [name, path] : cases)
@@ -117,5 +116,5 @@ TEST(ComPortMapping, WrittenIntoTheProgramFoldersFile)
     EXPECT_FALSE(error.empty());
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

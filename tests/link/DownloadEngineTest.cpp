@@ -11,8 +11,8 @@ namespace kestrin {
 namespace {
 
 using test::FakeClock;
-using test::Line;
 using test::FakePort;
+using test::Line;
 using test::Says;
 using test::Silence;
 
@@ -230,9 +230,9 @@ public:
     }
 
     std::map<int, ReplyFault> faults;
-    int replyMs = 1;                  // how long the terminal takes over a frame
-    std::vector<int> blocks;          // blocks stored, each once
-    std::vector<std::string> lines;   // lookup lines stored, repeats too: a line carries no number
+    int replyMs = 1;                 // how long the terminal takes over a frame
+    std::vector<int> blocks;         // blocks stored, each once
+    std::vector<std::string> lines;  // lookup lines stored, repeats too: a line carries no number
     bool over = false;
 
 private:
@@ -283,7 +283,9 @@ TEST(SendApplication, ALateOrLongReplyNeverCountsForTheNextBlock)
         {"reply to block 2 over 10 bytes, block 3 refused once", {{2, longReply}, {4, refused}}, 1},
         {"late replies to blocks 198 and 199", {{198, late}, {200, late}}, 2},
         {"a terminal that takes 2.5 s a block, one reply late, the next block refused once",
-         {{198, late}, {200, slowRefusal}}, 2, 2500},
+         {{198, late}, {200, slowRefusal}},
+         2,
+         2500},
     };
     for (const Case& c : cases) {
         Line line;
@@ -310,7 +312,10 @@ TEST(SendApplication, ALostReplyCostsOneWindowAndAShortGuard)
     };
     const Case cases[] = {
         {"one lost reply", {{100, lost}}, 1, 3000, 3000 + ReplyGuard::kFloorMs + 2},
-        {"one lost reply, a terminal taking 60 ms a block", {{100, lost}}, 60, 3000,
+        {"one lost reply, a terminal taking 60 ms a block",
+         {{100, lost}},
+         60,
+         3000,
          3000 + ReplyGuard::kRoundTrips * 60 + 60},
         {"one late reply", {{100, late}}, 1, 3200, 3200 + 2},
         {"the first block's reply lost: nothing measured yet", {{0, lost}}, 1, 3000, 6000 + 2},
@@ -389,5 +394,5 @@ TEST(FindLongLookupLine, RefusesWhatDoesNotFitAFrame)
     EXPECT_TRUE(FindLongLookupLine(std::string(400, 'z'))) << "a last line without CR counts too";
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

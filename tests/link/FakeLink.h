@@ -40,13 +40,13 @@ public:
 
     explicit FakePort(FakeClock& clock) : clock_(clock) {}
 
-    std::deque<Reaction> script;  // one per send, in order
+    std::deque<Reaction> script;                               // one per send, in order
     std::function<Reaction(std::string_view sent)> responder;  // once the script is used up
     std::vector<std::string> sent;
     std::vector<LineSettings> applied;
     bool applyOk = true;
     int purges = 0;
-    int reads = 0;  // calls that returned bytes
+    int reads = 0;            // calls that returned bytes
     bool purgedLast = false;  // no send or receive since the last purge
     // From this time on the device is gone (unplugged): sends fail, a wait
     // for bytes ends at this time, and nothing arrives any more.
@@ -168,4 +168,4 @@ struct Line {
     FakePort port{clock};
 };
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

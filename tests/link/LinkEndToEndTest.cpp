@@ -92,7 +92,8 @@ struct Designer {
     Project project{};
     std::string device;
     LinkContext context{prompter, catalogue, clock,
-                        [this](int, std::string&) -> std::unique_ptr<Port> { return SerialPort::Open(device); }, session};
+                        [this](int, std::string&) -> std::unique_ptr<Port> { return SerialPort::Open(device); },
+                        session};
 
     explicit Designer(std::string path) : device(std::move(path))
     {
@@ -193,8 +194,8 @@ TEST(LinkEndToEnd, ALookupFileArrivesLineForLineThroughTheCradle)
     const QString in = dir.filePath(QStringLiteral("items.txt"));
     const std::string sum3341 = std::string(13, '\xFF') + '\x1A';
     WriteBytes(in, "4711;Bolts M6\r\n\r\n" + sum3341 + "\r\n\xC4pfel;3\r\nlast line");
-    StandIn standIn({QStringLiteral("--once"), QStringLiteral("--lookup"), out, QStringLiteral("--corrupt"),
-                     QStringLiteral("1")});
+    StandIn standIn(
+        {QStringLiteral("--once"), QStringLiteral("--lookup"), out, QStringLiteral("--corrupt"), QStringLiteral("1")});
     ASSERT_FALSE(standIn.Path().empty());
 
     Designer designer(standIn.Path());
@@ -303,9 +304,8 @@ TEST(LinkEndToEnd, AnUnpluggedLineEndsTheTransferAtOnce)
         EXPECT_EQ(texts[0].rfind(c.firstMessage + standIn.Path() + ": ", 0), 0u) << c.name << ": " << texts[0];
         if (c.what == What::Receive) {
             EXPECT_EQ(result, -1);
-            EXPECT_EQ(texts.at(1),
-                      "The 5 records received before the transfer stopped were kept in the data file.\n"
-                      "View the received data?");
+            EXPECT_EQ(texts.at(1), "The 5 records received before the transfer stopped were kept in the data file.\n"
+                                   "View the received data?");
             EXPECT_EQ(FileBytes(data), "R0\r\nR1\r\nR2\r\nR3\r\nR4\r\n");
         } else {
             EXPECT_EQ(result, 0) << c.name << ": never reported complete";
@@ -349,9 +349,9 @@ TEST(LinkEndToEnd, ToolCommands)
     const QString kept = dir.filePath(QStringLiteral("kept.txt"));
     WriteBytes(sixRecords, "r0\nr1\nr2\nr3\nr4\nr5\n");
     StandIn silent({QStringLiteral("--records"), sixRecords, QStringLiteral("--silent-after"), QStringLiteral("2")});
-    ToolRun silentReceive(QStringList{QStringLiteral("receive"), kept, QStringLiteral("--port"),
-                                      QString::fromStdString(silent.Path())} +
-                          common);
+    ToolRun silentReceive(
+        QStringList{QStringLiteral("receive"), kept, QStringLiteral("--port"), QString::fromStdString(silent.Path())} +
+        common);
 
     ASSERT_EQ(RunTool(QStringList{QStringLiteral("new"), project} + common).exitCode, 0);
     ASSERT_EQ(RunTool(QStringList{QStringLiteral("image"), project, image} + common).exitCode, 0);
@@ -374,7 +374,8 @@ TEST(LinkEndToEnd, ToolCommands)
         EXPECT_EQ(t.exitCode, 1);
         // The port's line at the end goes to stdout, and a failure to stderr too.
         const std::string line = standIn.Path() + ": Memory full for Terminal!\n";
-        EXPECT_EQ(t.err, "Error: Memory full for Terminal!\nError: Failed to download, would you like to retry?\n" + line);
+        EXPECT_EQ(t.err,
+                  "Error: Memory full for Terminal!\nError: Failed to download, would you like to retry?\n" + line);
         EXPECT_EQ(t.out, line);
     }
     {
@@ -396,10 +397,11 @@ TEST(LinkEndToEnd, ToolCommands)
 
     const Tool t = silentReceive.Finish();
     EXPECT_EQ(t.exitCode, 1);
-    EXPECT_EQ(t.err, "Error: Time out!\nUpload Data: The 3 records received before the transfer stopped were "
-                     "kept in the data file.\nView the received data?\n" +
-                         silent.Path() +
-                         ": Time out! The 3 records received before the transfer stopped were kept in the data file.\n");
+    EXPECT_EQ(t.err,
+              "Error: Time out!\nUpload Data: The 3 records received before the transfer stopped were "
+              "kept in the data file.\nView the received data?\n" +
+                  silent.Path() +
+                  ": Time out! The 3 records received before the transfer stopped were kept in the data file.\n");
     EXPECT_EQ(FileBytes(kept), "r0\r\nr1\r\nr2\r\n");
 }
 
@@ -452,10 +454,11 @@ TEST(LinkEndToEnd, FourTerminalsAtOnceOneOfThemUnplugged)
 
     EXPECT_EQ(t.exitCode, 1) << t.err;
     const std::string failed = path(2) + ": Error on downloading! The port went away in the middle of the transfer (" +
-                               path(2) + ": the line hung up): the cable or the cradle was unplugged. Plug it in "
-                                         "again and start the transfer again.\n";
-    EXPECT_EQ(t.out, "COM3 " + path(0) + ": Downloaded completely!\n" + path(1) +
-                         ": Downloaded completely!\n" + failed + path(3) + ": Downloaded completely!\n");
+                               path(2) +
+                               ": the line hung up): the cable or the cradle was unplugged. Plug it in "
+                               "again and start the transfer again.\n";
+    EXPECT_EQ(t.out, "COM3 " + path(0) + ": Downloaded completely!\n" + path(1) + ": Downloaded completely!\n" +
+                         failed + path(3) + ": Downloaded completely!\n");
     EXPECT_NE(t.err.find("COM3 " + path(0) + ": Download: Downloaded completely!\n"), std::string::npos) << t.err;
     EXPECT_NE(t.err.find(path(2) + ": Error: Failed to download, would you like to retry?\n"), std::string::npos)
         << t.err;
@@ -492,7 +495,8 @@ TEST(LinkEndToEnd, RecordsFromTwoTerminalsAtOnceIntoTheirOwnFiles)
     const auto usage = [&](QStringList more) {
         return RunTool(QStringList{QStringLiteral("receive"), outOne} + more + p.common).exitCode;
     };
-    EXPECT_EQ(usage({QStringLiteral("--port"), QStringLiteral("COM1"), QStringLiteral("--port"), QStringLiteral("COM2")}), 2);
+    EXPECT_EQ(
+        usage({QStringLiteral("--port"), QStringLiteral("COM1"), QStringLiteral("--port"), QStringLiteral("COM2")}), 2);
     EXPECT_EQ(usage({outTwo, QStringLiteral("--port"), QStringLiteral("COM1"), QStringLiteral("--port"),
                      QStringLiteral("com1"), QStringLiteral("--force")}),
               2);
@@ -552,8 +556,8 @@ TEST(LinkEndToEnd, NoiseOnASequenceByteLosesNoRecord)
     WriteBytes(records, "r0\nr1\nr2\nr3\nr4\nr5\n");
     {
         const QString data = dir.filePath(QStringLiteral("data.txt"));
-        StandIn standIn({QStringLiteral("--once"), QStringLiteral("--records"), records, QStringLiteral("--bad-sequence"),
-                         QStringLiteral("3,0")});
+        StandIn standIn({QStringLiteral("--once"), QStringLiteral("--records"), records,
+                         QStringLiteral("--bad-sequence"), QStringLiteral("3,0")});
         const Tool t = p.Run(QStringLiteral("receive"), data, standIn.Path());
         EXPECT_EQ(t.exitCode, 0) << t.err;
         EXPECT_EQ(t.err, "Upload Data: Done : 6 records received.\nView the received data?\n");
@@ -595,9 +599,8 @@ TEST(LinkEndToEnd, AnExistingDataFileSurvivesAFailedReceive)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err,
               "kestrin-tool receive: " + data.toStdString() + " exists; --force replaces it, --append adds to it\n");
-    const Tool noPort =
-        p.Run(QStringLiteral("receive"), data, dir.filePath(QStringLiteral("no-device")).toStdString(),
-              {QStringLiteral("--force")});
+    const Tool noPort = p.Run(QStringLiteral("receive"), data, dir.filePath(QStringLiteral("no-device")).toStdString(),
+                              {QStringLiteral("--force")});
     EXPECT_EQ(noPort.exitCode, 1);
     {
         StandIn empty({QStringLiteral("--once")});
@@ -647,8 +650,7 @@ TEST(LinkEndToEnd, TheStandInReadsItsRecordsAsItSendsThem)
     limited.start(QStringLiteral("prlimit"), {QStringLiteral("--data=%1").arg(16 << 20), QStringLiteral(KESTRIN_TOOL),
                                               QStringLiteral("standin"), QStringLiteral("--records"), records});
     ASSERT_TRUE(limited.waitForStarted(5000));
-    while (!limited.canReadLine() && limited.waitForReadyRead(10000)) {
-    }
+    while (!limited.canReadLine() && limited.waitForReadyRead(10000)) {}
     const std::string device = limited.readLine().trimmed().toStdString();
     EXPECT_EQ(device.rfind("/dev/", 0), 0u) << device << limited.readAllStandardError().toStdString();
     if (auto port = SerialPort::Open(device)) {
@@ -685,8 +687,8 @@ TEST(LinkEndToEnd, TheCradleAnswersTransferAfterTransfer)
     EXPECT_EQ(d.exitCode, 0) << d.err;
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin
 
 int main(int argc, char** argv)
 {

@@ -47,7 +47,7 @@ QString FileText(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<missing>");
 }
 
-} // namespace
+}  // namespace
 
 class LinkUiTest : public QObject {
     Q_OBJECT
@@ -203,8 +203,8 @@ void LinkUiTest::designerMenuRunsTheTransfers()
     options.records = {"X;9"};
     StandInThread standIn(options);
     QVERIFY(!standIn.Path().empty());
-    QVERIFY(WriteFileAtomically(JoinPath(dir.path().toStdString(), kComPortsFileName),
-                                "COM7=" + standIn.Path() + "\n"));
+    QVERIFY(
+        WriteFileAtomically(JoinPath(dir.path().toStdString(), kComPortsFileName), "COM7=" + standIn.Path() + "\n"));
     QVERIFY(WriteFileAtomically(JoinPath(dir.path().toStdString(), kSettingsFileName),
                                 "Unknow\r0\r2\r7\r0\r0\r0\r\r"));  // RS-232 down, IrDA up, COM 7
 
@@ -265,7 +265,7 @@ private:
     void Note() { busyAtMessage.push_back(QGuiApplication::overrideCursor() != nullptr); }
 };
 
-} // namespace
+}  // namespace
 
 void LinkUiTest::windowsPaintWithABusyCursorDuringTheHandshake()
 {
@@ -311,8 +311,8 @@ void LinkUiTest::windowsPaintWithABusyCursorDuringTheHandshake()
     RunDownloadCommand(nullptr, state, prompter, codec, false, false);
     watch.stop();
 
-    QCOMPARE(prompter.Texts(), (std::vector<std::string>{"Memory full for Terminal!",
-                                                         "Failed to download, would you like to retry?"}));
+    QCOMPARE(prompter.Texts(),
+             (std::vector<std::string>{"Memory full for Terminal!", "Failed to download, would you like to retry?"}));
     QVERIFY2(handshakeTicks >= 5, "timers and paints ran while the handshake waited");
     QVERIFY2(lastPaints - firstPaints >= 3, "the window repainted during the handshake");
     QCOMPARE(busyTicks, handshakeTicks);
@@ -336,8 +336,8 @@ void LinkUiTest::viewingWithoutAViewerNamesTheFile()
     QVERIFY(prompter.shown.empty());
 
     ViewReceivedData(path, prompter, catalogue, [](const QUrl&) { return false; });
-    QCOMPARE(prompter.Texts(),
-             std::vector<std::string>{"Cannot open the file!\n" + path + ": no program on this desktop opens text files"});
+    QCOMPARE(prompter.Texts(), std::vector<std::string>{"Cannot open the file!\n" + path +
+                                                        ": no program on this desktop opens text files"});
     QCOMPARE(prompter.shown.back().caption, std::string("Error"));
 }
 
@@ -349,10 +349,9 @@ void LinkUiTest::aCloseRequestWaitsForTheTransfer()
     options.faults.delayMs = 500;
     StandInThread standIn(options);
     QVERIFY(!standIn.Path().empty());
-    QVERIFY(WriteFileAtomically(JoinPath(dir.path().toStdString(), kComPortsFileName),
-                                "COM7=" + standIn.Path() + "\n"));
-    QVERIFY(WriteFileAtomically(JoinPath(dir.path().toStdString(), kSettingsFileName),
-                                "Unknow\r0\r0\r7\r0\r0\r0\r\r"));
+    QVERIFY(
+        WriteFileAtomically(JoinPath(dir.path().toStdString(), kComPortsFileName), "COM7=" + standIn.Path() + "\n"));
+    QVERIFY(WriteFileAtomically(JoinPath(dir.path().toStdString(), kSettingsFileName), "Unknow\r0\r0\r7\r0\r0\r0\r\r"));
     AppState state;
     ScriptedPrompter prompter;
     MainWindow window(state, dir.path().toStdString(), &prompter);

@@ -62,5 +62,5 @@ TEST(PacedPortTest, HandsOverEachByteNoEarlierThanTheLineWould)
     EXPECT_NE(paced.Report().find("11 bytes both ways"), std::string::npos) << paced.Report();
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

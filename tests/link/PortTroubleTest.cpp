@@ -4,8 +4,8 @@
 // a user without rights run in a child process that becomes "nobody" when
 // the tests run as root (root may open anything).
 
-#include "link/DetectedPorts.h"
 #include "link/PortTrouble.h"
+#include "link/DetectedPorts.h"
 #include "link/PtyPort.h"
 #include "link/SerialPort.h"
 #include "tests/support/FixedPorts.h"
@@ -95,7 +95,7 @@ TEST(PortTrouble, NotThereOrNotASerialDevice)
                 "      /dev/serial/by-id/usb-FTDI", "    /dev/ttyS0: COM1\n", "Detected ports..."},
                "missing");
     EXPECT_EQ(OpenTrouble(missing).rfind(missing + " does not exist: nothing is plugged in under that name.\n"
-                                         "No serial port is detected on this computer",
+                                                   "No serial port is detected on this computer",
                                          0),
               0u);
     // A link whose device went away (a by-id name after unplugging).
@@ -124,10 +124,10 @@ TEST(PortTrouble, PermissionRefused)
         // Our own device with no rights left: the owner is told how to get
         // them back.
         ASSERT_EQ(chmod(device.c_str(), 0), 0);
-        ExpectSays(InChild([&] { return OpenTrouble(device); }, false),
-                   {"Permission denied: the user ", "may not read and write " + device, "It is yours",
-                    "chmod u+rw " + device},
-                   "own device");
+        ExpectSays(
+            InChild([&] { return OpenTrouble(device); }, false),
+            {"Permission denied: the user ", "may not read and write " + device, "It is yours", "chmod u+rw " + device},
+            "own device");
         return;
     }
     // A cradle's port as Debian sets it up: root's, group dialout, 0660,
@@ -160,10 +160,10 @@ TEST(PortTrouble, HeldByAnotherProgram)
     ASSERT_GE(held, 0);
     ASSERT_EQ(ioctl(held, TIOCEXCL), 0);
     ASSERT_EQ(chmod(device.c_str(), 0666), 0);
-    ExpectSays(InChild([&] { return OpenTrouble(device); }, AsRoot()),
-               {device + " is in use: another program has it open for itself alone (exclusive access).",
-                "Close that program"},
-               "exclusive");
+    ExpectSays(
+        InChild([&] { return OpenTrouble(device); }, AsRoot()),
+        {device + " is in use: another program has it open for itself alone (exclusive access).", "Close that program"},
+        "exclusive");
     ioctl(held, TIOCNXCL);
     ::close(held);
 
@@ -215,8 +215,8 @@ TEST(PortTrouble, ALinkMeansTheDeviceItLeadsTo)
     EXPECT_EQ(FindDetected(ports, dir.filePath(QStringLiteral("nothing")).toStdString()), nullptr);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin
 
 int main(int argc, char** argv)
 {

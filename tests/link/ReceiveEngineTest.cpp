@@ -9,8 +9,8 @@ namespace kestrin {
 namespace {
 
 using test::FakeClock;
-using test::Line;
 using test::FakePort;
+using test::Line;
 using test::Says;
 using test::Silence;
 
@@ -43,12 +43,15 @@ TEST(Connect, RetriesAndGivesUp)
         {"a fourth silence times out", {}, ConnectResult::TimedOut, 4},
         {"five wrong replies are retried", {wrong, wrong, wrong, wrong, wrong, ack}, ConnectResult::Connected, 6},
         {"six wrong replies refuse", {wrong, wrong, wrong, wrong, wrong, wrong, ack}, ConnectResult::Refused, 6},
-        {"ACK without CR is no reply", {Says("ACK"), Says("ACK"), Says("ACK"), Says("ACK")}, ConnectResult::TimedOut,
+        {"ACK without CR is no reply",
+         {Says("ACK"), Says("ACK"), Says("ACK"), Says("ACK")},
+         ConnectResult::TimedOut,
          4},
         {"\"ACK\" alone is wrong", {Says("ACK \r"), ack}, ConnectResult::Connected, 2},
         {"more than 10 bytes count as silence",
          {Says("ACKACKACKACK\r"), Says("ACKACKACKACK\r"), Says("ACKACKACKACK\r"), Says("ACKACKACKACK\r")},
-         ConnectResult::TimedOut, 4},
+         ConnectResult::TimedOut,
+         4},
         {"wrong, then silences", {wrong, wrong, Silence(), Silence()}, ConnectResult::TimedOut, 4},
     };
     for (const Case& c : cases) {
@@ -121,14 +124,26 @@ TEST(ReceiveRecords, Frames)
         {"an unexpected number is refused", r0, {RecordFrame(5, "X"), r1, kOverLine}, {"A1", "B2"}, {ack, nak, ack}},
         {"a frame shorter than 4 bytes", std::string("\0\r", 2), {r0, kOverLine}, {"A1"}, {nak, ack}},
         {"an empty record", RecordFrame(0, ""), {kOverLine}, {""}, {ack}},
-        {"bytes stored as they came", RecordFrame(0, std::string("\0\xFF\x80z", 4)), {kOverLine},
-         {std::string("\0\xFF\x80z", 4)}, {ack}},
-        {"a first frame numbered 9 is no repeat before any record", RecordFrame(9, "Z"), {r0, kOverLine}, {"A1"},
+        {"bytes stored as they came",
+         RecordFrame(0, std::string("\0\xFF\x80z", 4)),
+         {kOverLine},
+         {std::string("\0\xFF\x80z", 4)},
+         {ack}},
+        {"a first frame numbered 9 is no repeat before any record",
+         RecordFrame(9, "Z"),
+         {r0, kOverLine},
+         {"A1"},
          {nak, ack}},
-        {"a repeat that fails its check is refused", r0, {badRepeat, r0, r1, kOverLine}, {"A1", "B2"},
+        {"a repeat that fails its check is refused",
+         r0,
+         {badRepeat, r0, r1, kOverLine},
+         {"A1", "B2"},
          {ack, nak, ack, ack}},
-        {"noise on the sequence byte: refused, and the record comes again", r0, {r1Noisy, r1, kOverLine},
-         {"A1", "B2"}, {ack, nak, ack}},
+        {"noise on the sequence byte: refused, and the record comes again",
+         r0,
+         {r1Noisy, r1, kOverLine},
+         {"A1", "B2"},
+         {ack, nak, ack}},
     };
     for (const Case& c : cases) {
         const ReceiveRun run = Receive(c.first, c.then);
@@ -201,7 +216,7 @@ TEST(ReceiveRecords, SilenceIsAnsweredTenTimes)
         if (sends == 10)
             return Says(RecordFrame(1, "b"));  // after 9 NAKs
         if (sends == 21)
-            return Says(kOverLine);             // after 10 more NAKs
+            return Says(kOverLine);  // after 10 more NAKs
         return Silence();
     };
     Records sink;
@@ -262,5 +277,5 @@ TEST(ReceiveRecords, CountsBeforeAcknowledging)
     EXPECT_EQ(shown, (std::vector<std::pair<int, std::size_t>>{{1, 0}, {2, 1}}));
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -4,23 +4,23 @@
 #include "link/RecordDatabase.h"
 
 #include "FakeLink.h"
+#include "base/ScriptedPrompter.h"
 #include "link/LinkProtocol.h"
 #include "link/ReceiveEngine.h"
 #include "link/TransferCommands.h"
-#include "base/ScriptedPrompter.h"
 #include "session/Preferences.h"
 #include "simulator/RecordLayout.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/PgCluster.h"
+#include "tests/support/TestSupport.h"
 #include "text/TextCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QDateTime>
-#include <QDir>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -82,8 +82,8 @@ TEST(DatabaseTarget, ReadsSqlitePathsAndPostgresUris)
 
     DatabaseTarget options;
     ASSERT_TRUE(ParseDatabaseTarget("postgresql://h/d?sslmode=require&application_name=dock's", options, error));
-    EXPECT_EQ(options.options, (std::vector<std::string>{"sslmode='require'", "application_name='dock\\'s'",
-                                                        "connect_timeout='10'"}));
+    EXPECT_EQ(options.options,
+              (std::vector<std::string>{"sslmode='require'", "application_name='dock\\'s'", "connect_timeout='10'"}));
     ASSERT_TRUE(ParseDatabaseTarget("postgresql://h/d?connect_timeout=3", options, error));
     EXPECT_EQ(options.options, std::vector<std::string>{"connect_timeout='3'"});
 }
@@ -128,7 +128,9 @@ TEST(RecordTables, NamesFromTheProjectFile)
         {"/home/u/Warehouse.KPR", "warehouse"},
         {"Stock Take 2026.kpr", "stock_take_2026"},
         {"/x/a\"; DROP TABLE x; --.KPR", "a_drop_table_x"},
-        {"/x/\xC4\x8C" "esk\xC3\xA9.KPR", "esk"},
+        {"/x/\xC4\x8C"
+         "esk\xC3\xA9.KPR",
+         "esk"},
         {"/x/\xFF\xFE.KPR", "project"},
         {"2026.KPR", "project_2026"},
         {"", "project"},
@@ -152,7 +154,8 @@ public:
     void Lock(const std::string& table)
     {
         locker_ = QStringLiteral("locker");
-        QSqlDatabase db = QSqlDatabase::addDatabase(Postgres() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), locker_);
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(Postgres() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), locker_);
         std::string error;
         DatabaseTarget target;
         ParseDatabaseTarget(Uri(), target, error);
@@ -168,7 +171,8 @@ public:
         QSqlQuery query(db);
         ASSERT_TRUE(query.exec(Postgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN EXCLUSIVE")));
         if (Postgres())
-            ASSERT_TRUE(query.exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(QString::fromStdString(table))));
+            ASSERT_TRUE(
+                query.exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(QString::fromStdString(table))));
     }
     void Unlock()
     {
@@ -200,7 +204,8 @@ public:
             db.setDatabaseName(QString::fromStdString(path_));
             EXPECT_TRUE(db.open());
             QSqlQuery query(db);
-            EXPECT_TRUE(query.exec(QString::fromStdString(sql))) << sql << ": " << query.lastError().text().toStdString();
+            EXPECT_TRUE(query.exec(QString::fromStdString(sql)))
+                << sql << ": " << query.lastError().text().toStdString();
             while (query.next()) {
                 QStringList row;
                 for (int i = 0; i < query.record().count(); ++i)
@@ -318,7 +323,8 @@ TEST_P(RecordDatabaseTest, StoresEachLineWithItsBookkeeping)
     EXPECT_EQ(backend->Rows("SELECT count(DISTINCT transfer_id) FROM unmatched"), std::vector<std::string>{"2"});
     // Received now, in UTC.
     const std::string newest = backend->Rows("SELECT max(received_at) FROM unmatched")[0];
-    QDateTime at = QDateTime::fromString(QString::fromStdString(newest).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime at =
+        QDateTime::fromString(QString::fromStdString(newest).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     at.setTimeSpec(Qt::UTC);
     ASSERT_TRUE(at.isValid()) << newest;
     EXPECT_LT(std::abs(at.secsTo(QDateTime::currentDateTimeUtc())), 60) << newest;
@@ -389,7 +395,9 @@ struct DatabaseReceive {
     DatabaseReceive(RecordDatabase::Setup s, std::vector<std::string> records) : setup(std::move(s))
     {
         context.database = &setup;
-        context.viewTables = [this](const DatabaseTarget&, const std::vector<QString>& tables) { viewed.push_back(tables); };
+        context.viewTables = [this](const DatabaseTarget&, const std::vector<QString>& tables) {
+            viewed.push_back(tables);
+        };
         frames_.clear();
         for (std::size_t i = 0; i < records.size(); ++i)
             frames_.push_back(RecordFrame(static_cast<int>(i % 10), records[i]));
@@ -405,7 +413,8 @@ struct DatabaseReceive {
     int Run()
     {
         NoProgress progress;
-        return RunReceive(context, preferences, false, progress, [](const std::string&) { ADD_FAILURE() << "no file"; });
+        return RunReceive(context, preferences, false, progress,
+                          [](const std::string&) { ADD_FAILURE() << "no file"; });
     }
     std::function<void(int acks)> onAck;
 
@@ -427,8 +436,8 @@ TEST_P(RecordDatabaseTest, ReceiveDataSaysWhereTheRecordsWent)
     r.prompter.answers = {Prompter::Answer::Yes};
     EXPECT_EQ(r.Run(), 3);
     const std::string name = r.setup.target.Name();
-    EXPECT_EQ(r.prompter.Texts(),
-              std::vector<std::string>{"Done : 3 records received.\nStored in " + name + ": 3 in unmatched.\nView the received data?"});
+    EXPECT_EQ(r.prompter.Texts(), std::vector<std::string>{"Done : 3 records received.\nStored in " + name +
+                                                           ": 3 in unmatched.\nView the received data?"});
     EXPECT_EQ(r.viewed, std::vector<std::vector<QString>>{{QStringLiteral("unmatched")}});
     EXPECT_EQ(backend->Rows("SELECT count(*) FROM unmatched"), std::vector<std::string>{"3"});
 
@@ -476,14 +485,16 @@ TEST_P(RecordDatabaseTest, ACommitThatFailsIsNotAcknowledged)
     const std::vector<std::string> texts = r.prompter.Texts();
     ASSERT_EQ(texts.size(), 2u);
     const std::string name = r.setup.target.Name();
-    EXPECT_EQ(texts[0].rfind("A record could not be stored in the database: the terminal keeps it and those after it.\n" +
-                                 name + ": ",
-                             0),
-              0u)
+    EXPECT_EQ(
+        texts[0].rfind("A record could not be stored in the database: the terminal keeps it and those after it.\n" +
+                           name + ": ",
+                       0),
+        0u)
         << texts[0];
-    EXPECT_NE(texts[0].find(backend->Postgres() ? "lock timeout" : "database is locked"), std::string::npos) << texts[0];
-    EXPECT_EQ(texts[1], "The 4 records received before the transfer stopped were kept in the database.\nStored in " + name +
-                            ": 4 in unmatched.\nView the received data?");
+    EXPECT_NE(texts[0].find(backend->Postgres() ? "lock timeout" : "database is locked"), std::string::npos)
+        << texts[0];
+    EXPECT_EQ(texts[1], "The 4 records received before the transfer stopped were kept in the database.\nStored in " +
+                            name + ": 4 in unmatched.\nView the received data?");
 }
 
 // A line one form makes goes to that form's table, a column per field in its
@@ -552,5 +563,5 @@ TEST_P(RecordDatabaseTest, FormsGetTablesOfTheirFieldsWhateverTheirNames)
 INSTANTIATE_TEST_SUITE_P(Databases, RecordDatabaseTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -117,10 +117,8 @@ TEST(RecordFile, AddedRecordsStartOnALineOfTheirOwn)
         std::string after;
     };
     const Case cases[] = {
-        {"OLD", true, "OLD\r\nREC\r\n"},
-        {"OLD\r", true, "OLD\r\nREC\r\n"},
-        {"OLD\n", false, "OLD\nREC\r\n"},
-        {"OLD\r\n", false, "OLD\r\nREC\r\n"},
+        {"OLD", true, "OLD\r\nREC\r\n"},  {"OLD\r", true, "OLD\r\nREC\r\n"},
+        {"OLD\n", false, "OLD\nREC\r\n"}, {"OLD\r\n", false, "OLD\r\nREC\r\n"},
         {"", false, "REC\r\n"},
     };
     for (const Case& c : cases) {
@@ -195,5 +193,5 @@ TEST(RecordFile, ADiskThatFillsSaysSo)
     EXPECT_EQ(kept.size() % 202, 0u) << "whole records only";
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -40,9 +40,9 @@ TEST(TerminalImage, NewProjectLayout)
 TEST(TerminalImage, PromptRowsArePaddedToTheirWidth)
 {
     Project p = NewProject();
-    p.SetPromptText(2, 1, "OK");                      // 16-byte row
-    p.SetPromptText(3, 0, "Twenty characters!!!");    // 21-byte row, full
-    std::memset(p.PromptRow(4, 0), 'Z', 16);          // no NUL inside the row
+    p.SetPromptText(2, 1, "OK");                    // 16-byte row
+    p.SetPromptText(3, 0, "Twenty characters!!!");  // 21-byte row, full
+    std::memset(p.PromptRow(4, 0), 'Z', 16);        // no NUL inside the row
     const TerminalImage image = BuildTerminalImage(p);
     EXPECT_EQ(Bytes(image, 16103 + 16, 16), "OK" + std::string(13, ' ') + std::string(1, '\0'));
     EXPECT_EQ(Bytes(image, 16167, 21), std::string("Twenty characters!!!") + '\0');
@@ -58,8 +58,8 @@ TEST(TerminalImage, MenusArePaddedAndCounted)
     small.captionOn = 1;
     SetText(small.caption, "MAIN");
     SetText(small.itemName[0], "Receive");
-    SetText(small.itemName[3], "   ");           // blanks only: not an item
-    SetText(small.itemName[5], "\xC4pfel");      // a code above 127 is visible
+    SetText(small.itemName[3], "   ");       // blanks only: not an item
+    SetText(small.itemName[5], "\xC4pfel");  // a code above 127 is visible
 
     MenuRecord& large = p.menus[1];
     large.font = 1;
@@ -67,7 +67,7 @@ TEST(TerminalImage, MenusArePaddedAndCounted)
     SetText(large.caption, "KEPT");
     SetText(large.itemName[0], std::string(15, ' ') + "X");  // visible only past 15
     SetText(large.itemName[1], "Count");
-    large.itemName[2][18] = 'q';                             // behind the row's end
+    large.itemName[2][18] = 'q';  // behind the row's end
 
     const TerminalImage image = BuildTerminalImage(p);
     const std::size_t menu0 = kImageMenusAt;
@@ -89,8 +89,8 @@ TEST(TerminalImage, FormsArePrepared)
 {
     Project p = NewProject();
     FormRecord& f = p.forms[0];
-    const Byte types[kLineCount] = {TypeText, TypeNil, TypePause, TypeAlphameric, TypePrompt, TypeExtension,
-                                    TypeLookup, TypeNil};
+    const Byte types[kLineCount] = {TypeText,   TypeNil,       TypePause,  TypeAlphameric,
+                                    TypePrompt, TypeExtension, TypeLookup, TypeNil};
     for (int j = 0; j < kLineCount; ++j) {
         f.dataType[j] = types[j];
         f.lookupField[j] = 3;
@@ -173,7 +173,7 @@ TEST(TerminalImage, SystemSettingsAreRecoded)
     const SystemSettings before = s;
     const TerminalImage image = BuildTerminalImage(p);
     const Byte* out = image.data() + kImageSystemAt;
-    const std::pair<int, int> expected[] = {{1, 11}, {5, 3}, {27, 2}, {28, 0}, {29, 1}, {30, '5'}, {31, 2},
+    const std::pair<int, int> expected[] = {{1, 11}, {5, 3},   {27, 2},  {28, 0},  {29, 1},  {30, '5'}, {31, 2},
                                             {32, 3}, {115, 4}, {137, 1}, {138, 2}, {139, 3}, {33, 7}};
     for (auto [at, value] : expected)
         EXPECT_EQ(out[at], value) << "system byte " << at;
@@ -226,5 +226,5 @@ TEST(TerminalImage, BlockFrames)
     EXPECT_EQ(static_cast<Byte>(BlockFrame(image, 199)[102]), 199);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

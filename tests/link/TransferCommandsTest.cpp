@@ -132,22 +132,49 @@ TEST(DownloadCommand, EveryOutcome)
         {"success", true, true, [](std::string_view) { return Ack(); }, {Downloaded()}, true},
         {"port cannot be opened", false, true, nullptr, {Error("Cannot open the COM port!")}, false},
         {"line settings rejected", true, false, nullptr, {Error("Error on setting communication state")}, false},
-        {"no ACK to 3 handshakes", true, true, [](std::string_view) { return Says("NAK\r"); },
-         {Error("Terminal is not ready!"), Retry()}, false},
-        {"FULL to a frame", true, true,
+        {"no ACK to 3 handshakes",
+         true,
+         true,
+         [](std::string_view) { return Says("NAK\r"); },
+         {Error("Terminal is not ready!"), Retry()},
+         false},
+        {"FULL to a frame",
+         true,
+         true,
          [&](std::string_view s) { return s.size() == 103 && ++blocks == 3 ? Says("FULL\r") : Ack(); },
-         {Error("Memory full for Terminal!"), Retry()}, false},
-        {"7 failed tries of one frame", true, true,
+         {Error("Memory full for Terminal!"), Retry()},
+         false},
+        {"7 failed tries of one frame",
+         true,
+         true,
          [](std::string_view s) { return s.size() == 103 && s[102] == 9 ? Silence() : Ack(); },
-         {Error("Error on downloading!"), Retry()}, false},
-        {"port cannot be opened, and why", false, true, nullptr,
+         {Error("Error on downloading!"), Retry()},
+         false},
+        {"port cannot be opened, and why",
+         false,
+         true,
+         nullptr,
          {Error("Cannot open the COM port!\n/dev/ttyUSB3 does not exist: nothing is plugged in under that name.")},
-         false, -1, "/dev/ttyUSB3 does not exist: nothing is plugged in under that name."},
+         false,
+         -1,
+         "/dev/ttyUSB3 does not exist: nothing is plugged in under that name."},
         // Unplugged: the transfer ends at once, and never as a success.
-        {"unplugged at the handshake", true, true, [](std::string_view) { return Ack(); },
-         {Error("Terminal is not ready!\n" + kLost), Retry()}, false, 1, ""},
-        {"unplugged at block 50", true, true, [](std::string_view) { return Ack(); },
-         {Error("Error on downloading!\n" + kLost), Retry()}, false, 52, ""},
+        {"unplugged at the handshake",
+         true,
+         true,
+         [](std::string_view) { return Ack(); },
+         {Error("Terminal is not ready!\n" + kLost), Retry()},
+         false,
+         1,
+         ""},
+        {"unplugged at block 50",
+         true,
+         true,
+         [](std::string_view) { return Ack(); },
+         {Error("Error on downloading!\n" + kLost), Retry()},
+         false,
+         52,
+         ""},
     };
     for (const Case& c : cases) {
         Bench b;
@@ -361,24 +388,53 @@ TEST(ReceiveCommand, EveryOutcome)
     const std::string refused = "The terminal sent 11 frames in a row that were damaged or out of order: the "
                                 "transfer was stopped.";
     const Case cases[] = {
-        {"two records", true, true, false, twoRecords, "ACK\r",
-         {Upload("yesno", "Done : 2 records received.\nView the received data?")}, 2, "A;1\r\nB;2\r\n"},
+        {"two records",
+         true,
+         true,
+         false,
+         twoRecords,
+         "ACK\r",
+         {Upload("yesno", "Done : 2 records received.\nView the received data?")},
+         2,
+         "A;1\r\nB;2\r\n"},
         {"port cannot be opened", false, true, false, {}, "", {Error("Cannot open the COM port!", Icon::None)}, -3, ""},
         {"cradle fails", true, true, true, {}, "", {Error("Cannot configure IR device!")}, -3, ""},
         {"line settings rejected", true, false, false, {}, "", {}, -3, ""},
-        {"no reply to READ", true, true, false, {}, "", {Error("Time out!", Icon::None), Upload("message", noData)}, 0,
+        {"no reply to READ",
+         true,
+         true,
+         false,
+         {},
+         "",
+         {Error("Time out!", Icon::None), Upload("message", noData)},
+         0,
          ""},
-        {"wrong replies to READ", true, true, false, {}, "NAK\r",
-         {Error("Failed to establish connection!", Icon::None), Upload("message", noData)}, 0, ""},
+        {"wrong replies to READ",
+         true,
+         true,
+         false,
+         {},
+         "NAK\r",
+         {Error("Failed to establish connection!", Icon::None), Upload("message", noData)},
+         0,
+         ""},
         {"OVER before any record", true, true, false, {kOverLine}, "ACK\r", {Upload("message", noData)}, 0, ""},
-        {"silence after two records keeps them", true, true, false, {RecordFrame(0, "A;1"), RecordFrame(1, "B;2")},
+        {"silence after two records keeps them",
+         true,
+         true,
+         false,
+         {RecordFrame(0, "A;1"), RecordFrame(1, "B;2")},
          "ACK\r",
          {Error("Time out!", Icon::None),
           Upload("yesno", "The 2 records received before the transfer stopped were kept in the data file.\n"
                           "View the received data?")},
-         -1, "A;1\r\nB;2\r\n"},
+         -1,
+         "A;1\r\nB;2\r\n"},
         {"silence before any record", true, true, false, {}, "ACK\r", {Error("Time out!", Icon::None)}, -1, ""},
-        {"eleven refused frames after one record", true, true, false,
+        {"eleven refused frames after one record",
+         true,
+         true,
+         false,
          {RecordFrame(0, "A;1"), RecordFrame(2, "C;3"), RecordFrame(2, "C;3"), RecordFrame(2, "C;3"),
           RecordFrame(2, "C;3"), RecordFrame(2, "C;3"), RecordFrame(2, "C;3"), RecordFrame(2, "C;3"),
           RecordFrame(2, "C;3"), RecordFrame(2, "C;3"), RecordFrame(2, "C;3"), RecordFrame(2, "C;3")},
@@ -386,14 +442,21 @@ TEST(ReceiveCommand, EveryOutcome)
          {Error(refused.c_str()),
           Upload("yesno", "The 1 records received before the transfer stopped were kept in the data file.\n"
                           "View the received data?")},
-         -1, "A;1\r\n"},
+         -1,
+         "A;1\r\n"},
         // Unplugged: the records stored and acknowledged are kept and counted.
-        {"unplugged after two records", true, true, false,
-         {RecordFrame(0, "A;1"), RecordFrame(1, "B;2"), RecordFrame(2, "C;3"), kOverLine}, "ACK\r",
+        {"unplugged after two records",
+         true,
+         true,
+         false,
+         {RecordFrame(0, "A;1"), RecordFrame(1, "B;2"), RecordFrame(2, "C;3"), kOverLine},
+         "ACK\r",
          {Error(kLost),
           Upload("yesno", "The 2 records received before the transfer stopped were kept in the data file.\n"
                           "View the received data?")},
-         -1, "A;1\r\nB;2\r\n", 3},
+         -1,
+         "A;1\r\nB;2\r\n",
+         3},
         {"unplugged while connecting", true, true, false, twoRecords, "ACK\r", {Error(kLost)}, -1, "", 1},
     };
     // Each case with no file of that name, with one to replace, and with
@@ -425,8 +488,8 @@ TEST(ReceiveCommand, EveryOutcome)
             b.UnplugAtSend(c.unplugAtSend);
             CountBox box;
             std::vector<std::string> viewed;
-            const int result = RunReceive(b.context, b.preferences, c.cradle, box,
-                                          [&](const std::string& p) { viewed.push_back(p); });
+            const int result =
+                RunReceive(b.context, b.preferences, c.cradle, box, [&](const std::string& p) { viewed.push_back(p); });
             EXPECT_EQ(result, c.result) << c.name;
             std::vector<Shown> shown = c.shown;
             shown.insert(shown.begin(), {"save", "", "", Icon::None});
@@ -436,7 +499,8 @@ TEST(ReceiveCommand, EveryOutcome)
                                          : before == Before::Append ? old + c.records
                                                                     : c.records;
             EXPECT_EQ(FileBytes(path), expected) << c.name << ", file before: " << static_cast<int>(before);
-            EXPECT_EQ(QDir(b.dir.path()).entryList(QDir::Files).size(), before == Before::None && c.records.empty() ? 0 : 1)
+            EXPECT_EQ(QDir(b.dir.path()).entryList(QDir::Files).size(),
+                      before == Before::None && c.records.empty() ? 0 : 1)
                 << c.name << ": no file left behind";
             EXPECT_TRUE(viewed.empty()) << c.name << ": No was answered";
             if (b.port.lostAt) {
@@ -463,8 +527,8 @@ TEST(ReceiveCommand, DialogBoxAndViewer)
     std::vector<std::string> viewed;
     EXPECT_EQ(RunReceive(b.context, b.preferences, false, box, [&](const std::string& p) { viewed.push_back(p); }), 2);
     EXPECT_EQ(viewed, std::vector<std::string>{path});
-    EXPECT_EQ(box.events,
-              (std::vector<std::string>{"open Data received : 0   ", "Data received : 1", "Data received : 2", "close"}));
+    EXPECT_EQ(box.events, (std::vector<std::string>{"open Data received : 0   ", "Data received : 1",
+                                                    "Data received : 2", "close"}));
     const Prompter::FileRequest& request = b.prompter.fileRequests.at(0);
     EXPECT_EQ(request.filters.at(0).label, "Data files {*.TXT}");
     EXPECT_EQ(request.filters.at(1).pattern, "*.*");
@@ -511,5 +575,5 @@ TEST(LinkTexts, LanguageSlots)
     EXPECT_EQ(DownloadProgressTexts(catalogue).label, "Laden...");
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

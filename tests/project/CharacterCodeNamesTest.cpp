@@ -13,9 +13,9 @@ TEST(CharacterCodeNamesTest, EveryCodeHasItsNameAndEveryNameOneCode)
     const struct {
         int code;
         const char* name;
-    } cases[] = {{0, ""},    {1, "Ins"},    {2, "Del"},  {9, "HT"},   {10, "LF"},   {11, "Right"}, {13, "Enter"},
-                 {15, "F1"}, {26, "F12"},   {27, "ESC"}, {28, "Exec"}, {29, ""},    {31, ""},      {32, "SP"},
-                 {33, "!"},  {65, "A"},     {97, "a"},   {126, "~"},  {127, "DEL"}, {128, "128"},  {255, "255"}};
+    } cases[] = {{0, ""},    {1, "Ins"},  {2, "Del"},  {9, "HT"},    {10, "LF"},   {11, "Right"}, {13, "Enter"},
+                 {15, "F1"}, {26, "F12"}, {27, "ESC"}, {28, "Exec"}, {29, ""},     {31, ""},      {32, "SP"},
+                 {33, "!"},  {65, "A"},   {97, "a"},   {126, "~"},   {127, "DEL"}, {128, "128"},  {255, "255"}};
     for (const auto& c : cases) {
         EXPECT_EQ(CharacterCodeName(static_cast<Byte>(c.code)), c.name) << c.code;
         if (*c.name != '\0') {
@@ -46,4 +46,4 @@ TEST(CharacterCodeNamesTest, PickableCodesAndTheNameTextOfASequence)
     EXPECT_EQ(CharacterCodeNameText(full, 1), " A");
 }
 
-} // namespace
+}  // namespace

@@ -17,7 +17,10 @@ public:
     explicit OlderFile(const char* tag = "Kiv-4.00") : bytes_(10510, '\0') { std::memcpy(bytes_.data(), tag, 8); }
 
     void Set(std::size_t offset, unsigned value) { bytes_[offset] = static_cast<char>(value); }
-    void Text(std::size_t offset, const char* text) { std::memcpy(bytes_.data() + offset, text, std::strlen(text) + 1); }
+    void Text(std::size_t offset, const char* text)
+    {
+        std::memcpy(bytes_.data() + offset, text, std::strlen(text) + 1);
+    }
     // Form n (0-based) field at old offset o.
     void Form(int n, std::size_t o, unsigned value) { Set(2535 + 601 * static_cast<std::size_t>(n) + o, value); }
     const std::string& bytes() const { return bytes_; }
@@ -68,13 +71,13 @@ TEST_F(OlderLayoutTest, SettingsBlockAGoesToReaderAndWedgeBitByBit)
     EXPECT_EQ(p->headerReserve[1], 0x43);
     for (int i : {0, 1, 5, 6, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21})
         EXPECT_EQ(b[i], 0xFF) << "byte " << i;
-    EXPECT_EQ(b[2], 0xFE);             // bit 0 stays (0 in a new project)
-    EXPECT_EQ(b[3], 0x3F);             // not converted
-    EXPECT_EQ(b[4], 0x80);             // not converted
-    EXPECT_EQ(b[7], 0xF8);             // bits 2-0 stay
-    EXPECT_EQ(b[8], 0x00);             // not converted
-    EXPECT_EQ(b[11], 0xDF);            // bit 5 stays
-    EXPECT_EQ(b[22], 0x1F);            // bits 7-5 stay
+    EXPECT_EQ(b[2], 0xFE);   // bit 0 stays (0 in a new project)
+    EXPECT_EQ(b[3], 0x3F);   // not converted
+    EXPECT_EQ(b[4], 0x80);   // not converted
+    EXPECT_EQ(b[7], 0xF8);   // bits 2-0 stay
+    EXPECT_EQ(b[8], 0x00);   // not converted
+    EXPECT_EQ(b[11], 0xDF);  // bit 5 stays
+    EXPECT_EQ(b[22], 0x1F);  // bits 7-5 stay
     EXPECT_EQ(p->wedge.keyboardType, 0xFF);
     EXPECT_EQ(p->wedge.addCrLf, 1);  // only block C sets it
 }
@@ -128,12 +131,9 @@ TEST_F(OlderLayoutTest, DateAndTimeCodesBecomeTheStampFields)
         int position, split, year, month, day, dateSepOn, style, hour, minute, second, timeSepOn;
     } cases[] = {
         {0, 0, 0, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1},  // style stays as it was (2)
-        {0, 3, 2, 0, 0, 0, 0, 0, 2, 1, 1, 1, 0},
-        {0, 6, 1, 0, 0, 0, 0, 0, 2, 1, 1, 0, 1},
-        {8, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0},
-        {3, 5, 2, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1},
-        {10, 4, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0},
-        {7, 2, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1},
+        {0, 3, 2, 0, 0, 0, 0, 0, 2, 1, 1, 1, 0},  {0, 6, 1, 0, 0, 0, 0, 0, 2, 1, 1, 0, 1},
+        {8, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0},  {3, 5, 2, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1},
+        {10, 4, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0}, {7, 2, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1},
     };
     for (const Case& c : cases) {
         OlderFile f;
@@ -217,13 +217,13 @@ TEST_F(OlderLayoutTest, MenusLookupsAndSystemSettings)
 TEST_F(OlderLayoutTest, PromptRowsGoWhereTheTableSays)
 {
     OlderFile f;
-    f.Text(8668 + 16 * 1, "Collect");         // main menu row 1
-    f.Text(8668 + 16 * 3, "Hidden");          // main menu row 3 is not taken
-    f.Text(9324 + 21 * 6, "Enter select");    // -> Misc - continuous row 1
-    f.Text(9324 + 21 * 1, "not taken");       // upload port row 1 is not taken
-    f.Text(10249 + 21 * 4, "Press a key");    // -> Error Messages row 5
-    f.Text(10354 + 16 * 6, "Time Out");       // -> Miscellaneous row 6
-    f.Text(9933 + 21 * 2, "Prompt stay");     // only with block C
+    f.Text(8668 + 16 * 1, "Collect");       // main menu row 1
+    f.Text(8668 + 16 * 3, "Hidden");        // main menu row 3 is not taken
+    f.Text(9324 + 21 * 6, "Enter select");  // -> Misc - continuous row 1
+    f.Text(9324 + 21 * 1, "not taken");     // upload port row 1 is not taken
+    f.Text(10249 + 21 * 4, "Press a key");  // -> Error Messages row 5
+    f.Text(10354 + 16 * 6, "Time Out");     // -> Miscellaneous row 6
+    f.Text(9933 + 21 * 2, "Prompt stay");   // only with block C
     const auto p = Convert(f);
     EXPECT_EQ(p->PromptText(2, 1), "Collect");
     EXPECT_EQ(p->PromptText(2, 3), "            ");
@@ -263,4 +263,4 @@ TEST_F(OlderLayoutTest, BlockCIsUsedOnlyWhenMarked)
     }
 }
 
-} // namespace
+}  // namespace

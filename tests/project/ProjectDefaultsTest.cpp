@@ -111,4 +111,4 @@ TEST(NewProject, KeepsTheBytesNoDefaultNames)
     EXPECT_EQ(p->forms[0].prompt[0][20], 0);  // prompts are cleared whole
 }
 
-} // namespace
+}  // namespace

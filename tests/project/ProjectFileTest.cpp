@@ -1,5 +1,5 @@
-#include "base/ScriptedPrompter.h"
 #include "project/ProjectFile.h"
+#include "base/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +186,4 @@ TEST_F(ProjectFileTest, SaveToAFolderThatDoesNotExistFails)
     EXPECT_FALSE(WriteProjectFile(dir.filePath("no/such/folder.KPR").toStdString(), *SampleProject()));
 }
 
-} // namespace
+}  // namespace

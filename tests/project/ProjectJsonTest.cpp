@@ -31,8 +31,8 @@ protected:
     // refusal that changed it would show.
     std::string Import(const std::string& document, ProjectFileContent& content) const
     {
-        return ProjectFromJson(QByteArrayView(document.data(), static_cast<qsizetype>(document.size())), *fresh,
-                               codec, content);
+        return ProjectFromJson(QByteArrayView(document.data(), static_cast<qsizetype>(document.size())), *fresh, codec,
+                               content);
     }
 
     // The file bytes after export and import.
@@ -79,9 +79,9 @@ TEST_F(ProjectJsonTest, ExportThenImportGivesBackEveryByte)
 {
     auto behind = NewProject(texts.defaults);
     SetText(behind->forms[1].prompt[2], "ABCDEFGHIJKLMNOPQRST");
-    SetText(behind->forms[1].prompt[2], "QTY");  // "EFGH..." stays behind the NUL
+    SetText(behind->forms[1].prompt[2], "QTY");                              // "EFGH..." stays behind the NUL
     std::memcpy(behind->menus[4].itemName[9], "NO END AT ALL HERE!!!", 21);  // a text without its NUL
-    std::memcpy(behind->forms[0].prefixCode[0], "\x0F\0\x1D\x80", 4);  // F1, NUL, 29, 128
+    std::memcpy(behind->forms[0].prefixCode[0], "\x0F\0\x1D\x80", 4);        // F1, NUL, 29, 128
     behind->headerReserve[1] = 0x34;
     behind->barcode[8] = 0x5A;  // bits with no meaning
     behind->forms[9].lineSpare[7][49] = 1;
@@ -125,7 +125,10 @@ TEST_F(ProjectJsonTest, DocumentNamesFieldsByMeaningAndLeavesOutWhatANewProjectH
     f.dataType[0] = TypeInteger;
     SetText(f.prompt[0], "Qty\xE9");
     f.maxLength[0] = 5;
-    std::memcpy(f.prefixCode[0], "\x0F" "A\x1B", 3);
+    std::memcpy(f.prefixCode[0],
+                "\x0F"
+                "A\x1B",
+                3);
     f.lookupField[0] = 11;
     f.nextTarget = 12;
     SetText(f.prompt[2], "ABCDEF");
@@ -134,7 +137,7 @@ TEST_F(ProjectJsonTest, DocumentNamesFieldsByMeaningAndLeavesOutWhatANewProjectH
     SetText(f.leadingCode[1], "XYZ");
     p->menus[0].itemTarget[1] = 2;
     p->system.delimiter2 = 9;
-    p->barcode[2] |= 0x20;  // MSI on
+    p->barcode[2] |= 0x20;       // MSI on
     p->wedge.wedgeFlags = 0x04;  // shift-lock keyboard
     const QJsonObject doc = Parsed(*p);
     const QJsonObject form = doc["forms"].toArray().at(1).toObject();
@@ -163,7 +166,8 @@ TEST_F(ProjectJsonTest, DocumentNamesFieldsByMeaningAndLeavesOutWhatANewProjectH
 TEST_F(ProjectJsonTest, AFieldLeftOutTakesTheNewProjectValue)
 {
     auto content = std::make_unique<ProjectFileContent>();
-    ASSERT_EQ(Import("\xEF\xBB\xBF" R"({"forms": [{}, {"escTarget": "MENU 1",
+    ASSERT_EQ(Import("\xEF\xBB\xBF"
+                     R"({"forms": [{}, {"escTarget": "MENU 1",
                           "lines": [{}, {"dataType": "text", "prompt": "Item", "prefixCode": "Enter SP",
                                          "leadingCode": "ABCDEF"}]}],
                          "system": {"startFrom": "menu 1", "delimiter1": "none"},
@@ -215,7 +219,8 @@ TEST_F(ProjectJsonTest, AWrongValueIsRefusedWithItsFieldAndPath)
         {R"({"forms": {"1": {}}})", "forms: an object is not an array"},
         {R"({"promptGroups": {"Main menu": ["a", "b", "c", "d", "e"]}})",
          "promptGroups.Main menu: it holds 5 rows; the group has 4"},
-        {R"({"lookups": [{"reserved": "0G"}]})", R"(lookups[0].reserved (lookup 1): "0G" is not a row of hex byte values)"},
+        {R"({"lookups": [{"reserved": "0G"}]})",
+         R"(lookups[0].reserved (lookup 1): "0G" is not a row of hex byte values)"},
         {R"({"versionTag": "Vexa-2.00"})", R"(versionTag: a project file of this program carries "Vexa-1.00")"},
         {R"({"codePage": "utf-8"})", R"(codePage: "utf-8" is not a code page of this program)"},
         {R"({"format": "something else"})", R"(format: "something else" is not this program's project document)"},
@@ -224,7 +229,9 @@ TEST_F(ProjectJsonTest, AWrongValueIsRefusedWithItsFieldAndPath)
         {R"({"forms": [{}, {"lines": [{}, {"prompt": "a", "maxLength": 3, "prompt": "b"}]}]})",
          R"(forms[1].lines[1].prompt: the key "prompt" is given a second time in the same object)"},
         {R"({"menus": [], "menus": [{}]})", R"(menus: the key "menus" is given a second time)"},
-        {"{\"menus\": [{\"caption\": \"a\x01" "b\"}]}", R"(line 1, column 26: the byte 0x01 stands raw inside a string)"},
+        {"{\"menus\": [{\"caption\": \"a\x01"
+         "b\"}]}",
+         R"(line 1, column 26: the byte 0x01 stands raw inside a string)"},
         {R"({"codePage": "a\u0000b"})", "codePage: \"a\\u0000b\" is not a code page"},
     };
     for (const auto& c : cases) {
@@ -237,4 +244,4 @@ TEST_F(ProjectJsonTest, AWrongValueIsRefusedWithItsFieldAndPath)
     }
 }
 
-} // namespace
+}  // namespace

@@ -52,7 +52,10 @@ TEST(RecordTableTest, EveryLineIsKeptWhateverTheFile)
         {"a stray LF and CR", "X\nY\r\nZ\rW\r\n", LineEnds::CrLf, {"X\nY", "Z\rW"}, {kLineStrayBreak, kLineStrayBreak}},
         {"a CR in an LF file", "X\rY\nZ\n", LineEnds::Lf, {"X\rY", "Z"}, {kLineStrayBreak, 0}},
         {"NUL and 0xFF", nul + "\r\n\xff\xfe\r\n", LineEnds::CrLf, {nul, "\xff\xfe"}, {kLineHasNul, 0}},
-        {"a line longer than a record", std::string(500, 'x') + "\r\n", LineEnds::CrLf, {std::string(500, 'x')},
+        {"a line longer than a record",
+         std::string(500, 'x') + "\r\n",
+         LineEnds::CrLf,
+         {std::string(500, 'x')},
          {kLineTooLong}},
     };
     for (const Case& c : cases) {
@@ -157,5 +160,5 @@ TEST(RecordTableTest, DataFilesAreReadOneAfterAnother)
     EXPECT_EQ(reason, "it is not a regular file");
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

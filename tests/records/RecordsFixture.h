@@ -43,4 +43,4 @@ inline std::unique_ptr<Project> ReceivingProject()
     return p;
 }
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

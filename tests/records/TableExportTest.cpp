@@ -18,11 +18,10 @@ namespace {
 
 // One line of each kind: form 1 with a quote and a code-page letter, form 2
 // twice (a text of zeros, a number of zeros), and a line no form makes.
-const std::string kData =
-    "RECEIVING,5,BOLT \"M6\" \xe9,2026/03/05,14:30:59\r\n"
-    "COUNT,A1,0012\r\n"
-    "hello,\"world\"\x01\r\n"
-    "COUNT,007,0000\r\n";
+const std::string kData = "RECEIVING,5,BOLT \"M6\" \xe9,2026/03/05,14:30:59\r\n"
+                          "COUNT,A1,0012\r\n"
+                          "hello,\"world\"\x01\r\n"
+                          "COUNT,007,0000\r\n";
 
 class TableExportTest : public ::testing::Test {
 protected:
@@ -43,29 +42,29 @@ TEST_F(TableExportTest, CsvHasAHeaderTheFormsColumnsAndTheRawLine)
               ",,,,,,,,,\"hello,\"\"world\"\"\x01\"\r\n"
               "2,,,,,,\"COUNT\",\"007\",0,\r\n");
     // One form: its columns, under their own names, and the line no form made.
-    EXPECT_EQ(TableCsv(table, codec, {2}),
-              "\"Form\",\"COUNT\",\"Item\",\"Qty\",\"Raw\"\r\n"
-              "2,\"COUNT\",\"A1\",12,\r\n"
-              ",,,,\"hello,\"\"world\"\"\x01\"\r\n"
-              "2,\"COUNT\",\"007\",0,\r\n");
+    EXPECT_EQ(TableCsv(table, codec, {2}), "\"Form\",\"COUNT\",\"Item\",\"Qty\",\"Raw\"\r\n"
+                                           "2,\"COUNT\",\"A1\",12,\r\n"
+                                           ",,,,\"hello,\"\"world\"\"\x01\"\r\n"
+                                           "2,\"COUNT\",\"007\",0,\r\n");
 }
 
 TEST_F(TableExportTest, JsonHasAnObjectPerLine)
 {
     const std::string json = TableJson(table, codec);
-    EXPECT_EQ(json,
-              "[\n"
-              "{\"form\":1,\"RECEIVING\":\"RECEIVING\",\"Qty\":5,\"Item\":\"BOLT \\\"M6\\\" \xc3\xa9\",\"Date\":\"2026-03-05\","
-              "\"Time\":\"14:30:59\",\"raw\":\"RECEIVING,5,BOLT \\\"M6\\\" \xc3\xa9,2026/03/05,14:30:59\"},\n"
-              "{\"form\":2,\"COUNT\":\"COUNT\",\"Item\":\"A1\",\"Qty\":12,\"raw\":\"COUNT,A1,0012\"},\n"
-              "{\"form\":null,\"raw\":\"hello,\\\"world\\\"\\u0001\",\"note\":\"fits no form of the project\"},\n"
-              "{\"form\":2,\"COUNT\":\"COUNT\",\"Item\":\"007\",\"Qty\":0,\"raw\":\"COUNT,007,0000\"}\n"
-              "]\n");
+    EXPECT_EQ(json, "[\n"
+                    "{\"form\":1,\"RECEIVING\":\"RECEIVING\",\"Qty\":5,\"Item\":\"BOLT \\\"M6\\\" "
+                    "\xc3\xa9\",\"Date\":\"2026-03-05\","
+                    "\"Time\":\"14:30:59\",\"raw\":\"RECEIVING,5,BOLT \\\"M6\\\" \xc3\xa9,2026/03/05,14:30:59\"},\n"
+                    "{\"form\":2,\"COUNT\":\"COUNT\",\"Item\":\"A1\",\"Qty\":12,\"raw\":\"COUNT,A1,0012\"},\n"
+                    "{\"form\":null,\"raw\":\"hello,\\\"world\\\"\\u0001\",\"note\":\"fits no form of the project\"},\n"
+                    "{\"form\":2,\"COUNT\":\"COUNT\",\"Item\":\"007\",\"Qty\":0,\"raw\":\"COUNT,007,0000\"}\n"
+                    "]\n");
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError);
     EXPECT_EQ(doc.array().at(0).toObject().value(QStringLiteral("Item")).toString(), QStringLiteral("BOLT \"M6\" é"));
-    EXPECT_EQ(doc.array().at(2).toObject().value(QStringLiteral("raw")).toString(), QStringLiteral("hello,\"world\"\x01"));
+    EXPECT_EQ(doc.array().at(2).toObject().value(QStringLiteral("raw")).toString(),
+              QStringLiteral("hello,\"world\"\x01"));
 
     const RecordTable empty("", RecordLayoutsOf(*test::ReceivingProject()));
     EXPECT_EQ(TableJson(empty, codec), "[]\n");
@@ -125,5 +124,5 @@ TEST_F(TableExportTest, AWriteThatFailsSaysWhy)
     EXPECT_TRUE(IsFolder(folder));
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

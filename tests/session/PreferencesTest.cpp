@@ -205,7 +205,7 @@ TEST(Settings, ASettingsFileThatIsNotARegularFileIsRefusedWithoutWaiting)
     EXPECT_EQ(reason, "") << "a missing file is no problem";
 }
 
-} // namespace
+}  // namespace
 
 TEST(Settings, ReceivedDataSettingsFollowTheTwelveLinesOfTheOriginalFile)
 {

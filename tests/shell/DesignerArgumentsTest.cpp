@@ -72,4 +72,4 @@ TEST(DesignerArguments, HelpAndVersionAreSeenBeforeTheWindowSystemStarts)
     EXPECT_NE(DesignerHelpText().indexOf(QLatin1String("Usage: kestrin [FILE]")), -1);
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
+#include "shell/DesignerCommands.h"
 #include "base/FileIo.h"
 #include "base/ScriptedPrompter.h"
 #include "project/ProjectFile.h"
 #include "session/AppState.h"
-#include "shell/DesignerCommands.h"
 #include "shell/DesignerHost.h"
 #include "simulator/Simulator.h"
 
@@ -133,8 +133,11 @@ TEST_F(DesignerCommandsTest, SaveAsAppendsTheExtensionAndRemembersTheFile)
         const char* chosen;
         const char* written;
     };
-    const Case cases[] = {{"plain", "plain.KPR"}, {"lower.kpr", "lower.kpr"}, {"Mixed.KpR", "Mixed.KpR"},
-                          {"other.txt", "other.txt.KPR"}, {"KPR", "KPR.KPR"}};
+    const Case cases[] = {{"plain", "plain.KPR"},
+                          {"lower.kpr", "lower.kpr"},
+                          {"Mixed.KpR", "Mixed.KpR"},
+                          {"other.txt", "other.txt.KPR"},
+                          {"KPR", "KPR.KPR"}};
     for (const Case& c : cases) {
         Edit();
         SaveAs(PathOf(c.chosen));
@@ -150,9 +153,8 @@ TEST_F(DesignerCommandsTest, SaveAsAppendsTheExtensionAndRemembersTheFile)
     EXPECT_TRUE(request.confirmOverwrite);
 
     // The last four saves, newest first, and the last file on line 1.
-    EXPECT_EQ(state.preferences.recentFiles,
-              (std::vector<std::string>{PathOf("KPR.KPR"), PathOf("other.txt.KPR"), PathOf("Mixed.KpR"),
-                                        PathOf("lower.kpr")}));
+    EXPECT_EQ(state.preferences.recentFiles, (std::vector<std::string>{PathOf("KPR.KPR"), PathOf("other.txt.KPR"),
+                                                                       PathOf("Mixed.KpR"), PathOf("lower.kpr")}));
     const std::string expected = PathOf("KPR.KPR") + "\r1\r1\r1\r0\r0\r0\r\r" + PathOf("KPR.KPR") + "\r" +
                                  PathOf("other.txt.KPR") + "\r" + PathOf("Mixed.KpR") + "\r" + PathOf("lower.kpr") +
                                  "\r";
@@ -283,7 +285,8 @@ TEST_F(DesignerCommandsTest, ViewDataShowsTheSimulatorsRecordsOrAChosenFile)
     commands.OnCommand(3050);
     commands.OnCommand(3050);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"data from the simulator: " + PathOf("simulator-records.TXT")}));
-    EXPECT_EQ(prompter.shown.back().text, "Records made in the simulator: 2.\nView them? No chooses a data file instead.");
+    EXPECT_EQ(prompter.shown.back().text,
+              "Records made in the simulator: 2.\nView them? No chooses a data file instead.");
 
     // A file a form when the project keeps each form's data apart.
     state.project.system.separateFiles = 1;
@@ -298,7 +301,8 @@ TEST_F(DesignerCommandsTest, ViewDataShowsTheSimulatorsRecordsOrAChosenFile)
     host.calls.clear();
     prompter.answers = {Answer::No, Answer::Yes};
     commands.OnCommand(3050);
-    EXPECT_EQ(prompter.shown.back().text, "View the records received into sqlite:/srv/records.sqlite? No chooses a data file instead.");
+    EXPECT_EQ(prompter.shown.back().text,
+              "View the records received into sqlite:/srv/records.sqlite? No chooses a data file instead.");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"tables"}));
     state.preferences.receiveInto = IntoTextFile;
 
@@ -319,7 +323,8 @@ TEST_F(DesignerCommandsTest, ARecordThatCannotBeKeptIsSaidOnce)
     elsewhere.KeepSimulatorRecord(1, "A");
     elsewhere.KeepSimulatorRecord(1, "B");
     ASSERT_EQ(asked.shown.size(), 1u);
-    EXPECT_EQ(asked.shown[0].text, "File open/create failed!\n" + PathOf("gone") + "/simulator-records.TXT: No such file or directory");
+    EXPECT_EQ(asked.shown[0].text,
+              "File open/create failed!\n" + PathOf("gone") + "/simulator-records.TXT: No such file or directory");
     EXPECT_EQ(elsewhere.Records().Count(), 0);
 }
 
@@ -478,7 +483,7 @@ TEST_F(DesignerCommandsTest, TransfersFollowTheConnection)
     for (int id : {3020, 3040, 3030, 9030, 1090, 2100, 2000, 1234})
         commands.OnCommand(id);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"download", "lookup", "receive", "about", "close", "preferences",
-                                                     "place here", "edit"}));
+                                                    "place here", "edit"}));
     // Only the low word counts.
     host.calls.clear();
     commands.OnCommand(0x10000 | 9030);
@@ -500,8 +505,8 @@ TEST_F(DesignerCommandsTest, DownloadApplicationAsksFirstWhenTheCheckFindsProble
         EXPECT_EQ(prompter.shown[0].text,
                   "The terminal will run into a problem with this application:\n\n"
                   "- the application starts at form 1, which has no input line\n\nSend it anyway?");
-        EXPECT_EQ(host.calls, answer == Answer::Yes ? std::vector<std::string>{"download"}
-                                                    : std::vector<std::string>{});
+        EXPECT_EQ(host.calls,
+                  answer == Answer::Yes ? std::vector<std::string>{"download"} : std::vector<std::string>{});
     }
 
     // Nothing found: the download starts without a question, as does a
@@ -515,8 +520,8 @@ TEST_F(DesignerCommandsTest, DownloadApplicationAsksFirstWhenTheCheckFindsProble
     EXPECT_EQ(host.calls, (std::vector<std::string>{"lookup", "download"}));
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin
 
 namespace kestrin {
 namespace {
@@ -583,5 +588,5 @@ TEST(DesignerStartUp, SettingsAndLanguageFilesThatAreNotRegularFilesAreSaidAndSk
     EXPECT_EQ(state.preferences.comPort, 1) << "the defaults";
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -1,5 +1,5 @@
-#include "shell/IconDrawing.h"
 #include "shell/IconSvg.h"
+#include "shell/IconDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,9 @@ TEST(IconSvg, HoldsEveryShapeOfTheDrawing)
     ASSERT_EQ(shapes.size(), icon::kElements.size());
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const icon::Element& e = icon::kElements[i];
-        const char* expected = e.shape == icon::Shape::Rect ? "rect" : e.shape == icon::Shape::Ellipse ? "ellipse" : "polygon";
+        const char* expected = e.shape == icon::Shape::Rect      ? "rect"
+                               : e.shape == icon::Shape::Ellipse ? "ellipse"
+                                                                 : "polygon";
         EXPECT_EQ(shapes[i], expected) << i;
         if (e.fillDown == e.fill) {
             char colour[8];
@@ -53,4 +55,4 @@ TEST(IconSvg, HoldsEveryShapeOfTheDrawing)
     }
 }
 
-} // namespace
+}  // namespace

@@ -35,9 +35,8 @@ TEST(PopupMenuModel, RecentFilesSitBeforeAboutWithASeparator)
     TextCodec codec;
     const auto items = PopupMenuItems(texts, codec, {"/one.KPR", "/two.KPR", "/three.KPR"});
     ASSERT_EQ(items.size(), 19u);
-    EXPECT_EQ(Commands(items),
-              (std::vector<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 3050, 0, 3300, 3301, 3302,
-                                0, 9030, 1090}));
+    EXPECT_EQ(Commands(items), (std::vector<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 3050, 0,
+                                                 3300, 3301, 3302, 0, 9030, 1090}));
     EXPECT_EQ(items[13].label, QStringLiteral("&1:  /one.KPR"));
     EXPECT_EQ(items[15].label, QStringLiteral("&3:  /three.KPR"));
 }
@@ -65,5 +64,5 @@ TEST(PopupMenuModel, ALanguageRelabelsTheCommandsFromItsSlots)
     EXPECT_EQ(PopupMenuItems(texts, codec, {})[11].label, QStringLiteral("Daten &ansehen..."));
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

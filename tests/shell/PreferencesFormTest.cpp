@@ -1,6 +1,6 @@
+#include "shell/PreferencesForm.h"
 #include "base/FileIo.h"
 #include "session/AppState.h"
-#include "shell/PreferencesForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,10 +20,13 @@ TEST(PreferencesForm, ComPortEditRules)
         const char* shown;
     };
     const Case cases[] = {
-        {"3", 1, 3, "3"},       {"30", 3, 30, "30"},   {"300", 30, 30, "30"}, {"255", 25, 255, "255"},
-        {"256", 25, 25, "25"},  {"0", 5, 1, "1"},      {"", 5, 1, "1"},       {"abc", 5, 1, "1"},
-        {"12x", 5, 1, "1"},     {"-4", 5, 1, "1"},     {"07", 5, 7, "7"},     {"007", 5, 7, "7"},
-        {" 9", 5, 9, "9"},      {"99999999999999999999", 17, 17, "17"},
+        {"3", 1, 3, "3"},      {"30", 3, 30, "30"},
+        {"300", 30, 30, "30"}, {"255", 25, 255, "255"},
+        {"256", 25, 25, "25"}, {"0", 5, 1, "1"},
+        {"", 5, 1, "1"},       {"abc", 5, 1, "1"},
+        {"12x", 5, 1, "1"},    {"-4", 5, 1, "1"},
+        {"07", 5, 7, "7"},     {"007", 5, 7, "7"},
+        {" 9", 5, 9, "9"},     {"99999999999999999999", 17, 17, "17"},
     };
     for (const Case& c : cases) {
         const PortEdit edit = CorrectPortText(c.typed, c.previous);
@@ -84,5 +87,5 @@ TEST(PreferencesForm, OkWritesTheChosenLanguageAndLoadsIt)
     EXPECT_EQ(state.preferences.languageName, "0");
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

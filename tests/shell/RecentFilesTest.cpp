@@ -1,5 +1,5 @@
-#include "session/Preferences.h"
 #include "shell/RecentFiles.h"
+#include "session/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(RecentFiles, SavedPathsMoveToTheTop)
     };
     const Case cases[] = {
         {{}, "/a.KPR", {"/a.KPR"}},
-        {{"/a", "/b", "/c"}, "/c", {"/c", "/a", "/b"}},   // third moves up, count kept
+        {{"/a", "/b", "/c"}, "/c", {"/c", "/a", "/b"}},  // third moves up, count kept
         {{"/a", "/b", "/c"}, "/a", {"/a", "/b", "/c"}},
         {{"/a", "/b", "/c"}, "/d", {"/d", "/a", "/b", "/c"}},
         {{"/a", "/b", "/c", "/d"}, "/e", {"/e", "/a", "/b", "/c"}},  // the oldest goes
@@ -58,5 +58,5 @@ TEST(RecentFiles, LabelsCutLongPaths)
     EXPECT_EQ(RecentFileLabel(1, QStringLiteral("/tmp/R&D.KPR")), QStringLiteral("&2:  /tmp/R&&D.KPR"));
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -34,5 +34,5 @@ TEST(UserGuide, TheFirstReadablePageIsTaken)
     fs::remove_all(top);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -23,7 +23,9 @@ TEST(ClockText, ComposesTheMainMenuClock)
         {1, 5, 14, 30, 9, false, 12, false, "JAN 05, 14 30  "},
         {12, 31, 0, 0, 0, false, 0, false, "DEC 31, 00:00  "},
         {7, 9, 8, 5, 0, true, 12345, false, "JUL 09, 08:05 2345"},
-        {3, 1, 9, 7, 0, true, 0, true, "B\xD8" "E 01, 09:07 0000"},
+        {3, 1, 9, 7, 0, true, 0, true,
+         "B\xD8"
+         "E 01, 09:07 0000"},
         {10, 28, 23, 59, 6, false, 0, true, "\xD8\xCDJ 28, 23 59  "},
     };
     for (const ClockCase& c : cases) {
@@ -35,8 +37,21 @@ TEST(ClockText, ComposesTheMainMenuClock)
 TEST(ClockText, MonthNamesInEnglishAndCzech)
 {
     // Czech in windows-1250: LED, ÚNO, BŘE, DUB, KVĚ, ČER, ČEC, SRP, ZÁŘ, ŘÍJ, LIS, PRO.
-    const char* const czech[12] = {"LED ", "\xDANO ", "B\xD8" "E ", "DUB ", "KV\xCC ", "\xC8" "ER ",
-                                   "\xC8" "EC ", "SRP ", "Z\xC1\xD8 ", "\xD8\xCDJ ", "LIS ", "PRO "};
+    const char* const czech[12] = {"LED ",
+                                   "\xDANO ",
+                                   "B\xD8"
+                                   "E ",
+                                   "DUB ",
+                                   "KV\xCC ",
+                                   "\xC8"
+                                   "ER ",
+                                   "\xC8"
+                                   "EC ",
+                                   "SRP ",
+                                   "Z\xC1\xD8 ",
+                                   "\xD8\xCDJ ",
+                                   "LIS ",
+                                   "PRO "};
     const char* const english[12] = {"JAN ", "FEB ", "MAR ", "APR ", "MAY ", "JUN ",
                                      "JUL ", "AUG ", "SEP ", "OCT ", "NOV ", "DEC "};
     for (int month = 1; month <= 12; ++month) {
@@ -85,7 +100,8 @@ TEST_F(SimulatorClock, TicksDrawTheClockOnlyOnTheMainMenu)
 
     // With separate files per form the counter is not shown; Czech names the month in its own way.
     state.project.system.separateFiles = 1;
-    state.preferences.languageName = "\xC8" "ESKY";
+    state.preferences.languageName = "\xC8"
+                                     "ESKY";
     for (int i = 0; i < 5; ++i)
         sim.Tick(at);
     EXPECT_EQ(sim.ClockLine(), "LED 05, 14:30  ");
@@ -98,5 +114,5 @@ TEST_F(SimulatorClock, TicksDrawTheClockOnlyOnTheMainMenu)
     EXPECT_EQ(sim.ClockLine(), "LED 05, 14:30  ");
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -17,7 +17,7 @@ namespace {
 
 using namespace simkey;
 
-constexpr int kTick = 0;   // in a key sequence: one 100 ms timer tick
+constexpr int kTick = 0;  // in a key sequence: one 100 ms timer tick
 constexpr int kEnter = kRightSide;
 
 const QDateTime kNow(QDate(2026, 3, 5), QTime(14, 30, 59));
@@ -80,20 +80,19 @@ TEST_P(MultiTap, LettersFromRepeatedPresses)
     EXPECT_EQ(Line(0), std::string("Name:") + GetParam().data);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, MultiTap,
-    ::testing::Values(TapCase{"C_from_three_presses_of_2", {2, 2, 2}, "C"},
-                      TapCase{"A_then_D_from_2_and_3", {2, 3}, "AD"},
-                      TapCase{"S_is_the_fourth_on_7", {7, 7, 7, 7}, "S"},
-                      TapCase{"the_fifth_press_of_9_wraps_to_W", {9, 9, 9, 9, 9}, "W"},
-                      TapCase{"the_fourth_press_of_4_wraps_to_G", {4, 4, 4, 4}, "G"},
-                      TapCase{"space", {1, 1}, " "},
-                      TapCase{"minus_key_gives_plus_then_dollar", {10, 10}, "$"},
-                      TapCase{"zero_key_gives_slash_then_star", {11, 11, 11}, "/"},
-                      TapCase{"point_key_gives_percent_then_hash", {12, 12}, "#"},
-                      TapCase{"seventh_tick_ends_a_letter", {2, 0, 0, 0, 0, 0, 0, 0, 2}, "AA"},
-                      TapCase{"sixth_tick_does_not", {2, 0, 0, 0, 0, 0, 0, 2}, "B"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, MultiTap,
+                         ::testing::Values(TapCase{"C_from_three_presses_of_2", {2, 2, 2}, "C"},
+                                           TapCase{"A_then_D_from_2_and_3", {2, 3}, "AD"},
+                                           TapCase{"S_is_the_fourth_on_7", {7, 7, 7, 7}, "S"},
+                                           TapCase{"the_fifth_press_of_9_wraps_to_W", {9, 9, 9, 9, 9}, "W"},
+                                           TapCase{"the_fourth_press_of_4_wraps_to_G", {4, 4, 4, 4}, "G"},
+                                           TapCase{"space", {1, 1}, " "},
+                                           TapCase{"minus_key_gives_plus_then_dollar", {10, 10}, "$"},
+                                           TapCase{"zero_key_gives_slash_then_star", {11, 11, 11}, "/"},
+                                           TapCase{"point_key_gives_percent_then_hash", {12, 12}, "#"},
+                                           TapCase{"seventh_tick_ends_a_letter", {2, 0, 0, 0, 0, 0, 0, 0, 2}, "AA"},
+                                           TapCase{"sixth_tick_does_not", {2, 0, 0, 0, 0, 0, 0, 2}, "B"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormEntry, APendingLetterWaitsOnTheCursorUntilItIsCommitted)
 {
@@ -169,7 +168,7 @@ struct TypeCase {
     Byte type;
     std::vector<int> keys;  // a leading ALPHA switches letter entry on
     bool accepted;
-    const char* data;       // what the line holds afterwards
+    const char* data;  // what the line holds afterwards
 };
 
 void PrintTo(const TypeCase& c, std::ostream* os)
@@ -212,24 +211,23 @@ TEST_P(TypeCheck, RejectedCharactersShowTheTypeError)
     EXPECT_EQ(Active(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, TypeCheck,
-    ::testing::Values(TypeCase{"integer_digit", TypeInteger, {4}, true, "4"},
-                      TypeCase{"integer_minus", TypeInteger, {10}, false, "9"},
-                      TypeCase{"real_point", TypeReal, {12}, false, "9"},
-                      TypeCase{"real_digit", TypeReal, {11}, true, "0"},
-                      TypeCase{"auto_point", TypeAuto, {12}, true, "."},
-                      TypeCase{"auto_minus", TypeAuto, {10}, false, "9"},
-                      TypeCase{"letter_digit", TypeLetter, {3}, false, "9"},
-                      TypeCase{"letter_letter", TypeLetter, {kAlpha, 8, 8}, true, "U"},
-                      TypeCase{"letter_space", TypeLetter, {kAlpha, 1}, false, "9"},
-                      TypeCase{"boolean_1", TypeBoolean, {1}, true, "1"},
-                      TypeCase{"boolean_2", TypeBoolean, {2}, false, "9"},
-                      TypeCase{"boolean_N", TypeBoolean, {kAlpha, 6, 6}, true, "N"},
-                      TypeCase{"boolean_T", TypeBoolean, {kAlpha, 8}, true, "T"},
-                      TypeCase{"boolean_U", TypeBoolean, {kAlpha, 8, 8}, false, "9"},
-                      TypeCase{"text_star", TypeText, {kAlpha, 11, 11}, true, "*"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Types, TypeCheck,
+                         ::testing::Values(TypeCase{"integer_digit", TypeInteger, {4}, true, "4"},
+                                           TypeCase{"integer_minus", TypeInteger, {10}, false, "9"},
+                                           TypeCase{"real_point", TypeReal, {12}, false, "9"},
+                                           TypeCase{"real_digit", TypeReal, {11}, true, "0"},
+                                           TypeCase{"auto_point", TypeAuto, {12}, true, "."},
+                                           TypeCase{"auto_minus", TypeAuto, {10}, false, "9"},
+                                           TypeCase{"letter_digit", TypeLetter, {3}, false, "9"},
+                                           TypeCase{"letter_letter", TypeLetter, {kAlpha, 8, 8}, true, "U"},
+                                           TypeCase{"letter_space", TypeLetter, {kAlpha, 1}, false, "9"},
+                                           TypeCase{"boolean_1", TypeBoolean, {1}, true, "1"},
+                                           TypeCase{"boolean_2", TypeBoolean, {2}, false, "9"},
+                                           TypeCase{"boolean_N", TypeBoolean, {kAlpha, 6, 6}, true, "N"},
+                                           TypeCase{"boolean_T", TypeBoolean, {kAlpha, 8}, true, "T"},
+                                           TypeCase{"boolean_U", TypeBoolean, {kAlpha, 8, 8}, false, "9"},
+                                           TypeCase{"text_star", TypeText, {kAlpha, 11, 11}, true, "*"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Typing ----------------------------------------------------------------
 
@@ -280,7 +278,7 @@ TEST_F(FormEntry, TypingPastTheCursorLimitScrollsTheField)
     SetLine(FormAt(1), 0, TypeText, "N:", 16);
     FormAt(1).inputMark[0] = '.';
     Run();
-    EXPECT_EQ(Line(0), "N:................");  // 16 marks
+    EXPECT_EQ(Line(0), "N:................");         // 16 marks
     Press({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 1, 2, 3});  // 13 characters fill columns 2..14
     EXPECT_EQ(Line(0), "N:1234567890123...");
     EXPECT_EQ(CursorCol(), 15);
@@ -505,11 +503,12 @@ TEST_P(LongPrompt, TheLineTakesItsData)
 INSTANTIATE_TEST_SUITE_P(Prompts, LongPrompt,
                          ::testing::Values(LongPromptCase{14, false}, LongPromptCase{15, false},
                                            LongPromptCase{19, false}, LongPromptCase{20, false},
-                                           LongPromptCase{10, true}, LongPromptCase{11, true},
-                                           LongPromptCase{14, true}, LongPromptCase{15, true},
-                                           LongPromptCase{19, true}, LongPromptCase{20, true}),
+                                           LongPromptCase{10, true}, LongPromptCase{11, true}, LongPromptCase{14, true},
+                                           LongPromptCase{15, true}, LongPromptCase{19, true},
+                                           LongPromptCase{20, true}),
                          [](const auto& info) {
-                             return std::to_string(info.param.promptLength) + (info.param.largeFont ? "_large" : "_small");
+                             return std::to_string(info.param.promptLength) +
+                                    (info.param.largeFont ? "_large" : "_small");
                          });
 
 // ---- Lines and records -----------------------------------------------------
@@ -676,7 +675,8 @@ TEST_F(FormEntry, SavedRecordsGoToTheRecordSink)
     Run();
     Press({4, 2, kEnter});
     Press({7, kEnter});
-    EXPECT_EQ(saved, (std::vector<std::pair<int, std::string>>{{1, "Q0042,2026/03/05,14:30:59"}, {1, "Q0007,2026/03/05,14:30:59"}}));
+    EXPECT_EQ(saved, (std::vector<std::pair<int, std::string>>{{1, "Q0042,2026/03/05,14:30:59"},
+                                                               {1, "Q0007,2026/03/05,14:30:59"}}));
     EXPECT_EQ(sim.RecordCounter(), 2);
 
     for (int action : {ActionPassDown, ActionOutputRecord, ActionUpdateLookup}) {
@@ -690,5 +690,5 @@ TEST_F(FormEntry, SavedRecordsGoToTheRecordSink)
     EXPECT_EQ(sim.RecordCounter(), 6);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

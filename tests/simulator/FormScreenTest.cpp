@@ -66,10 +66,10 @@ TEST_F(FormScreen, DownArrowDoesNothingInAForm)
 TEST_F(FormScreen, AutoLinesGetASignColumnWhenThereIsRoom)
 {
     FormRecord& f = FormAt(1);
-    SetLine(f, 0, TypeAuto, "Amt", 4);   // 3 + 2*4 + 1 = 12 <= 20
+    SetLine(f, 0, TypeAuto, "Amt", 4);  // 3 + 2*4 + 1 = 12 <= 20
     SetLine(f, 1, TypeAuto, "Sum", 4);
-    f.lookupField[1] = 9;                // a minus field shows "+"
-    SetLine(f, 2, TypeAuto, "Total", 8); // 5 + 16 + 1 = 22 > 20: no sign column
+    f.lookupField[1] = 9;                 // a minus field shows "+"
+    SetLine(f, 2, TypeAuto, "Total", 8);  // 5 + 16 + 1 = 22 > 20: no sign column
     Run();
     EXPECT_TRUE(sim.Entry().signShown[0]);
     EXPECT_EQ(sim.Entry().startColumn[0], 8);
@@ -92,7 +92,7 @@ TEST_F(FormScreen, InputMarksFillTheFieldAndItsExtensionLines)
     Run();
     EXPECT_EQ(Line(0), "Name:_______________");  // up to column 19
     EXPECT_EQ(Line(1), "_______________");       // the extension's 15 characters
-    EXPECT_EQ(Line(2), "Qty:");                   // only the active line is marked
+    EXPECT_EQ(Line(2), "Qty:");                  // only the active line is marked
 }
 
 TEST_F(FormScreen, PassDownLinesSpreadOverExtensionLines)
@@ -101,7 +101,9 @@ TEST_F(FormScreen, PassDownLinesSpreadOverExtensionLines)
     SetLine(f, 0, TypePassDown, "PD:");
     SetLine(f, 1, TypeExtension, "");
     SetLine(f, 2, TypeText, "Next:");
-    sim.SetPassDownBuffer("ABCDEFGHIJKLMNOPQ" "abcdefghijklmnopqrst" "XYZ  ");
+    sim.SetPassDownBuffer("ABCDEFGHIJKLMNOPQ"
+                          "abcdefghijklmnopqrst"
+                          "XYZ  ");
     Run();
     EXPECT_EQ(Line(0), "PD:ABCDEFGHIJKLMNOPQ");
     EXPECT_EQ(Line(1), "abcdefghijklmnopqrst");
@@ -179,5 +181,5 @@ TEST_F(FormScreen, TargetsChainFormsAndMenus)
     EXPECT_EQ(sim.State(), SimState::DesignedMenu);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -63,13 +63,8 @@ TEST_F(PassDownRecordTest, FixedLengthPadsByAlignmentOrCuts)
         const char* field;
     };
     const Case cases[] = {
-        {5, 3, "42", "00042"},
-        {3, 3, "1234", "123"},
-        {5, 0, "42", "42   "},
-        {5, 1, "42", "   42"},
-        {5, 2, "42", "42000"},
-        {2, 1, "42", "42"},
-        {0, 0, "42", ""},
+        {5, 3, "42", "00042"}, {3, 3, "1234", "123"}, {5, 0, "42", "42   "}, {5, 1, "42", "   42"},
+        {5, 2, "42", "42000"}, {2, 1, "42", "42"},    {0, 0, "42", ""},
     };
     TextLine(0, "A");
     TextLine(2, "Z");
@@ -117,7 +112,7 @@ TEST_F(PassDownRecordTest, TakesOnlyLinesThatCarryData)
     form.dataType[2] = TypeLookup;  // saved
     form.initialOn[2] = 1;
     data[2] = "L2";
-    form.dataType[3] = TypeFixed;   // its prompt is its data
+    form.dataType[3] = TypeFixed;  // its prompt is its data
     SetText(form.prompt[3], "SHOP 7");
     form.dataType[4] = TypeCounter;
     data[4] = "0001";
@@ -181,12 +176,10 @@ TEST_F(PassDownRecordTest, StampFollowsStyleDigitsSeparatorsAndSplit)
         {"no date separator", [](FormRecord& f) { f.dateSeparatorOn = 0; }, "ABC,20260305,14:30:59"},
         {"no year", [](FormRecord& f) { f.stampYear = 0; }, "ABC,03/05,14:30:59"},
         {"year and day", [](FormRecord& f) { f.stampMonth = 0; }, "ABC,2026/05,14:30:59"},
-        {"no date at all, split",
-         [](FormRecord& f) { f.stampYear = f.stampMonth = f.stampDay = 0; }, "ABC,,14:30:59"},
+        {"no date at all, split", [](FormRecord& f) { f.stampYear = f.stampMonth = f.stampDay = 0; }, "ABC,,14:30:59"},
         {"minute and second", [](FormRecord& f) { f.stampHour = 0; }, "ABC,2026/03/05,30:59"},
         {"hour and second", [](FormRecord& f) { f.stampMinute = 0; }, "ABC,2026/03/05,14:59"},
-        {"minute alone",
-         [](FormRecord& f) { f.stampHour = f.stampSecond = 0; }, "ABC,2026/03/05,30"},
+        {"minute alone", [](FormRecord& f) { f.stampHour = f.stampSecond = 0; }, "ABC,2026/03/05,30"},
         {"no time separator", [](FormRecord& f) { f.timeSeparatorOn = 0; }, "ABC,2026/03/05,143059"},
         {"no time", [](FormRecord& f) { f.stampHour = f.stampMinute = f.stampSecond = 0; }, "ABC,2026/03/05,"},
     };
@@ -230,5 +223,5 @@ TEST_F(PassDownRecordTest, StampTimeComesFromTheLocalDateTime)
     EXPECT_EQ(ComposePassDownRecord(form, system, data, t), "99/12/31,23:05:07");
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -41,5 +41,5 @@ TEST(ProjectPreparation, ClearsUnusedLinesAndFindsTheLastInputLine)
     EXPECT_EQ(p.forms[1].lastInputLine, 0);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -60,7 +60,7 @@ TEST_F(RecordLayoutTest, AColumnPerLineThatHoldsData)
     Line(2, TypePrompt, "Scan now");
     Line(3, TypeText, "Item :  ");
     Line(4, TypeExtension, "");
-    Line(5, TypeLookup, "Name:");   // does not save its data
+    Line(5, TypeLookup, "Name:");  // does not save its data
     Line(6, TypeCounter, "No.");
     Line(7, TypeAuto, "Price");
     const RecordLayout layout = RecordLayoutOf(form, system, 4);
@@ -76,7 +76,8 @@ TEST_F(RecordLayoutTest, AColumnPerLineThatHoldsData)
     EXPECT_EQ(layout.fields[3].type, ColumnType::Number);
 
     form.initialOn[5] = 1;  // the lookup saves its data now
-    EXPECT_EQ(Names(RecordLayoutOf(form, system)), (std::vector<std::string>{"SHOP 7", "Qty", "Item", "Name", "Price"}));
+    EXPECT_EQ(Names(RecordLayoutOf(form, system)),
+              (std::vector<std::string>{"SHOP 7", "Qty", "Item", "Name", "Price"}));
     form.font = 1;  // four lines only
     EXPECT_EQ(Names(RecordLayoutOf(form, system)), (std::vector<std::string>{"SHOP 7", "Qty", "Item"}));
 }
@@ -202,5 +203,5 @@ TEST_F(RecordLayoutTest, ComposingThroughTheLayoutIsThePassDownRecord)
     EXPECT_EQ(ComposePassDownRecord(form, system, lines, t), "1430,S7,0042,ABCD");
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

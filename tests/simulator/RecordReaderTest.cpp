@@ -73,20 +73,14 @@ TEST_F(RecordReaderTest, UndoesFillingByAlignmentAndType)
         const char* value;
     };
     const Case cases[] = {
-        {TypeText, 5, 0, "AB   ", "AB"},
-        {TypeText, 5, 1, "   AB", "AB"},
+        {TypeText, 5, 0, "AB   ", "AB"},    {TypeText, 5, 1, "   AB", "AB"},
         {TypeText, 5, 3, "00007", "00007"},  // a text keeps its zeros
-        {TypeText, 5, 2, "70000", "70000"},
-        {TypeInteger, 5, 3, "00042", "42"},
-        {TypeInteger, 5, 3, "00000", "0"},
-        {TypeInteger, 5, 2, "42000", "42"},
-        {TypeInteger, 5, 1, "   42", "42"},
-        {TypeInteger, 5, 0, "     ", ""},
-        {TypeAuto, 5, 3, "000.5", "0.5"},
-        {TypeReal, 6, 2, "1.2500", "1.25"},
-        {TypeInteger, 3, 3, "123", "123"},  // cut or exact: nothing to undo
-        {TypeLetter, 4, 3, "00AB", "00AB"},
-        {TypeInteger, 4, 7, "42  ", "42"},  // an unknown alignment fills as 0
+        {TypeText, 5, 2, "70000", "70000"}, {TypeInteger, 5, 3, "00042", "42"},
+        {TypeInteger, 5, 3, "00000", "0"},  {TypeInteger, 5, 2, "42000", "42"},
+        {TypeInteger, 5, 1, "   42", "42"}, {TypeInteger, 5, 0, "     ", ""},
+        {TypeAuto, 5, 3, "000.5", "0.5"},   {TypeReal, 6, 2, "1.2500", "1.25"},
+        {TypeInteger, 3, 3, "123", "123"},                                      // cut or exact: nothing to undo
+        {TypeLetter, 4, 3, "00AB", "00AB"}, {TypeInteger, 4, 7, "42  ", "42"},  // an unknown alignment fills as 0
     };
     for (const Case& c : cases) {
         form = FormRecord{};
@@ -110,8 +104,15 @@ TEST_F(RecordReaderTest, FixedLengthsPrefixesAndSuffixesSeparateFields)
     form.suffixOn[1] = 1;
     SetText(form.suffixCode[1], "\x03");
     form.dataType[2] = TypeInteger;
-    EXPECT_EQ(Values(Layout(), "0042\x02" "A,B\x03" "17"), (std::vector<std::string>{"42", "A,B", "17"}));
-    EXPECT_EQ(ReadRecord(Layout(), "0042\x02" "AB" "17").fit, Fit::No);  // the suffix is missing
+    EXPECT_EQ(Values(Layout(), "0042\x02"
+                               "A,B\x03"
+                               "17"),
+              (std::vector<std::string>{"42", "A,B", "17"}));
+    EXPECT_EQ(ReadRecord(Layout(), "0042\x02"
+                                   "AB"
+                                   "17")
+                  .fit,
+              Fit::No);  // the suffix is missing
 }
 
 TEST_F(RecordReaderTest, ReadsTheStampBack)
@@ -144,8 +145,8 @@ TEST_F(RecordReaderTest, ReadsTheStampBack)
 TEST(NumberTextTest, PlainDecimalsOrNothing)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"007", "7"}, {"0", "0"}, {"000", "0"}, {"42", "42"}, {"5.", "5"}, {".50", "0.50"}, {"0012.5", "12.5"},
-        {"", ""}, {".", ""}, {"1.2.3", ""}, {"12a", ""}, {"-5", ""}, {" 5", ""},
+        {"007", "7"}, {"0", "0"}, {"000", "0"},  {"42", "42"}, {"5.", "5"}, {".50", "0.50"}, {"0012.5", "12.5"},
+        {"", ""},     {".", ""},  {"1.2.3", ""}, {"12a", ""},  {"-5", ""},  {" 5", ""},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(NumberText(value), text) << value;
@@ -190,30 +191,50 @@ TEST_F(RecordReaderTest, AmbiguousCompositionsAreMarkedNotGuessed)
         {"a field holds the separator", twoTexts, {"A,B", "C"}, Fit::SeveralWays, 0, ""},
         {"a field holds the separator, one split only",
          [](FormRecord& f, SystemSettings&) { f.dataType[0] = TypeText, f.dataType[1] = TypeInteger; },
-         {"A,B", "5"}, Fit::One, 0, "A,B|5"},
+         {"A,B", "5"},
+         Fit::One,
+         0,
+         "A,B|5"},
         {"fields meet without a separator",
          [](FormRecord& f, SystemSettings& s) { f.dataType[0] = f.dataType[1] = TypeText, s.delimiter1 = 0; },
-         {"AB", "CD"}, Fit::SeveralWays, 0, ""},
+         {"AB", "CD"},
+         Fit::SeveralWays,
+         0,
+         ""},
         {"types tell fields apart without a separator",
-         [](FormRecord& f, SystemSettings& s) { f.dataType[0] = TypeLetter, f.dataType[1] = TypeInteger, s.delimiter1 = 0; },
-         {"AB", "12"}, Fit::One, 0, "AB|12"},
+         [](FormRecord& f, SystemSettings& s) {
+             f.dataType[0] = TypeLetter, f.dataType[1] = TypeInteger, s.delimiter1 = 0;
+         },
+         {"AB", "12"},
+         Fit::One,
+         0,
+         "AB|12"},
         {"the first field is empty", twoTexts, {"", "C"}, Fit::One, 0, "|C"},
         {"the first field is empty and the second holds the separator", twoTexts, {"", "B,C"}, Fit::One, 0, "B|C"},
         {"zeros filled at the end of a whole number",
          [](FormRecord& f, SystemSettings&) {
              f.dataType[0] = TypeInteger, f.fixedLengthOn[0] = 1, f.fixedLength[0] = 5, f.alignment[0] = 2;
          },
-         {"42"}, Fit::One, 1, "42"},
+         {"42"},
+         Fit::One,
+         1,
+         "42"},
         {"zeros filled at the end of a number with a point",
          [](FormRecord& f, SystemSettings&) {
              f.dataType[0] = TypeAuto, f.fixedLengthOn[0] = 1, f.fixedLength[0] = 5, f.alignment[0] = 2;
          },
-         {"4.2"}, Fit::One, 0, "4.2"},
+         {"4.2"},
+         Fit::One,
+         0,
+         "4.2"},
         {"blanks at the end of a text where the filling goes",
          [](FormRecord& f, SystemSettings&) {
              f.dataType[0] = TypeText, f.fixedLengthOn[0] = 1, f.fixedLength[0] = 5, f.alignment[0] = 0;
          },
-         {"AB "}, Fit::One, 0, "AB"},
+         {"AB "},
+         Fit::One,
+         0,
+         "AB"},
     };
     for (const Case& c : cases) {
         form = FormRecord{};
@@ -315,7 +336,8 @@ TEST(RecordMatcherTest, ALineGoesToTheOneFormItFits)
         {"RECEIVING,,,", 1, ""},
         {"COUNT,A1,12", 2, ""},
         {"COUNT ,A1,12", 3, ""},
-        {"RECEIVING,5,BOLT,M6,M8", 0, "fits form 1 in more than one way (a field may hold the separator, or fields meet without one)"},
+        {"RECEIVING,5,BOLT,M6,M8", 0,
+         "fits form 1 in more than one way (a field may hold the separator, or fields meet without one)"},
         {"5,6", 0, "fits no form of the project"},
         {"", 0, "fits no form of the project"},
     };
@@ -357,8 +379,9 @@ TEST(RecordReaderProperty, ComposeThenReadGivesTheFieldsBack)
         default: return randomText(textBytes, 8);
         }
     };
-    const Byte types[] = {TypeNil, TypeText, TypeText, TypeInteger, TypeInteger, TypeReal, TypeLetter, TypeAuto,
-                          TypeBoolean, TypeLookup, TypeFixed, TypePrompt, TypeCounter, TypeExtension, TypeAlphameric};
+    const Byte types[] = {TypeNil,   TypeText,   TypeText,    TypeInteger,   TypeInteger,
+                          TypeReal,  TypeLetter, TypeAuto,    TypeBoolean,   TypeLookup,
+                          TypeFixed, TypePrompt, TypeCounter, TypeExtension, TypeAlphameric};
 
     int one = 0;
     int severalWays = 0;
@@ -386,9 +409,9 @@ TEST(RecordReaderProperty, ComposeThenReadGivesTheFieldsBack)
             form.fixedLength[j] = static_cast<Byte>(chance(5) ? 255 : pick(9));
             form.alignment[j] = static_cast<Byte>(pick(5));
             // What the line holds: its type's characters, or its initial value.
-            data[static_cast<std::size_t>(j)] =
-                form.initialOn[j] != 0 && t != TypeLookup && chance(30) ? std::string(TextOf(form.initialValue[j]))
-                                                                         : dataFor(t);
+            data[static_cast<std::size_t>(j)] = form.initialOn[j] != 0 && t != TypeLookup && chance(30)
+                                                    ? std::string(TextOf(form.initialValue[j]))
+                                                    : dataFor(t);
         }
         form.stampPosition = static_cast<Byte>(pick(3));
         form.stampSplit = chance(60) ? 1 : 0;
@@ -486,11 +509,15 @@ TEST(RecordReaderProperty, ComposeThenReadGivesTheFieldsBack)
             const std::string_view stored = r.spans[i].In(line);
             if (f.IsStamp()) {
                 const StampValue v = ReadStamp(layout.stamp, f.stamp, stored);
-                for (const StampComponent& c : f.stamp == StampPart::Time ? std::vector<StampComponent>{}
-                                                                           : layout.stamp.date) {
-                    const int got = c.kind == StampComponent::Year ? v.year : c.kind == StampComponent::Month ? v.month : v.day;
-                    const int wrote = c.kind == StampComponent::Year ? (c.digits == 2 ? 2000 + now.year % 100 : now.year)
-                                      : c.kind == StampComponent::Month ? now.month : now.day;
+                for (const StampComponent& c :
+                     f.stamp == StampPart::Time ? std::vector<StampComponent>{} : layout.stamp.date) {
+                    const int got = c.kind == StampComponent::Year    ? v.year
+                                    : c.kind == StampComponent::Month ? v.month
+                                                                      : v.day;
+                    const int wrote = c.kind == StampComponent::Year
+                                          ? (c.digits == 2 ? 2000 + now.year % 100 : now.year)
+                                      : c.kind == StampComponent::Month ? now.month
+                                                                        : now.day;
                     EXPECT_EQ(got, wrote) << f.name;
                 }
                 // Its ISO form by the digits copied, as from the values.
@@ -521,5 +548,5 @@ TEST(RecordReaderProperty, ComposeThenReadGivesTheFieldsBack)
     EXPECT_GT(cut, 0);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -58,4 +58,4 @@ protected:
     Simulator sim{state, prompter, &host};
 };
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

@@ -37,8 +37,8 @@ protected:
 
     void Run(const KeyCase& c)
     {
-        SCOPED_TRACE(testing::Message() << "screen " << static_cast<int>(c.from) << " line " << c.highlight
-                                        << " key " << c.key);
+        SCOPED_TRACE(testing::Message() << "screen " << static_cast<int>(c.from) << " line " << c.highlight << " key "
+                                        << c.key);
         GoTo(c.from, c.highlight);
         sim.SimKey(c.key);
         EXPECT_EQ(sim.State(), c.to);
@@ -268,5 +268,5 @@ TEST_F(DesignedMenus, BlankItemsAreCountedOutButShownInPlace)
     EXPECT_EQ(m.selectedItem, 1);
 }
 
-} // namespace
-} // namespace kestrin
+}  // namespace
+}  // namespace kestrin

@@ -47,7 +47,7 @@ bool InsideQtControl(QWidget* w)
     return w->window()->inherits("QComboBoxPrivateContainer");
 }
 
-} // namespace
+}  // namespace
 
 QString AccessibleNameOf(QWidget* w)
 {
@@ -66,8 +66,7 @@ bool IsControl(QWidget* w)
 {
     // A tab widget and its bar are containers: each tab is named by its text.
     if (qobject_cast<QLabel*>(w) || qobject_cast<QTabBar*>(w) || qobject_cast<QTabWidget*>(w) ||
-        qobject_cast<QMenu*>(w) || w->isWindow() ||
-        InsideQtControl(w))
+        qobject_cast<QMenu*>(w) || w->isWindow() || InsideQtControl(w))
         return false;
     return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
            qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractSlider*>(w) ||
@@ -83,7 +82,8 @@ QStringList UnnamedControls(QWidget* root)
     for (QWidget* w : widgets)
         if (IsControl(w) && AccessibleNameOf(w).isEmpty())
             unnamed << QStringLiteral("%1 (%2) in \"%3\"")
-                           .arg(w->objectName(), QLatin1String(w->metaObject()->className()), w->window()->windowTitle());
+                           .arg(w->objectName(), QLatin1String(w->metaObject()->className()),
+                                w->window()->windowTitle());
     return unnamed;
 }
 
@@ -110,9 +110,9 @@ protected:
     }
 };
 
-} // namespace detail
+}  // namespace detail
 
-} // namespace kestrin::test
+}  // namespace kestrin::test
 
 namespace {
 
@@ -122,6 +122,6 @@ void InstallAccessibleNameGuard()
         app->installEventFilter(new kestrin::test::detail::AccessibleNameGuard(app));
 }
 
-} // namespace
+}  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(InstallAccessibleNameGuard)

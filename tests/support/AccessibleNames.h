@@ -22,4 +22,4 @@ bool IsControl(QWidget* w);
 // "objectName (ClassName)" with its window's title.
 QStringList UnnamedControls(QWidget* root);
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

@@ -23,4 +23,4 @@ inline void ExpectShown(const ScriptedPrompter& prompter, const std::vector<Scri
     }
 }
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

@@ -32,4 +32,4 @@ inline std::vector<DetectedPort> AdapterAndBuiltIn()
     return {usb, builtIn};
 }
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

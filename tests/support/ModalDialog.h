@@ -9,8 +9,7 @@ namespace kestrin::test {
 // widget test's way to answer a dialog that exec() runs). It waits for the
 // dialog, since key events of a shortcut may let the event loop run before
 // the dialog is up.
-template <typename Dialog, typename Act>
-void OnNextDialog(Act act)
+template <typename Dialog, typename Act> void OnNextDialog(Act act)
 {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, act] {
@@ -24,4 +23,4 @@ void OnNextDialog(Act act)
     poll->start(10);
 }
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

@@ -55,7 +55,7 @@ int FreePort()
     return port;
 }
 
-} // namespace
+}  // namespace
 
 PgCluster::PgCluster() = default;
 
@@ -71,7 +71,8 @@ bool PgCluster::Run(const std::string& program, const QStringList& args, bool as
     const QString path = QString::fromStdString(binaries_ + "/" + program);
     if (asServerUser && asNobody_) {
         process.setProgram(QStringLiteral("runuser"));
-        process.setArguments(QStringList{QStringLiteral("-u"), QString::fromLatin1(kServerUser), QStringLiteral("--"), path} + args);
+        process.setArguments(
+            QStringList{QStringLiteral("-u"), QString::fromLatin1(kServerUser), QStringLiteral("--"), path} + args);
     } else {
         process.setProgram(path);
         process.setArguments(args);
@@ -140,11 +141,12 @@ bool PgCluster::Start()
                 }
             }
         }
-        if (!Run("initdb", {QStringLiteral("-D"), QString::fromStdString(dataFolder_), QStringLiteral("-U"),
-                            QString::fromLatin1(kUser), QStringLiteral("--pwfile"), QString::fromStdString(passwordFile),
-                            QStringLiteral("--auth-local=trust"), QStringLiteral("--auth-host=scram-sha-256"),
-                            QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
-                            QStringLiteral("--no-sync")},
+        if (!Run("initdb",
+                 {QStringLiteral("-D"), QString::fromStdString(dataFolder_), QStringLiteral("-U"),
+                  QString::fromLatin1(kUser), QStringLiteral("--pwfile"), QString::fromStdString(passwordFile),
+                  QStringLiteral("--auth-local=trust"), QStringLiteral("--auth-host=scram-sha-256"),
+                  QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
+                  QStringLiteral("--no-sync")},
                  true))
             return false;
         made_ = true;
@@ -158,9 +160,10 @@ bool PgCluster::Start()
                                            "-c max_connections=40 -c fsync=on")
                                 .arg(port_)
                                 .arg(QString::fromStdString(socketFolder_));
-    if (!Run("pg_ctl", {QStringLiteral("-D"), QString::fromStdString(dataFolder_), QStringLiteral("-l"),
-                        QString::fromStdString(logFile_), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
-                        QStringLiteral("-o"), options, QStringLiteral("start")},
+    if (!Run("pg_ctl",
+             {QStringLiteral("-D"), QString::fromStdString(dataFolder_), QStringLiteral("-l"),
+              QString::fromStdString(logFile_), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
+              QStringLiteral("-o"), options, QStringLiteral("start")},
              true)) {
         QFile log(QString::fromStdString(logFile_));
         if (log.open(QIODevice::ReadOnly))
@@ -175,8 +178,9 @@ bool PgCluster::Stop(const char* mode)
 {
     if (!running_)
         return true;
-    const bool ok = Run("pg_ctl", {QStringLiteral("-D"), QString::fromStdString(dataFolder_), QStringLiteral("-m"),
-                                   QString::fromLatin1(mode), QStringLiteral("-w"), QStringLiteral("stop")},
+    const bool ok = Run("pg_ctl",
+                        {QStringLiteral("-D"), QString::fromStdString(dataFolder_), QStringLiteral("-m"),
+                         QString::fromLatin1(mode), QStringLiteral("-w"), QStringLiteral("stop")},
                         true);
     running_ = !ok;
     return ok;
@@ -202,11 +206,12 @@ std::string PgCluster::TcpUri(const std::string& database, const std::string& us
 
 bool PgCluster::Sql(const std::string& database, const std::string& sql, std::string& rows)
 {
-    if (!Run("psql", {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
-                      QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
-                      QString::fromStdString(socketFolder_), QStringLiteral("-p"), QString::number(port_),
-                      QStringLiteral("-U"), QString::fromLatin1(kUser), QStringLiteral("-d"),
-                      QString::fromStdString(database), QStringLiteral("-c"), QString::fromStdString(sql)},
+    if (!Run("psql",
+             {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+              QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
+              QString::fromStdString(socketFolder_), QStringLiteral("-p"), QString::number(port_), QStringLiteral("-U"),
+              QString::fromLatin1(kUser), QStringLiteral("-d"), QString::fromStdString(database), QStringLiteral("-c"),
+              QString::fromStdString(sql)},
              false, &rows))
         return false;
     while (!rows.empty() && rows.back() == '\n')
@@ -228,4 +233,4 @@ PgCluster& SharedPgCluster()
     return cluster;
 }
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

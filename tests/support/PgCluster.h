@@ -63,4 +63,4 @@ private:
 // One cluster for all the tests of a program, started on first use.
 PgCluster& SharedPgCluster();
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

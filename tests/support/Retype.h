@@ -16,4 +16,4 @@ inline void Retype(QLineEdit* edit, const QString& keys)
         QTest::keyClicks(edit, keys);
 }
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

@@ -20,8 +20,7 @@ public:
         process_.start();
         if (!process_.waitForStarted(5000))
             return;
-        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
-        }
+        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {}
         path_ = QString::fromLocal8Bit(process_.readLine()).trimmed().toStdString();
     }
     ~StandInProcess()
@@ -57,4 +56,4 @@ private:
     std::string path_;
 };
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

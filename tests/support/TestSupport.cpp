@@ -27,7 +27,8 @@ std::string WriteFile(const QTemporaryDir& dir, const std::string& name, const s
 std::string Unzip(const std::string& zip, const std::string& member)
 {
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), QString::fromStdString(zip), QString::fromStdString(member)});
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), QString::fromStdString(zip), QString::fromStdString(member)});
     unzip.waitForFinished(30000);
     return unzip.readAllStandardOutput().toStdString();
 }
@@ -37,4 +38,4 @@ std::string ReadAll(const std::string& path)
     return ReadFileBytes(path, 1 << 24);
 }
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

@@ -58,4 +58,4 @@ inline void SetFullStamp(FormRecord& form, int position, bool split)
 // A member of a zip file (an XLSX workbook) as `unzip -p` gives it.
 std::string Unzip(const std::string& zip, const std::string& member);
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

@@ -1,6 +1,6 @@
+#include "text/TextCatalogue.h"
 #include "tests/support/TestSupport.h"
 #include "text/BuiltinTexts.h"
-#include "text/TextCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +45,7 @@ protected:
 
 TEST_F(LanguageFiles, CrlfFileFillsSlotsExactly)
 {
-    WriteFile(dir, "deutsch.lng",
-              "Deutsch\r\n1131=Aktuelles Programm ?\r\n1101=&Neu\tStrg+N\r\n1121=\r\n7=a=b\r\n");
+    WriteFile(dir, "deutsch.lng", "Deutsch\r\n1131=Aktuelles Programm ?\r\n1101=&Neu\tStrg+N\r\n1121=\r\n7=a=b\r\n");
     TextCatalogue c;
     std::string name = "deutsch";
     ASSERT_TRUE(c.StartLanguage(folder(), name));
@@ -87,8 +86,8 @@ TEST_F(LanguageFiles, MissingIdFallsBackToBuiltinAndIsCached)
 TEST_F(LanguageFiles, LimitsCutOrSkipWhatDoesNotFit)
 {
     const std::string longText(100, 'x');
-    WriteFile(dir, "big.lng", std::string(45, 'N') + "\r\n1800=beyond\r\n99999999=far\r\n500=" + longText +
-                                  "\r\n501=kept\r\n");
+    WriteFile(dir, "big.lng",
+              std::string(45, 'N') + "\r\n1800=beyond\r\n99999999=far\r\n500=" + longText + "\r\n501=kept\r\n");
     TextCatalogue c;
     ASSERT_EQ(c.FindLanguages(folder()), 1);
     EXPECT_EQ(c.Languages()[0].name, std::string(40, 'N'));
@@ -149,4 +148,4 @@ TEST_F(LanguageFiles, UnknownLanguageOrEmptyFileLoadsNothing)
     EXPECT_EQ(c.LoadText(1131, TextKind::Message), "Save current program ?");
 }
 
-} // namespace
+}  // namespace

@@ -119,20 +119,20 @@ TEST_F(KestrinToolTest, InfoSummarisesFormsMenusAndLookups)
     WriteFile(dir, "s.KPR", ProjectFileBytes(*p));
     const ToolRun info = Tool(QStringList{"info", Path("s.KPR")} + Folder());
     ASSERT_EQ(info.exitCode, 0) << info.err;
-    for (const char* expected : {"starts from: menu 1", "data files: one per form",
-                                 "form 2: small font, Esc main, Next menu  2, record save",
-                                 "line 1: integer \"QTY\", length 1..5\n"
-                                 "      fixed length 6 Right aligned (filled with 0), initial value \"42\", "
-                                 "suffix codes HT F1, leading code \"ABCDEF\"\n",
-                                 "line 2: counter\n", "line 3: lookup\n      saves field data, prefix codes none\n",
-                                 "item 1: \"Stock\" -> form  2", "    saves selected item, passed down\n",
-                                 "lookup 1: record length 30, 3 fields, key field 1, delimiter none (fixed fields)\n"
-                                 "    field 1: offset 1, length 0 (key)\n",
-                                 "lookup 2: record length 34, 2 fields, key field 2, delimiter ';' (59)\n"
-                                 "    field 1: up to 13 characters\n"
-                                 "    field 2: up to 20 characters (key)\n"
-                                 "    no match: Show warning message & Insert; wrong format: Stop the download process; "
-                                 "can be uploaded, read once\n"})
+    for (const char* expected :
+         {"starts from: menu 1", "data files: one per form", "form 2: small font, Esc main, Next menu  2, record save",
+          "line 1: integer \"QTY\", length 1..5\n"
+          "      fixed length 6 Right aligned (filled with 0), initial value \"42\", "
+          "suffix codes HT F1, leading code \"ABCDEF\"\n",
+          "line 2: counter\n", "line 3: lookup\n      saves field data, prefix codes none\n",
+          "item 1: \"Stock\" -> form  2", "    saves selected item, passed down\n",
+          "lookup 1: record length 30, 3 fields, key field 1, delimiter none (fixed fields)\n"
+          "    field 1: offset 1, length 0 (key)\n",
+          "lookup 2: record length 34, 2 fields, key field 2, delimiter ';' (59)\n"
+          "    field 1: up to 13 characters\n"
+          "    field 2: up to 20 characters (key)\n"
+          "    no match: Show warning message & Insert; wrong format: Stop the download process; "
+          "can be uploaded, read once\n"})
         EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
 }
 
@@ -140,12 +140,12 @@ TEST_F(KestrinToolTest, InfoShowsTheReaderAsTheBarcodePageDoes)
 {
     auto p = NewProject(texts.defaults);
     Byte* b = p->barcode;
-    b[1] &= 0x7F;              // Code 128 off
-    b[14] = 10;                // Interleave 25: fixed lengths 10 and 14
+    b[1] &= 0x7F;  // Code 128 off
+    b[14] = 10;    // Interleave 25: fixed lengths 10 and 14
     b[15] = 14;
     b[7] = (b[7] & 0xC7) | 0x28;  // Codabar ABCD / ABCD
     b[9] = (b[9] & 0x0F) | 0xE0;  // MSI: no radio for 3; last 2 digits not transmitted
-    b[11] |= 0x10 | 0x08;      // negative barcodes, read twice
+    b[11] |= 0x10 | 0x08;         // negative barcodes, read twice
     b[20] = (b[20] & 0x0F) | 0x10;
     b[21] = 12;
     b[22] = (b[22] & 0x3F) | 0x80;
@@ -257,7 +257,8 @@ TEST_F(KestrinToolTest, FileNamesThatAreNotUtf8)
     WriteFile(dir, "caf\xE9.KPR", ProjectFileBytes(*NewProject(texts.defaults)));
     const auto run = [&](const std::string& args) {
         std::string output;
-        FILE* pipe = ::popen((std::string(KESTRIN_TOOL) + " " + args + " --program-folder '" + folder + "' 2>&1").c_str(), "r");
+        FILE* pipe =
+            ::popen((std::string(KESTRIN_TOOL) + " " + args + " --program-folder '" + folder + "' 2>&1").c_str(), "r");
         char buffer[4096];
         for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
             output.append(buffer, n);
@@ -355,19 +356,18 @@ TEST_F(KestrinToolTest, TableReadsReceivedRecordsIntoTheFormsOfTheProject)
 
     const ToolRun shown = Tool(QStringList{"table", sample, Path("data.TXT")} + Folder());
     EXPECT_EQ(shown.exitCode, 1);  // one line is not a record
-    EXPECT_EQ(shown.out,
-              "form 1: 2 records\n"
-              "Line  RECEIVING  Qty  Item\n"
-              "1     RECEIVING  12   BOLT M6\n"
-              "3     RECEIVING       NUT\n"
-              "\n"
-              "form 2: 1 record\n"
-              "Line  STOCK COUNT  Shelf  Count\n"
-              "2     STOCK COUNT  A-7    40\n"
-              "\n"
-              "not matched: 1 line\n"
-              "Line  Raw           Note\n"
-              "4     not a record  fits no form of the project\n");
+    EXPECT_EQ(shown.out, "form 1: 2 records\n"
+                         "Line  RECEIVING  Qty  Item\n"
+                         "1     RECEIVING  12   BOLT M6\n"
+                         "3     RECEIVING       NUT\n"
+                         "\n"
+                         "form 2: 1 record\n"
+                         "Line  STOCK COUNT  Shelf  Count\n"
+                         "2     STOCK COUNT  A-7    40\n"
+                         "\n"
+                         "not matched: 1 line\n"
+                         "Line  Raw           Note\n"
+                         "4     not a record  fits no form of the project\n");
     EXPECT_NE(shown.err.find("data.TXT:4: fits no form of the project"), std::string::npos) << shown.err;
     EXPECT_NE(shown.err.find("1 of 4 lines fit no form alone"), std::string::npos) << shown.err;
 
@@ -382,20 +382,22 @@ TEST_F(KestrinToolTest, TableReadsReceivedRecordsIntoTheFormsOfTheProject)
               "2,,,,\"STOCK COUNT\",\"A-7\",40,\r\n"
               "1,\"RECEIVING\",,\"NUT\",,,,\r\n"
               ",,,,,,,\"not a record\"\r\n");
-    EXPECT_NE(ReadAll(Path("t.json").toStdString()).find("{\"form\":2,\"STOCK COUNT\":\"STOCK COUNT\",\"Shelf\":\"A-7\",\"Count\":40,"),
+    EXPECT_NE(ReadAll(Path("t.json").toStdString())
+                  .find("{\"form\":2,\"STOCK COUNT\":\"STOCK COUNT\",\"Shelf\":\"A-7\",\"Count\":40,"),
               std::string::npos);
     EXPECT_EQ(ReadAll(Path("t.xlsx").toStdString()).substr(0, 2), "PK");
 
     // An existing output needs --force; --form keeps one form.
-    const ToolRun refused = Tool(QStringList{"table", sample, Path("data.TXT"), "--csv", Path("t.csv"), "--form", "2"} + Folder());
+    const ToolRun refused =
+        Tool(QStringList{"table", sample, Path("data.TXT"), "--csv", Path("t.csv"), "--form", "2"} + Folder());
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("t.csv exists; --force replaces it"), std::string::npos) << refused.err;
-    const ToolRun one = Tool(QStringList{"table", sample, Path("data.TXT"), "--csv", Path("t.csv"), "--form", "2", "--force"} + Folder());
+    const ToolRun one = Tool(
+        QStringList{"table", sample, Path("data.TXT"), "--csv", Path("t.csv"), "--form", "2", "--force"} + Folder());
     EXPECT_EQ(one.exitCode, 1);
-    EXPECT_EQ(ReadAll(Path("t.csv").toStdString()),
-              "\"Form\",\"STOCK COUNT\",\"Shelf\",\"Count\",\"Raw\"\r\n"
-              "2,\"STOCK COUNT\",\"A-7\",40,\r\n"
-              ",,,,\"not a record\"\r\n");
+    EXPECT_EQ(ReadAll(Path("t.csv").toStdString()), "\"Form\",\"STOCK COUNT\",\"Shelf\",\"Count\",\"Raw\"\r\n"
+                                                    "2,\"STOCK COUNT\",\"A-7\",40,\r\n"
+                                                    ",,,,\"not a record\"\r\n");
 
     // Every line a record: exit 0.
     WriteFile(dir, "clean.TXT", "STOCK COUNT,B,1\r\n");
@@ -440,8 +442,7 @@ TEST_F(KestrinToolTest, OutputOntoADeviceOrAFifoIsWrittenToOrRefusedNeverReplace
     EXPECT_EQ(Tool(QStringList{"image", sample, Path("null")} + Folder()).exitCode, 0);
     const ToolRun convert = Tool(QStringList{"convert", sample, Path("null")} + Folder());
     EXPECT_EQ(convert.exitCode, 1);
-    EXPECT_NE(convert.err.find("File open/create failed!\n" + device + ": it is not a regular file"),
-              std::string::npos)
+    EXPECT_NE(convert.err.find("File open/create failed!\n" + device + ": it is not a regular file"), std::string::npos)
         << convert.err;
     struct stat status {};
     ASSERT_EQ(::lstat(device.c_str(), &status), 0);
@@ -495,4 +496,4 @@ TEST_F(KestrinToolTest, PortsSaysSoWhenNothingIsPluggedIn)
     EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 20), "/dev/ttyUSB0  COM4\n ");
 }
 
-} // namespace
+}  // namespace

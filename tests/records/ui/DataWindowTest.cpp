@@ -1,9 +1,9 @@
 // The data window over data files: its tabs and cells, sorting, filtering,
 // the raw line, copy, export, a file of another project, a file that changes.
 
+#include "records/ui/DataWindow.h"
 #include "base/FileIo.h"
 #include "base/ScriptedPrompter.h"
-#include "records/ui/DataWindow.h"
 #include "records/ui/RecordTableModel.h"
 #include "session/AppState.h"
 #include "tests/records/RecordsFixture.h"
@@ -218,7 +218,7 @@ void DataWindowTest::aFileThatCannotBeReadIsSaid()
     QCOMPARE(w.Status(), QStringLiteral("Nothing read."));
 }
 
-} // namespace
+}  // namespace
 
 QTEST_MAIN(DataWindowTest)
 #include "DataWindowTest.moc"

@@ -68,7 +68,7 @@ QString DisplayValue(QAccessibleInterface* face)
     return text ? text->text(0, text->characterCount()) : QStringLiteral("<no text interface>");
 }
 
-} // namespace
+}  // namespace
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
@@ -117,8 +117,8 @@ void AccessibilityTest::faceShowsItsDisplayAndKeys()
         names << k->text(QAccessible::Name);
     }
     QCOMPARE(names.mid(0, 3), (QStringList{"1 SP", "2 ABC", "3 DEF"}));
-    QCOMPARE(names.mid(12, 11), (QStringList{"ALPHA", "Power", "FN", "Enter", "Enter (right)", "Left arrow",
-                                             "Up arrow", "Right arrow", "ESC", "Down arrow", "BS"}));
+    QCOMPARE(names.mid(12, 11), (QStringList{"ALPHA", "Power", "FN", "Enter", "Enter (right)", "Left arrow", "Up arrow",
+                                             "Right arrow", "ESC", "Down arrow", "BS"}));
     QCOMPARE(face->child(21)->text(QAccessible::Description), QStringLiteral("ESC; PC key: Esc"));
 }
 
@@ -142,9 +142,10 @@ void AccessibilityTest::keysArePressedThroughTheirAction()
 
     // ESC goes back to the terminal's main menu.
     KeyNamed(face, QStringLiteral("ESC"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_VERIFY2(DisplayValue(face).startsWith(QString::fromLatin1(window.simulator().Screen().Line(0).data()).trimmed()) &&
-                     window.simulator().State() == SimState::MainMenu,
-                 qPrintable(DisplayValue(face)));
+    QTRY_VERIFY2(
+        DisplayValue(face).startsWith(QString::fromLatin1(window.simulator().Screen().Line(0).data()).trimmed()) &&
+            window.simulator().State() == SimState::MainMenu,
+        qPrintable(DisplayValue(face)));
 }
 
 void AccessibilityTest::popupMenuCommandsAreInTheTree()
@@ -204,7 +205,8 @@ void AccessibilityTest::everyPageOfTheEditSheetNamesItsControls()
         sheet.tabs()->setCurrentIndex(i);
         QVERIFY(sheet.page(i));
         const QStringList unnamed = UnnamedControls(sheet.page(i)) + AmpersandsHidden(sheet.page(i));
-        QVERIFY2(unnamed.isEmpty(), qPrintable(sheet.tabs()->tabText(i) + QStringLiteral(": ") + unnamed.join(QLatin1String(", "))));
+        QVERIFY2(unnamed.isEmpty(),
+                 qPrintable(sheet.tabs()->tabText(i) + QStringLiteral(": ") + unnamed.join(QLatin1String(", "))));
     }
     QVERIFY2(UnnamedControls(&sheet).isEmpty(), qPrintable(UnnamedControls(&sheet).join(QLatin1String(", "))));
 }
@@ -218,11 +220,16 @@ void AccessibilityTest::formLinesAreNamedByLineAndColumn()
         const char* name;
         const char* type;
     } expected[] = {
-        {"Line 3 prompt", "QLineEdit"},         {"Line 3 minimum length", "QLineEdit"},
-        {"Line 3 maximum length", "QLineEdit"}, {"Line 3 data type", "QComboBox"},
-        {"Line 3 input from", "QComboBox"},     {"Line 3 lookup field", "QComboBox"},
-        {"Line 3 properties", "QPushButton"},   {"Line 8 prompt", "QLineEdit"},
-        {"Form", "QComboBox"},                  {"Record", "QComboBox"},
+        {"Line 3 prompt", "QLineEdit"},
+        {"Line 3 minimum length", "QLineEdit"},
+        {"Line 3 maximum length", "QLineEdit"},
+        {"Line 3 data type", "QComboBox"},
+        {"Line 3 input from", "QComboBox"},
+        {"Line 3 lookup field", "QComboBox"},
+        {"Line 3 properties", "QPushButton"},
+        {"Line 8 prompt", "QLineEdit"},
+        {"Form", "QComboBox"},
+        {"Record", "QComboBox"},
     };
     for (const auto& e : expected) {
         QList<QWidget*> found;
@@ -265,15 +272,18 @@ void AccessibilityTest::everyDialogNamesItsControls()
     dialogs.push_back(std::make_unique<SecurityDialog>(settings, state.catalogue, codec, nullptr));
     dialogs.push_back(std::make_unique<FunctionKeyDialog>(settings, state.catalogue, codec));
     dialogs.push_back(std::make_unique<WedgeDialog>(state.project.wedge, state.catalogue, codec));
-    dialogs.push_back(std::make_unique<ProgressDlg>(QStringLiteral("Download"), QStringLiteral("Downloading..."), nullptr));
+    dialogs.push_back(
+        std::make_unique<ProgressDlg>(QStringLiteral("Download"), QStringLiteral("Downloading..."), nullptr));
     auto receive = std::make_unique<ReceiveProgressBox>(codec);
     receive->Open("Receiving 0000 records");
     dialogs.push_back(std::move(receive));
     for (const auto& dialog : dialogs) {
         dialog->show();
-        QVERIFY2(AmpersandsHidden(dialog.get()).isEmpty(), qPrintable(AmpersandsHidden(dialog.get()).join(QLatin1String(", "))));
+        QVERIFY2(AmpersandsHidden(dialog.get()).isEmpty(),
+                 qPrintable(AmpersandsHidden(dialog.get()).join(QLatin1String(", "))));
         const QStringList unnamed = UnnamedControls(dialog.get());
-        QVERIFY2(unnamed.isEmpty(), qPrintable(dialog->windowTitle() + QStringLiteral(": ") + unnamed.join(QLatin1String(", "))));
+        QVERIFY2(unnamed.isEmpty(),
+                 qPrintable(dialog->windowTitle() + QStringLiteral(": ") + unnamed.join(QLatin1String(", "))));
     }
 }
 

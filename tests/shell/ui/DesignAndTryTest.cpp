@@ -68,7 +68,7 @@ void LayOutTwoForms(EditSheet* sheet)
     sheet->okButton()->click();
 }
 
-} // namespace
+}  // namespace
 
 class DesignAndTryTest : public QObject {
     Q_OBJECT
@@ -238,7 +238,7 @@ void ChangeLinePropertiesAndCancel(EditSheet* sheet)
     sheet->okButton()->click();
 }
 
-} // namespace
+}  // namespace
 
 void DesignAndTryTest::lineProperties()
 {

@@ -26,8 +26,8 @@ using kestrin::test::OnNextDialog;
 namespace {
 
 constexpr int kBarcodeTab = 3;
-constexpr int kBarcode = 12;     // file offset of the reader's 23 bytes
-constexpr int kSystem = 18574;   // file offset of SystemSettings
+constexpr int kBarcode = 12;    // file offset of the reader's 23 bytes
+constexpr int kSystem = 18574;  // file offset of SystemSettings
 
 QString Tool(const QStringList& args)
 {
@@ -74,7 +74,7 @@ void SetUpTheReader(EditSheet* sheet)
 
     bool idsSet = false;
     OnNextDialog<CodeIdDialog>([&idsSet](CodeIdDialog* d) {
-        ClickMark(d->check(101));  // "Enable code ID"
+        ClickMark(d->check(101));                           // "Enable code ID"
         QTest::mouseClick(d->button(202), Qt::LeftButton);  // "Set 2"
         idsSet = d->edit(301)->text() == QStringLiteral(" C");
         QTest::mouseClick(d->okButton(), Qt::LeftButton);
@@ -84,7 +84,7 @@ void SetUpTheReader(EditSheet* sheet)
     QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
 }
 
-} // namespace
+}  // namespace
 
 class DesignBarcodeTest : public QObject {
     Q_OBJECT
@@ -122,13 +122,13 @@ void DesignBarcodeTest::setUpTheReaderSaveAndCompare()
 
     // The file differs only where those choices put their bits and bytes.
     QByteArray expected = before;
-    expected[kBarcode + 1] = char(before[kBarcode + 1] & 0x7F);       // Code 128 off
-    expected[kBarcode + 14] = char(14);                               // fixed length mode, 14
+    expected[kBarcode + 1] = char(before[kBarcode + 1] & 0x7F);  // Code 128 off
+    expected[kBarcode + 14] = char(14);                          // fixed length mode, 14
     expected[kBarcode + 15] = char(10);
     // The page's OK stores the EAN128 state it shows: a new project's 0,
     // shown as read, becomes 1.
     expected[kBarcode + 22] = char((before[kBarcode + 22] & 0x3F) | 0x40);
-    expected[kSystem + 84] = char(1);                                 // "Enable code ID"
+    expected[kSystem + 84] = char(1);  // "Enable code ID"
     const char set2[] = "CCCHIGNLKEBAAVW";
     for (int k = 0; k < 15; ++k) {
         expected[kSystem + 85 + 2 * k] = set2[k];
@@ -136,9 +136,9 @@ void DesignBarcodeTest::setUpTheReaderSaveAndCompare()
     }
     for (int i = 0; i < after.size(); ++i)
         QVERIFY2(after[i] == expected[i], qPrintable(QStringLiteral("byte %1: 0x%2 before, 0x%3 now")
-                                                          .arg(i)
-                                                          .arg(quint8(before[i]), 2, 16, QLatin1Char('0'))
-                                                          .arg(quint8(after[i]), 2, 16, QLatin1Char('0'))));
+                                                         .arg(i)
+                                                         .arg(quint8(before[i]), 2, 16, QLatin1Char('0'))
+                                                         .arg(quint8(after[i]), 2, 16, QLatin1Char('0'))));
     QCOMPARE(after.size(), expected.size());
 
     const QString info = Tool({QStringLiteral("info"), path});

@@ -91,7 +91,7 @@ void LayOutLookup(ControlPanel& c)
     Type(c.edit(312), QStringLiteral("20"));
 }
 
-} // namespace
+}  // namespace
 
 class DesignMenusTest : public QObject {
     Q_OBJECT

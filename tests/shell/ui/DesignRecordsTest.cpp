@@ -68,8 +68,9 @@ void DesignRecordsTest::formsFilledInTheSimulatorShowTheirRecords()
     d.Click(1);  // 1.Collect data: form 1
     QCOMPARE(d.State(), SimState::FormEntry);
     // Three records: 42 BOLT... as digits the keypad types.
-    for (const auto& [qty, item] : {std::pair{QList<int>{4, 2}, QList<int>{7}}, std::pair{QList<int>{5}, QList<int>{1, 3}},
-                                    std::pair{QList<int>{1, 2, 11}, QList<int>{9, 9}}}) {
+    for (const auto& [qty, item] :
+         {std::pair{QList<int>{4, 2}, QList<int>{7}}, std::pair{QList<int>{5}, QList<int>{1, 3}},
+          std::pair{QList<int>{1, 2, 11}, QList<int>{9, 9}}}) {
         for (int key : qty)
             d.Click(key);
         d.Click(16);
@@ -112,7 +113,8 @@ void DesignRecordsTest::formsFilledInTheSimulatorShowTheirRecords()
                                               "1,5,\"13\",2026-03-05,14:30:59,\r\n"
                                               "1,120,\"99\",2026-03-05,14:30:59,\r\n"));
     const std::string sheet = test::Unzip(xlsx.toStdString(), "xl/worksheets/sheet1.xml");
-    QVERIFY2(sheet.find("<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>Qty</t></is></c>") != std::string::npos, sheet.c_str());
+    QVERIFY2(sheet.find("<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>Qty</t></is></c>") != std::string::npos,
+             sheet.c_str());
     QVERIFY2(sheet.find("<c r=\"A4\"><v>120</v></c>") != std::string::npos, sheet.c_str());
     QVERIFY2(sheet.find("<c r=\"B4\" t=\"inlineStr\"><is><t>99</t></is></c>") != std::string::npos, sheet.c_str());
     QVERIFY2(sheet.find("<c r=\"C4\" s=\"2\"><v>46086</v></c>") != std::string::npos, sheet.c_str());
@@ -147,7 +149,7 @@ void DesignRecordsTest::receivedRecordsOpenInTheDataWindow()
     w->close();
 }
 
-} // namespace
+}  // namespace
 
 QTEST_MAIN(DesignRecordsTest)
 #include "DesignRecordsTest.moc"

@@ -35,8 +35,7 @@ int TabOf(EditSheet* sheet, const char* title)
     return -1;
 }
 
-template <typename Page>
-Page* Show(EditSheet* sheet, const char* title)
+template <typename Page> Page* Show(EditSheet* sheet, const char* title)
 {
     const int index = TabOf(sheet, title);
     sheet->tabs()->setCurrentIndex(index);
@@ -53,12 +52,13 @@ void Type(QLineEdit* edit, const QString& text)
 QString Info(const QString& file, const QString& folder)
 {
     QProcess tool;
-    tool.start(QStringLiteral(KESTRIN_TOOL), {QStringLiteral("info"), file, QStringLiteral("--program-folder"), folder});
+    tool.start(QStringLiteral(KESTRIN_TOOL),
+               {QStringLiteral("info"), file, QStringLiteral("--program-folder"), folder});
     tool.waitForFinished(30000);
     return QString::fromLocal8Bit(tool.readAllStandardOutput());
 }
 
-} // namespace
+}  // namespace
 
 class DesignSettingsTest : public QObject {
     Q_OBJECT

@@ -59,4 +59,4 @@ struct Designer {
     bool active = false;
 };
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

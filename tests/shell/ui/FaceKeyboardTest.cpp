@@ -26,14 +26,18 @@ QColor PixelOfKey(FaceWindow& face, int key)
     return face.grab().toImage().pixelColor(FaceKeyOf(key).hit.center() + QPoint(8, 0));
 }
 
-} // namespace
+}  // namespace
 
 class FaceKeyboardTest : public QObject {
     Q_OBJECT
 
 private slots:
     void init() { QVERIFY(dir.isValid()); }
-    void cleanup() { dir.remove(); dir = QTemporaryDir(); }
+    void cleanup()
+    {
+        dir.remove();
+        dir = QTemporaryDir();
+    }
 
     void keysReachTheFace();
     void pcKeysPressTerminalKeys_data();

@@ -32,7 +32,7 @@ QImage Shown(MainWindow& window)
 // A point of the body outside the display and the keys.
 const QPoint kBodyPoint(100, 8);
 
-} // namespace
+}  // namespace
 
 class FirstFrameCacheTest : public QObject {
     Q_OBJECT
@@ -68,9 +68,9 @@ private:
 
 void FirstFrameCacheTest::damagedOrForeignFilesAreNotUsed_data()
 {
-    QTest::addColumn<int>("cut");        // bytes cut off the end; -1: none
+    QTest::addColumn<int>("cut");          // bytes cut off the end; -1: none
     QTest::addColumn<QByteArray>("tail");  // bytes added at the end
-    QTest::addColumn<int>("flipAt");     // a byte changed; -1: none
+    QTest::addColumn<int>("flipAt");       // a byte changed; -1: none
     QTest::addColumn<QString>("key");
     const QString key = FirstFrameCache::KeyFor(1.0);
     QTest::newRow("whole") << -1 << QByteArray() << -1 << key;

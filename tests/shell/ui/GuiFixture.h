@@ -57,4 +57,4 @@ inline void WriteMenuProject(const QString& path, std::initializer_list<const ch
     WriteProjectFile(Local(path), state.project);
 }
 
-} // namespace kestrin::test
+}  // namespace kestrin::test

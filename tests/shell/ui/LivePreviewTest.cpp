@@ -64,8 +64,7 @@ int CursorAt(const Designer& d)
 
 // Runs `act` in the Edit sheet that Edit opens; the sheet is cancelled when
 // `act` leaves it open (a failed check inside).
-template <typename Act>
-bool InSheet(Designer& d, Act act)
+template <typename Act> bool InSheet(Designer& d, Act act)
 {
     bool ran = false;
     test::OnNextDialog<EditSheet>([&](EditSheet* sheet) {
@@ -117,13 +116,13 @@ Typed TypeLetterByLetter(Designer& d, int tab, int id, const QString& text)
             typed.shown << Shown(d);
             typed.cursors << CursorAt(d);
             typed.highlights << d.Face().Displayed().Screen().highlightLine;
-            typed.untouched = typed.untouched && test::Bytes(d.state.project) == test::Bytes(*committed) &&
-                              !d.state.projectDirty;
+            typed.untouched =
+                typed.untouched && test::Bytes(d.state.project) == test::Bytes(*committed) && !d.state.projectDirty;
         }
         sheet->cancelButton()->click();
     });
-    typed.untouched = ran && typed.untouched && test::Bytes(d.state.project) == test::Bytes(*committed) &&
-                      !d.state.projectDirty;
+    typed.untouched =
+        ran && typed.untouched && test::Bytes(d.state.project) == test::Bytes(*committed) && !d.state.projectDirty;
     return typed;
 }
 
@@ -140,7 +139,7 @@ bool CommitAndCollect(Designer& d, int tab, int id, const QString& text)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 class LivePreviewTest : public QObject {
     Q_OBJECT
@@ -194,7 +193,7 @@ void LivePreviewTest::menuItemTypedLetterByLetter()
 {
     Designer d(dir.path());
     QVERIFY(d.active);
-    d.Face().StopTicks();  // the clock line stays as it is
+    d.Face().StopTicks();                  // the clock line stays as it is
     d.state.project.system.startFrom = 1;  // Collect data opens menu 1
     MenuRecord& menu = d.state.project.menus[0];
     menu.captionOn = 1;
@@ -215,7 +214,8 @@ void LivePreviewTest::menuItemTypedLetterByLetter()
     QCOMPARE(d.Sim().Screen().highlightLine, 3);
 
     for (qsizetype k = 1; k <= item.size(); ++k) {
-        QCOMPARE(typed.shown[k - 1], QStringLiteral("STOCK\n1.Count\n2.Move\n") + item.left(k) + QStringLiteral("\n\n\n\n"));
+        QCOMPARE(typed.shown[k - 1],
+                 QStringLiteral("STOCK\n1.Count\n2.Move\n") + item.left(k) + QStringLiteral("\n\n\n\n"));
         QCOMPARE(typed.highlights[k - 1], 2);
         QVERIFY(CommitAndCollect(d, kMenuTab, 303, item.left(k)));
         QCOMPARE(d.State(), SimState::DesignedMenu);
@@ -287,9 +287,9 @@ void LivePreviewTest::cursorFollowsTheLineWithTheFocus()
         };
         page->combo(453)->setFocus();  // a list of the form: its first input line
         look();
-        page->edit(303)->setFocus();   // line 3's prompt
+        page->edit(303)->setFocus();  // line 3's prompt
         look();
-        page->edit(302)->setFocus();   // line 2, which takes no input
+        page->edit(302)->setFocus();  // line 2, which takes no input
         look();
         page->combo(408)->setFocus();  // line 8, empty
         look();

@@ -7,10 +7,10 @@
 #include "shell/RecentFiles.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/DesignerIcon.h"
-#include "shell/ui/GuideWindow.h"
 #include "shell/ui/FaceArtwork.h"
 #include "shell/ui/FacePaintedAhead.h"
 #include "shell/ui/FaceWindow.h"
+#include "shell/ui/GuideWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/PreferencesDlg.h"
 #include "simulator/FaceLayout.h"
@@ -75,8 +75,7 @@ QList<int> MenuCommands(const QMenu* menu)
 }
 
 // Runs `act` on the modal dialog that the next command opens.
-template <typename Dialog, typename Act>
-void OnNextDialog(Act act)
+template <typename Dialog, typename Act> void OnNextDialog(Act act)
 {
     QTimer::singleShot(0, [act] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
@@ -85,14 +84,18 @@ void OnNextDialog(Act act)
     });
 }
 
-} // namespace
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
     void init() { QVERIFY(dir.isValid()); }
-    void cleanup() { dir.remove(); dir = QTemporaryDir(); }
+    void cleanup()
+    {
+        dir.remove();
+        dir = QTemporaryDir();
+    }
 
     void startsFramelessAtItsPlace();
     void popupMenuShowsRecentFiles();
@@ -150,9 +153,8 @@ void MainWindowTest::popupMenuShowsRecentFiles()
                      "/a.KPR\r1\r1\r1\r0\r0\r0\r0\r" + forty.toLatin1() + "\r" + fortyOne.toLatin1() + "\r/c.KPR\r");
     Designer d(dir.path());
     const QList<QAction*> actions = d.window->popupMenu()->actions();
-    QCOMPARE(MenuCommands(d.window->popupMenu()),
-             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 3050, 0, 3300, 3301, 3302, 0, 9030,
-                         1090}));
+    QCOMPARE(MenuCommands(d.window->popupMenu()), (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040,
+                                                              3030, 3050, 0, 3300, 3301, 3302, 0, 9030, 1090}));
     QCOMPARE(actions[13]->text(), QStringLiteral("&1:  ") + forty);
     QCOMPARE(actions[14]->text(), QStringLiteral("&2:  /srv/projects/w...ouse/goods/outbnd1.KPR"));
     QCOMPARE(actions[15]->text(), QStringLiteral("&3:  /c.KPR"));
@@ -293,7 +295,8 @@ void MainWindowTest::preferencesKeepThePlaceAndSetTheZOrder()
     QVERIFY(d.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(d.window->isVisible());
     QCOMPARE(d.window->pos(), QPoint(400, 120));
-    QCOMPARE(ReadFileBytes(JoinPath(d.state.programFolder, "Kestrin.ini"), 4096), std::string("Unknow\r1\r1\r1\r0\r0\r1\r0\r"));
+    QCOMPARE(ReadFileBytes(JoinPath(d.state.programFolder, "Kestrin.ini"), 4096),
+             std::string("Unknow\r1\r1\r1\r0\r0\r1\r0\r"));
 
     // Cancel changes nothing; Open puts the window back at its start.
     OnNextDialog<PreferencesDlg>([](PreferencesDlg* dlg) {
@@ -356,8 +359,8 @@ void MainWindowTest::openedMenusRunAndSaveAsIsRemembered()
     const QString copy = QDir(dir.path()).filePath(QStringLiteral("stock-copy"));
     d.prompter.files = {test::Local(copy)};
     d.window->OnCommand(1040);
-    QCOMPARE(MenuCommands(d.window->popupMenu()),
-             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 3050, 0, 3300, 3301, 0, 9030, 1090}));
+    QCOMPARE(MenuCommands(d.window->popupMenu()), (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040,
+                                                              3030, 3050, 0, 3300, 3301, 0, 9030, 1090}));
     const QList<QAction*> actions = d.window->popupMenu()->actions();
     QCOMPARE(actions[13]->text(), RecentFileLabel(0, copy + QStringLiteral(".KPR")));
     QCOMPARE(actions[14]->text(), RecentFileLabel(1, project));
@@ -535,13 +538,18 @@ void MainWindowTest::picturesShowTheWholeScene()
         auto cut = [ratio](const QImage& from, QPoint at, QSize size) {
             return from.copy(QRect(at * ratio, size * ratio)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         };
-        auto picture = [&art](int n) { return art.Picture(n).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+        auto picture = [&art](int n) {
+            return art.Picture(n).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
         QCOMPARE(differs(picture(face::kFacePicture), released), 0);
-        QCOMPARE(differs(picture(face::kStripPicture), cut(released, face::kClockAt, face::PictureSize(face::kStripPicture))), 0);
+        QCOMPARE(differs(picture(face::kStripPicture),
+                         cut(released, face::kClockAt, face::PictureSize(face::kStripPicture))),
+                 0);
         for (const FaceKey& k : FaceKeys()) {
             const int up = face::kFirstReleased + k.key - 1;
             const int down = face::kFirstPressed + k.key - 1;
-            QVERIFY2(differs(picture(up), cut(released, k.drawnAt, k.size)) == 0, qPrintable(QStringLiteral("picture %1").arg(up)));
+            QVERIFY2(differs(picture(up), cut(released, k.drawnAt, k.size)) == 0,
+                     qPrintable(QStringLiteral("picture %1").arg(up)));
             const int off = differs(picture(down), cut(scene(ratio, k.key), k.pressAt, k.size));
             // Gradients round a shade differently when painted shifted.
             QVERIFY2(off <= 3, qPrintable(QStringLiteral("picture %1 differs by %2").arg(down).arg(off)));
@@ -680,7 +688,8 @@ void MainWindowTest::windowsHaveTheIconAndThePictureHasTips()
         QCOMPARE(QToolTip::text(), QString::fromLatin1(tip.text));
     }
     for (int key = 1; key <= 23; ++key)
-        QVERIFY2(face->TipAt(FaceKeyOf(key).hit.center()).contains(QLatin1String("PC key: ")) == (key != 14 && key != 15),
+        QVERIFY2(face->TipAt(FaceKeyOf(key).hit.center()).contains(QLatin1String("PC key: ")) ==
+                     (key != 14 && key != 15),
                  qPrintable(face->TipAt(FaceKeyOf(key).hit.center())));
     QToolTip::hideText();
 }

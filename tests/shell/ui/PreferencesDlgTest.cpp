@@ -26,7 +26,11 @@ class PreferencesDlgTest : public QObject {
 
 private slots:
     void init() { QVERIFY(dir.isValid()); }
-    void cleanup() { dir.remove(); dir = QTemporaryDir(); }
+    void cleanup()
+    {
+        dir.remove();
+        dir = QTemporaryDir();
+    }
 
     void controlsShowTheSettingsFile();
     void comPortEditRules();
@@ -46,8 +50,7 @@ void PreferencesDlgTest::controlsShowTheSettingsFile()
     AppState state;
     state.Start(test::Local(dir.path()));
     // Values edited outside the program take effect when the dialog opens.
-    test::WriteBytes(QDir(dir.path()).filePath(QStringLiteral("Kestrin.ini")),
-                     "/p.KPR\r2\r0\r17\r4\r1\r0\rFRANCAIS\r");
+    test::WriteBytes(QDir(dir.path()).filePath(QStringLiteral("Kestrin.ini")), "/p.KPR\r2\r0\r17\r4\r1\r0\rFRANCAIS\r");
     PreferencesDlg dlg(state);
     QCOMPARE(dlg.objectName(), QStringLiteral("PreferencesDlg"));
     QCOMPARE(dlg.combo(401)->count(), 3);
@@ -83,7 +86,8 @@ void PreferencesDlgTest::comPortEditRules()
         const char* typed;
         const char* shown;
         int value;
-    } const cases[] = {{"0", "1", 1}, {"07", "7", 7}, {"", "1", 1}, {"x", "1", 1}, {"255", "255", 255}, {"256", "255", 255}};
+    } const cases[] = {{"0", "1", 1}, {"07", "7", 7},      {"", "1", 1},
+                       {"x", "1", 1}, {"255", "255", 255}, {"256", "255", 255}};
     for (const auto& c : cases) {
         port->setText(QString::fromLatin1(c.typed));
         QCOMPARE(port->text(), QString::fromLatin1(c.shown));
@@ -140,8 +144,13 @@ void PreferencesDlgTest::noLanguageFilesDisableTheList()
 void PreferencesDlgTest::aLanguageRelabelsTheDialog()
 {
     test::WriteLanguage(QDir(dir.path()), QStringLiteral("de.lng"), "Deutsch",
-                        {{11, "Einstellungen"}, {12, "&Laden ueber :"}, {15, "&Baudrate :"},
-                         {16, "&Automatisch laden"}, {18, "&Sprache :"}, {1218, "Gut"}, {1219, "Abbrechen"},
+                        {{11, "Einstellungen"},
+                         {12, "&Laden ueber :"},
+                         {15, "&Baudrate :"},
+                         {16, "&Automatisch laden"},
+                         {18, "&Sprache :"},
+                         {1218, "Gut"},
+                         {1219, "Abbrechen"},
                          {1491, "RS232"}});
     // Language names are kept in upper case once a language was loaded.
     test::WriteBytes(QDir(dir.path()).filePath(QStringLiteral("Kestrin.ini")), "Unknow\r1\r1\r1\r0\r0\r0\rDEUTSCH\r");
