@@ -190,6 +190,26 @@ std::vector<Row> SqliteRows(const QString& path, const QString& table = QStringL
     return rows;
 }
 
+// How many transfers stored records so far; 0 before the first made the
+// table (or the file).
+int SqliteTransferCount(const QString& path)
+{
+    int count = 0;
+    if (!QFileInfo::exists(path))
+        return 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT COUNT(DISTINCT transfer_id) FROM unmatched")) && query.next())
+                count = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    return count;
+}
+
 std::vector<Row> PostgresRows(const std::string& database)
 {
     std::string text;
@@ -260,13 +280,20 @@ TEST_F(DatabaseEndToEnd, KilledFiftyTimesLosesNothing)
         seed = static_cast<unsigned>(std::strtoul(given, nullptr, 10));
     SCOPED_TRACE("KESTRIN_KILL_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> moment(0, 80);
+    // A receiver on a busy machine may not reach the terminal within the
+    // first moments: while the kills cut no transfer, they come later.
+    int latest = 80;
+    int transfersSeen = 0;
     constexpr int kKills = 50;
     for (int kill = 0; kill < kKills; ++kill) {
         Receiver receiver(dir, Into(target, QStringLiteral("tty")));
         receiver.Start();
-        QThread::msleep(static_cast<unsigned long>(moment(random)));
+        QThread::msleep(static_cast<unsigned long>(std::uniform_int_distribution<int>(0, latest)(random)));
         receiver.Kill();
+        const int transfers = SqliteTransferCount(Path(QStringLiteral("records.sqlite")));
+        if (transfers == transfersSeen)
+            latest = std::min(latest * 3 / 2, 3000);
+        transfersSeen = transfers;
     }
     ASSERT_TRUE(ReceiveUntilEmpty(dir, Into(target, QStringLiteral("tty"))));
     const std::vector<Row> rows = SqliteRows(Path(QStringLiteral("records.sqlite")));
