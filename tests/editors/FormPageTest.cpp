@@ -86,12 +86,12 @@ void FormPageTest::captionNamesTheFile_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("caption");
     QTest::newRow("new") << ""
-                         << "Formwright - [ New file ]";
+                         << "Kestrin - [ New file ]";
     QTest::newRow("Unknow") << "Unknow"
-                            << "Formwright - [ New file ]";
+                            << "Kestrin - [ New file ]";
     QTest::newRow("file") << "/home/ann/stock.KPR"
-                          << "Formwright - [ /home/ann/stock.KPR ]";
-    QTest::newRow("long") << QString(400, QLatin1Char('a')) << "Formwright - [ " + QString(284, QLatin1Char('a'));
+                          << "Kestrin - [ /home/ann/stock.KPR ]";
+    QTest::newRow("long") << QString(400, QLatin1Char('a')) << "Kestrin - [ " + QString(287, QLatin1Char('a'));
 }
 
 void FormPageTest::captionNamesTheFile()
@@ -102,7 +102,7 @@ void FormPageTest::captionNamesTheFile()
     f.state->currentFilePath = path.toStdString();
     f.Open();
     QCOMPARE(f.sheet->windowTitle(), caption);
-    QCOMPARE(f.sheet->tabs()->tabText(0), QStringLiteral("Form"));
+    QCOMPARE(f.sheet->tabs()->tabText(0), QStringLiteral("&Form"));
 }
 
 void FormPageTest::listsShowTheirTexts()
