@@ -107,7 +107,7 @@ void BarcodePageTest::pageShowsTheProjectAndNamesEveryControl()
 {
     Fixture f;
     f.Open();
-    QCOMPARE(f.sheet->tabs()->tabText(kBarcodeTab), QStringLiteral("Barcode"));
+    QCOMPARE(f.sheet->tabs()->tabText(kBarcodeTab), QStringLiteral("&Barcode"));
     QVERIFY(!f.sheet->page(kBarcodeTab));
     ControlPanel& c = *f.Page()->panel();
     QCOMPARE(c.combo(401)->count(), 9);

@@ -27,11 +27,11 @@ struct EditSheetFixture {
         context->prompter = &prompter;
         sheet = std::make_unique<EditSheet>(*context);
     }
-    // The tab titled `title`, -1 when there is none.
+    // The tab titled `title` (its Alt mark aside), -1 when there is none.
     int Tab(const QString& title) const
     {
         for (int i = 0; i < sheet->tabs()->count(); ++i)
-            if (sheet->tabs()->tabText(i) == title)
+            if (QString(sheet->tabs()->tabText(i)).remove(QLatin1Char('&')) == title)
                 return i;
         return -1;
     }

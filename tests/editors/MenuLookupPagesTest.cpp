@@ -86,8 +86,8 @@ void MenuLookupPagesTest::pagesAreMadeWhenFirstShown()
     f.state->project.lookups[0].recordLength = 10;  // no fields: the calculator stays at 8
     f.Open();
     QCOMPARE(f.sheet->tabs()->count(), int(EditSheetPages().size()));
-    QCOMPARE(f.sheet->tabs()->tabText(kMenuTab), QStringLiteral("Menu"));
-    QCOMPARE(f.sheet->tabs()->tabText(kLookupTab), QStringLiteral("Lookup"));
+    QCOMPARE(f.sheet->tabs()->tabText(kMenuTab), QStringLiteral("&Menu"));
+    QCOMPARE(f.sheet->tabs()->tabText(kLookupTab), QStringLiteral("&Lookup"));
     QVERIFY(!f.sheet->page(kMenuTab));
     QVERIFY(!f.sheet->page(kLookupTab));
     f.sheet->okButton()->click();
