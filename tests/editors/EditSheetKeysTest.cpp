@@ -8,6 +8,7 @@
 #include "editors/ui/CharacterGridWidget.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/FormPage.h"
+#include "editors/ui/LookupPage.h"
 #include "tests/support/ModalDialog.h"
 
 #include <QAbstractItemView>
@@ -30,7 +31,7 @@ namespace {
 constexpr int kFontList = 452;
 constexpr int kLine1Prompt = 301;
 constexpr int kLine1Type = 401;
-constexpr int kPromptHeading = 909;
+constexpr int kLookupNameList = 451;
 
 struct Fixture : test::EditSheetFixture {
     // The sheet shown and active, as a user has it.
@@ -130,6 +131,16 @@ void EditSheetKeysTest::tabsAndLabelledControlsHaveTheirOwnAltLetters()
         }
     }
     QVERIFY(labelled > 10);
+
+    // The controls' names leave the mark out, also when a page names them
+    // again (the Lookup page does for each lookup file shown).
+    auto* lookups = f.Show<LookupPage>(QStringLiteral("Lookup"));
+    lookups->combo(kLookupNameList)->setCurrentIndex(1);
+    for (int i = 0; i < f.sheet->tabs()->count(); ++i)
+        for (QLabel* label : f.sheet->page(i)->findChildren<QLabel*>())
+            if (label->buddy())
+                QVERIFY2(!label->buddy()->accessibleName().contains(QRegularExpression(QStringLiteral("&\\w"))),
+                         qPrintable(label->buddy()->accessibleName()));
 
     // Alt and a label's letter take the focus to its control; a tab's letter
     // shows its page.
