@@ -104,8 +104,8 @@ void EditSheetKeysTest::tabsAndLabelledControlsHaveTheirOwnAltLetters()
     Fixture f;
     QVERIFY(f.Shown());
     std::map<QChar, QString> sheetMarks;
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(f.sheet->okButton()),
-                                    static_cast<QAbstractButton*>(f.sheet->cancelButton())})
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(f.sheet->okButton()), static_cast<QAbstractButton*>(f.sheet->cancelButton())})
         if (const QChar mark = MarkOf(button->text()); !mark.isNull())
             sheetMarks[mark.toUpper()] = button->text();
     for (int i = 0; i < f.sheet->tabs()->count(); ++i) {
