@@ -6,6 +6,7 @@
 #include "session/AppState.h"
 #include "text/TextCodec.h"
 
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <memory>
@@ -34,6 +35,13 @@ struct EditSheetFixture {
             if (QString(sheet->tabs()->tabText(i)).remove(QLatin1Char('&')) == title)
                 return i;
         return -1;
+    }
+    // Cancel, answering Yes when the sheet asks whether to discard changes.
+    void Cancel()
+    {
+        prompter.answers = {Prompter::Answer::Yes};
+        sheet->cancelButton()->click();
+        prompter.answers.clear();
     }
     // Shows the page titled `title`, as a click on its tab does.
     template <typename Page> Page* Show(const QString& title)

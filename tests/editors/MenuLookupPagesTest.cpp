@@ -241,7 +241,7 @@ void MenuLookupPagesTest::menuResetThenCancelOrOk()
         QCOMPARE(TextOf(f.menu(6).itemName[0]), std::string_view("1.Count"));  // not yet
 
         if (!ok) {
-            f.sheet->cancelButton()->click();
+            f.Cancel();
             QCOMPARE(std::memcmp(&f.state->project, before.get(), sizeof(Project)), 0);
             continue;
         }
@@ -430,7 +430,7 @@ void MenuLookupPagesTest::lookupResetAndCalculatorDigit()
     f.Open();
     f.Lookups()->panel()->button(201)->click();
     QCOMPARE(f.Lookups()->panel()->combo(451)->currentIndex(), 0);
-    f.sheet->cancelButton()->click();
+    f.Cancel();
     QCOMPARE(f.lookup(2).recordLength, Byte{20});
     f.Open();
     f.Lookups()->panel()->button(201)->click();
