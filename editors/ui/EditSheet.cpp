@@ -162,8 +162,11 @@ void EditSheet::ShowPage(int index)
     holderLayout->addWidget(page);
     holderLayout->addStretch(1);
     pages_[static_cast<std::size_t>(index)] = page;
-    MnemonicLetters letters = sheetLetters_;
-    MarkLabels(page, letters);
+    // A language's labels carry the marks its translator gave them.
+    if (!context_.state.catalogue.LanguageActive()) {
+        MnemonicLetters letters = sheetLetters_;
+        MarkLabels(page, letters);
+    }
     page->WriteDraft(shownProject_);
     WatchPage(page);
 }

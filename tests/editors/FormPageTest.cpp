@@ -431,6 +431,7 @@ void FormPageTest::cancelLeavesTheProjectUntouched()
         dialogSeen = dialog != nullptr;
         if (!dialog)
             return;
+        dialog->combo(401)->setCurrentIndex(1);  // a stamp: its parts open
         dialog->check(102)->click();
         dialog->accept();
     });
