@@ -14,7 +14,7 @@ public:
     enum class Answer { Ok, Yes, No, Cancel };
 
     struct FileFilter {
-        std::string label;    // "Formwright Files (*.KPR)"
+        std::string label;    // "Kestrin projects (*.KPR)"
         std::string pattern;  // "*.KPR"
     };
     struct FileRequest {
@@ -29,8 +29,10 @@ public:
     virtual ~Prompter() = default;
 
     virtual void Message(const std::string& caption, const std::string& text, Icon icon) = 0;
-    // Yes or No.
-    virtual Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon) = 0;
+    // Yes or No; `byDefault` is the answer Enter gives (No where Yes risks
+    // something the user may not have meant).
+    virtual Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon,
+                            Answer byDefault = Answer::Yes) = 0;
     // Yes, No or Cancel.
     virtual Answer AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon) = 0;
     // The chosen path, or an empty string when the user cancelled.

@@ -17,6 +17,7 @@ public:
         std::string caption;
         std::string text;
         Icon icon = Icon::None;
+        Answer byDefault = Answer::Yes;  // of a yes/no question
     };
 
     std::vector<Shown> shown;
@@ -28,9 +29,10 @@ public:
     {
         shown.push_back({"message", caption, text, icon});
     }
-    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon) override
+    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon,
+                    Answer byDefault = Answer::Yes) override
     {
-        shown.push_back({"yesno", caption, text, icon});
+        shown.push_back({"yesno", caption, text, icon, byDefault});
         return Next(Answer::No);
     }
     Answer AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon) override

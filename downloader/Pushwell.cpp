@@ -58,7 +58,7 @@ bool Transfer(PushwellHost& host, Port& port, const TerminalImage& image)
 Prompter::FileRequest ProjectFileRequest(const std::string& folder)
 {
     Prompter::FileRequest request;
-    request.filters = {{"Formwright (*.KPR)", "*.KPR"}};
+    request.filters = {{"Kestrin projects (*.KPR)", "*.KPR"}};
     request.initialFolder = folder;
     request.defaultExtension = "KPR";
     request.mustExist = true;

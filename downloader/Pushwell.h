@@ -16,9 +16,9 @@ class DownloadProgress;
 
 // The caption of every message and the texts of the downloader; it has no
 // text catalogue and no language files.
-constexpr char kPushwellCaption[] = "Download KPR: 1.10";
-constexpr char kPortDialogCaption[] = "Comm Properties (Download KPR: 1.10)";
-constexpr char kProgressCaption[] = "Progress (Download KPR: 1.01)";
+constexpr char kPushwellCaption[] = "Pushwell " KESTRIN_VERSION;
+constexpr char kPortDialogCaption[] = "Comm Properties (Pushwell " KESTRIN_VERSION ")";
+constexpr char kProgressCaption[] = "Progress (Pushwell " KESTRIN_VERSION ")";
 constexpr char kProgressLabel[] = "Downloading...";
 constexpr char kProgressBarName[] = "Downloading";
 constexpr char kCantOpenFile[] = "Can't open the file!";

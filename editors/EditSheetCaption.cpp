@@ -8,7 +8,8 @@ EditSheetCaption EditSheetCaptionFor(const TextCatalogue& catalogue, std::string
 {
     const bool language = catalogue.LanguageActive();
     EditSheetCaption caption;
-    caption.head = language ? std::string(catalogue.Slot(2)) + " - [ " : std::string("Formwright - [ ");
+    caption.program = language ? std::string(catalogue.Slot(2)) : std::string("Kestrin");
+    caption.head = caption.program + " - [ ";
     if (currentFilePath.empty() || currentFilePath == "Unknow") {
         caption.file = language ? std::string(catalogue.Slot(3)) : std::string("New file");
     } else {

@@ -7,11 +7,12 @@ namespace kestrin {
 
 class TextCatalogue;
 
-// The Edit sheet's caption, "Formwright - [ <file> ]", in its pieces: the
+// The Edit sheet's caption, "Kestrin - [ <file> ]", in its pieces: the
 // texts come from the catalogue (8-bit), the file is a path in the local
 // encoding, so the window puts them together.
 struct EditSheetCaption {
-    std::string head;         // "Formwright - [ " or "<language text 2> - [ "
+    std::string program;      // "Kestrin" or language text 2
+    std::string head;         // program + " - [ "
     std::string file;         // the project's path, or the name of a new file
     bool fileIsPath = false;  // false: `file` is "New file" or language text 3
     std::string tail = " ]";

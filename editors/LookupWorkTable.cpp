@@ -198,6 +198,18 @@ LookupWorkTable::LookupView LookupWorkTable::Reset()
     return ShowLookup(0);
 }
 
+std::vector<std::string> LookupWorkTable::Warnings() const
+{
+    std::vector<std::string> warnings = LookupWarnings(Current());
+    // A delimiter of 0 is how a fixed-length file is stored: OK would turn
+    // the choice of "Delimiter" back without a word.
+    if (delimiterMode && Current().delimiter == 0)
+        warnings.insert(warnings.begin(),
+                        "The delimiter box holds 0, so this lookup file will be saved as fixed-length. "
+                        "Type the delimiter's character code (44 is a comma, 9 a tab).");
+    return warnings;
+}
+
 void LookupWorkTable::Commit(Project& project, TerminalTextDefaults& defaults, PromptWorkTable* promptWork)
 {
     WriteLookups(project);

@@ -105,8 +105,9 @@ public:
     // them; lookup 1 is shown.
     LookupView Reset();
 
-    // What the page warns about on the shown lookup.
-    std::vector<std::string> Warnings() const { return LookupWarnings(Current()); }
+    // What the page warns about on the shown lookup; a delimited one whose
+    // delimiter is 0 is told that it will be saved as fixed-length.
+    std::vector<std::string> Warnings() const;
 
     // The OK of the Edit sheet: delimited records get their length and field
     // offsets, the lookups go into `project`, and the calculator entry's

@@ -65,7 +65,7 @@ void PortRunPrompter::Message(const std::string& caption, const std::string& tex
         tell_(caption, text);
 }
 
-Prompter::Answer PortRunPrompter::AskYesNo(const std::string& caption, const std::string& text, Icon icon)
+Prompter::Answer PortRunPrompter::AskYesNo(const std::string& caption, const std::string& text, Icon icon, Answer)
 {
     Message(caption, text, icon);
     return Answer::No;

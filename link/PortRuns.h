@@ -37,7 +37,8 @@ public:
     }
 
     void Message(const std::string& caption, const std::string& text, Icon) override;
-    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon) override;
+    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon,
+                    Answer byDefault = Answer::Yes) override;
     Answer AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon) override;
     std::string OpenFile(const FileRequest&) override { return file_; }
     std::string SaveFile(const FileRequest&) override { return file_; }

@@ -16,7 +16,7 @@ namespace kestrin {
 
 namespace {
 
-constexpr char kProgramCaption[] = "Veltrisk's Vexa Formwright";
+constexpr char kProgramCaption[] = "Kestrin";
 
 // Text numbers of the designer's messages.
 constexpr int kErrorCaption = 1121;
@@ -171,8 +171,10 @@ bool DesignerCommands::ApplicationCleared()
     if (problems.empty())
         return true;
     constexpr int kWarningCaption = 1122;
+    // No unless the user means it: a faulty application can leave the
+    // terminal without a way back to its menu.
     return prompter_.AskYesNo(state_.catalogue.Caption(kWarningCaption), DownloadCheckQuestion(problems),
-                              Prompter::Icon::Warning) == Prompter::Answer::Yes;
+                              Prompter::Icon::Warning, Prompter::Answer::No) == Prompter::Answer::Yes;
 }
 
 void DesignerCommands::RememberCurrentFile()

@@ -105,7 +105,7 @@ std::optional<bool> CradleFlag(int via);
 // any case).
 std::string WithProjectExtension(const std::string& path);
 
-// The caption of the designer's own questions: "Veltrisk's Vexa Formwright",
+// The caption of the designer's own questions: "Kestrin",
 // or language slot 1.
 std::string ProgramCaption(const struct AppState& state);
 

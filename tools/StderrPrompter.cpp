@@ -9,7 +9,7 @@ void StderrPrompter::Message(const std::string& caption, const std::string& text
     PrintErr(codec_.ToQt(caption) + QStringLiteral(": ") + codec_.ToQt(text) + QLatin1Char('\n'));
 }
 
-Prompter::Answer StderrPrompter::AskYesNo(const std::string& caption, const std::string& text, Icon icon)
+Prompter::Answer StderrPrompter::AskYesNo(const std::string& caption, const std::string& text, Icon icon, Answer)
 {
     Message(caption, text, icon);
     return Answer::No;

@@ -12,7 +12,7 @@ public:
     explicit StderrPrompter(const TextCodec& codec) : codec_(codec) {}
 
     void Message(const std::string& caption, const std::string& text, Icon) override;
-    Answer AskYesNo(const std::string& caption, const std::string& text, Icon) override;
+    Answer AskYesNo(const std::string& caption, const std::string& text, Icon, Answer = Answer::Yes) override;
     Answer AskYesNoCancel(const std::string& caption, const std::string& text, Icon) override;
     std::string OpenFile(const FileRequest&) override { return {}; }
     std::string SaveFile(const FileRequest&) override { return {}; }

@@ -65,9 +65,10 @@ void QtPrompter::Message(const std::string& caption, const std::string& text, Ic
     box.exec();
 }
 
-Prompter::Answer QtPrompter::AskYesNo(const std::string& caption, const std::string& text, Icon icon)
+Prompter::Answer QtPrompter::AskYesNo(const std::string& caption, const std::string& text, Icon icon, Answer byDefault)
 {
     QMessageBox box(ToQt(icon), toQt_(caption), toQt_(text), QMessageBox::Yes | QMessageBox::No, Owner());
+    box.setDefaultButton(byDefault == Answer::No ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 

@@ -22,7 +22,8 @@ public:
     QtPrompter(TextToQt toQt, QWidget* fallback = nullptr) : toQt_(std::move(toQt)), fallback_(fallback) {}
 
     void Message(const std::string& caption, const std::string& text, Icon icon) override;
-    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon) override;
+    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon,
+                    Answer byDefault = Answer::Yes) override;
     Answer AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon) override;
     std::string OpenFile(const FileRequest& request) override;
     std::string SaveFile(const FileRequest& request) override;

@@ -120,7 +120,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (argc == 2 && std::strcmp(first, "--version") == 0) {
-        std::puts("pushwell 1.10");
+        std::puts("pushwell " KESTRIN_VERSION);
         return 0;
     }
     if (std::strcmp(first, "--batch") == 0) {

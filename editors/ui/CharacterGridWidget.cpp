@@ -109,9 +109,23 @@ void CharacterGridWidget::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
+    pressPicked_ = false;
     const QPoint at = event->position().toPoint();
-    if (const auto code = GridCodeAt(at.x(), at.y(), width(), height()))
-        Pick(picker_.PickCode(*code));
+    if (const auto code = GridCodeAt(at.x(), at.y(), width(), height())) {
+        const CharacterPicker::Pick result = picker_.PickCode(*code);
+        pressPicked_ = result == CharacterPicker::Pick::Added;
+        Pick(result);
+    }
+}
+
+void CharacterGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The window system sends the second press of a double-click before
+    // this: the first press added the cell, the second one is taken back.
+    event->accept();
+    if (pressPicked_ && picker_.RemoveLast())
+        emit CodesChanged();
+    pressPicked_ = false;
 }
 
 void CharacterGridWidget::keyPressEvent(QKeyEvent* event)
@@ -121,8 +135,7 @@ void CharacterGridWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: picker_.Move(1, 0); break;
     case Qt::Key_Up: picker_.Move(0, -1); break;
     case Qt::Key_Down: picker_.Move(0, 1); break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    // Enter is the dialog's: it presses OK.
     case Qt::Key_Space: Pick(picker_.PickCurrent()); return;
     case Qt::Key_Backspace:
         if (picker_.RemoveLast())

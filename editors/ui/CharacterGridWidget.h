@@ -8,8 +8,9 @@ namespace kestrin {
 
 // The grid control (501) of "The Grid Control": the 256 codes by name in 16
 // columns (high half) and 16 rows (low half) under a header row and column.
-// A click on a code, or Enter or Space on the current cell, picks it; the
-// arrow keys move the current cell; Backspace drops the last picked code.
+// A click (or a double-click) on a code, or Space on the current cell, picks
+// it once; the arrow keys move the current cell; Backspace drops the last
+// picked code; Enter is left to the dialog (OK).
 // Each cell's tooltip gives the code's decimal and hexadecimal value.
 class CharacterGridWidget : public QWidget {
     Q_OBJECT
@@ -32,6 +33,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -39,6 +41,7 @@ private:
     void CurrentMoved();
 
     CharacterPicker& picker_;
+    bool pressPicked_ = false;  // the last press added a code
 };
 
 }  // namespace kestrin

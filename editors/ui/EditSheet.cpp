@@ -1,6 +1,7 @@
 #include "editors/ui/EditSheet.h"
 
 #include "base/FileIo.h"
+#include "controls/ui/QtPrompter.h"
 #include "editors/EditSheetCaption.h"
 #include "editors/ui/BarcodePage.h"
 #include "editors/ui/FormPage.h"
@@ -8,6 +9,7 @@
 #include "editors/ui/MenuPage.h"
 #include "editors/ui/SettingsPage.h"
 #include "editors/ui/StartupPage.h"
+#include "project/ProjectFile.h"
 #include "session/AppState.h"
 #include "text/TextCodec.h"
 
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -48,6 +51,8 @@ QString CaptionText(const AppState& state, const TextCodec& codec)
     return (codec.ToQt(caption.head) + file + codec.ToQt(caption.tail)).left(EditSheetCaption::kMaxLength);
 }
 
+constexpr int kDiscardQuestion = 1135;
+
 }  // namespace
 
 std::span<const EditSheetPageEntry> EditSheetPages()
@@ -57,7 +62,8 @@ std::span<const EditSheetPageEntry> EditSheetPages()
 
 EditSheet::EditSheet(EditSheetContext& context, QWidget* parent)
     : QDialog(parent), context_(context), tabs_(new QTabWidget(this)),
-      buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+      buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)),
+      shownProject_(context.state.project)
 {
     setModal(true);
     setWindowTitle(CaptionText(context.state, context.codec));
@@ -69,21 +75,25 @@ EditSheet::EditSheet(EditSheetContext& context, QWidget* parent)
 
     const TextCatalogue& catalogue = context.state.catalogue;
     const bool language = catalogue.LanguageActive();
-    for (const EditSheetPageEntry& entry : EditSheetPages()) {
-        auto* holder = new QWidget(tabs_);
-        auto* holderLayout = new QVBoxLayout(holder);
-        holderLayout->setContentsMargins(0, 0, 0, 0);
-        const QString title =
-            language ? context.codec.ToQt(catalogue.Slot(entry.titleSlot)) : QString::fromLatin1(entry.title);
-        tabs_->addTab(holder, title);
-        pages_.push_back(nullptr);
-    }
     if (language) {
         // The sheet's own buttons speak the language too, where it names them.
         if (!catalogue.Slot(1218).empty())
             okButton()->setText(context.codec.ToQt(catalogue.Slot(1218)));
         if (!catalogue.Slot(1219).empty())
             cancelButton()->setText(context.codec.ToQt(catalogue.Slot(1219)));
+    }
+    sheetLetters_.Reserve(okButton()->text());
+    sheetLetters_.Reserve(cancelButton()->text());
+    for (const EditSheetPageEntry& entry : EditSheetPages()) {
+        auto* holder = new QWidget(tabs_);
+        auto* holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        // A language's titles carry the marks its translator gave them.
+        const QString title = language ? context.codec.ToQt(catalogue.Slot(entry.titleSlot))
+                                       : sheetLetters_.Mark(QString::fromLatin1(entry.title));
+        sheetLetters_.Reserve(title);
+        tabs_->addTab(holder, title);
+        pages_.push_back(nullptr);
     }
 
     tabs_->setCurrentIndex(0);
@@ -94,11 +104,50 @@ EditSheet::EditSheet(EditSheetContext& context, QWidget* parent)
         if (now && isAncestorOf(now))
             SchedulePreview();
     });
+    // The page keys reach the sheet before the control with the focus,
+    // which would take them for its own (a list changes its entry).
+    qApp->installEventFilter(this);
 }
 
 EditSheet::~EditSheet()
 {
+    qApp->removeEventFilter(this);
     EndPreview();
+}
+
+bool EditSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    int step = 0;
+    if (modifiers == Qt::ControlModifier && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_PageDown))
+        step = 1;
+    else if ((modifiers == Qt::ControlModifier && key->key() == Qt::Key_PageUp) ||
+             (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) &&
+              (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab)) ||
+             (modifiers == Qt::ControlModifier && key->key() == Qt::Key_Backtab))
+        step = -1;
+    if (step == 0)
+        return false;
+    TurnPage(step);
+    return true;
+}
+
+void EditSheet::TurnPage(int step)
+{
+    const int count = tabs_->count();
+    tabs_->setCurrentIndex((tabs_->currentIndex() + step + count) % count);
+    // The focus goes to the new page's first control.
+    QWidget* page = tabs_->currentWidget();
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void EditSheet::ShowPage(int index)
@@ -107,8 +156,18 @@ void EditSheet::ShowPage(int index)
         return;
     QWidget* holder = tabs_->widget(index);
     EditSheetPage* page = EditSheetPages()[static_cast<std::size_t>(index)].create(context_, holder);
-    holder->layout()->addWidget(page);
+    // A page keeps its own height at the top of the sheet, which a taller
+    // page has made larger: its rows stay together under their headings.
+    auto* holderLayout = static_cast<QVBoxLayout*>(holder->layout());
+    holderLayout->addWidget(page);
+    holderLayout->addStretch(1);
     pages_[static_cast<std::size_t>(index)] = page;
+    // A language's labels carry the marks its translator gave them.
+    if (!context_.state.catalogue.LanguageActive()) {
+        MnemonicLetters letters = sheetLetters_;
+        MarkLabels(page, letters);
+    }
+    page->WriteDraft(shownProject_);
     WatchPage(page);
 }
 
@@ -197,6 +256,32 @@ void EditSheet::accept()
         if (page)
             page->Commit();
     QDialog::accept();
+}
+
+bool EditSheet::HasChanges() const
+{
+    Project now = context_.state.project;
+    for (const EditSheetPage* p : pages_)
+        if (p)
+            p->WriteDraft(now);
+    return ProjectFileBytes(now) != ProjectFileBytes(shownProject_);
+}
+
+void EditSheet::reject()
+{
+    if (HasChanges()) {
+        const EditSheetCaption caption = EditSheetCaptionFor(context_.state.catalogue, context_.state.currentFilePath);
+        std::unique_ptr<QtPrompter> own;
+        Prompter* prompter = context_.prompter;
+        if (!prompter) {
+            own = std::make_unique<QtPrompter>(context_.codec, this);
+            prompter = own.get();
+        }
+        if (prompter->AskYesNo(caption.program, context_.state.catalogue.Message(kDiscardQuestion),
+                               Prompter::Icon::Question, Prompter::Answer::No) != Prompter::Answer::Yes)
+            return;
+    }
+    QDialog::reject();
 }
 
 void EditSheet::done(int result)

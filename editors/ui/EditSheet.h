@@ -2,6 +2,8 @@
 
 #include "editors/SheetPreview.h"
 #include "editors/ui/EditSheetPage.h"
+#include "editors/ui/Mnemonics.h"
+#include "project/Project.h"
 
 #include <QDialog>
 
@@ -42,7 +44,9 @@ struct PicturePreview {
 
 // The modal "Edit" property sheet: one tab per page, OK and Cancel, no
 // Apply. A page is created when it is first shown; OK commits the created
-// pages in page order, Cancel (or closing) commits nothing.
+// pages in page order, Cancel (or closing) commits nothing, after asking
+// whether to discard what was changed. Ctrl+Tab, Ctrl+Shift+Tab,
+// Ctrl+PageDown and Ctrl+PageUp change the page wherever the focus is.
 class EditSheet : public QDialog {
     Q_OBJECT
 public:
@@ -57,8 +61,15 @@ public:
     QPushButton* cancelButton() const;
 
     void accept() override;
+    // Escape, Cancel and the window's close button: with changes on the
+    // pages, "Discard the changes on the Edit sheet?" first (No keeps the
+    // sheet open).
+    void reject() override;
     // Closing either way ends the preview first.
     void done(int result) override;
+
+    // Whether a page holds what differs from the project as it was shown.
+    bool HasChanges() const;
 
     // From now on until the sheet closes the picture previews the shown
     // page: every change in the sheet (a key typed, a list choice, a box, a
@@ -67,8 +78,13 @@ public:
     // changes only at OK.
     void StartPreview(const PicturePreview& picture);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowPage(int index);
+    // The next (+1) or previous (-1) page, round the end.
+    void TurnPage(int step);
     // The page's controls ask for a new preview when they change.
     void WatchPage(EditSheetPage* page);
     void SchedulePreview();
@@ -82,6 +98,12 @@ private:
     PicturePreview picture_;
     std::unique_ptr<SheetPreview> preview_;
     bool previewDue_ = false;
+    // The tabs' and buttons' Alt letters; each page marks its labels with
+    // the ones left.
+    MnemonicLetters sheetLetters_;
+    // The project with every shown page's first working copy written in: a
+    // page changed nothing while it writes the same.
+    Project shownProject_;
 };
 
 // Runs the Edit sheet modally over `parent`. On OK, after the pages have

@@ -49,7 +49,12 @@ void NameControl(QWidget* control, const QString& name, QLabel* label)
 
 QString NameFromLabel(const QString& label)
 {
-    QString name = label.trimmed();
+    // Without the Alt letter's mark ("&Font :" names "Font").
+    QString name;
+    for (qsizetype i = 0; i < label.size(); ++i)
+        if (label[i] != QLatin1Char('&') || i + 1 == label.size() || !label[i + 1].isLetterOrNumber())
+            name += label[i];
+    name = name.trimmed();
     while (name.endsWith(QLatin1Char(':')))
         name = name.chopped(1).trimmed();
     return name;

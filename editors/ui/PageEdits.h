@@ -31,8 +31,8 @@ void ShowCorrected(QLineEdit* edit, const QString& text);
 // (unless the label writes "&" as a word, which a buddy would hide).
 void NameControl(QWidget* control, const QString& name, QLabel* label = nullptr);
 
-// A label as an accessible name: the text without the colon and blanks
-// that end it ("Font :" names "Font").
+// A label as an accessible name: the text without its Alt letter's mark
+// and the colon and blanks that end it ("&Font :" names "Font").
 QString NameFromLabel(const QString& label);
 
 }  // namespace kestrin

@@ -21,6 +21,8 @@ using K = ControlKind;
 
 constexpr int kPassword = 301;
 constexpr int kGroup = 902;
+constexpr int kShowPassword = 116;
+constexpr int kShowPasswordText = 1136;
 
 constexpr std::array<ControlSpec, 18> kControls = {{
     {901, K::Label, "Password (10 digits) :", 0, 0},
@@ -64,8 +66,15 @@ SecurityDialog::SecurityDialog(SystemSettings& settingsWork, TextCatalogue& cata
             panel()->SetText(113 + k, codec.ToQt(catalogue.LoadText(638 + k, TextKind::Terminal)));
     }
     NameControl(edit(kPassword), NameFromLabel(panel()->LabelText(901)), label(901));
-    // A password is not shown to whoever looks over the user's shoulder.
+    // A password is not shown to whoever looks over the user's shoulder,
+    // unless the user asks: a mistyped hidden password locks the terminal's
+    // settings.
     edit(kPassword)->setEchoMode(QLineEdit::Password);
+    auto* show = new QCheckBox(codec.ToQt(catalogue.LoadText(kShowPasswordText, TextKind::Terminal)));
+    show->setAccessibleName(NameFromLabel(show->text().remove(QLatin1Char('&'))));
+    panel()->AddControl(kShowPassword, show, 0, 2);
+    connect(show, &QCheckBox::toggled, this,
+            [this](bool shown) { edit(kPassword)->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
 
     for (int box = kFirstSecurityBox; box <= kLastSecurityBox; ++box) {
         QCheckBox* b = check(box);

@@ -11,7 +11,8 @@ class Prompter;
 class TextCatalogue;
 class TextCodec;
 
-// "SECURITYDLG": the terminal's password and the functions it protects.
+// "SECURITYDLG": the terminal's password and the functions it protects; the
+// password shows as dots unless "Show password" (116) is checked.
 // Works on its own copy of the Settings page's working block; OK hands the
 // copy back, Cancel drops it.
 class SecurityDialog : public ControlDialog {

@@ -102,6 +102,7 @@ StampDialog::StampDialog(FormRecord& form, TextCatalogue& catalogue, const TextC
     connect(combo(401), &QComboBox::currentIndexChanged, this, [this](int p) {
         if (p >= 0)
             form_.stampPosition = static_cast<Byte>(p);
+        ApplyEnabling();
     });
     connect(combo(402), &QComboBox::currentIndexChanged, this, [this](int p) {
         if (p >= 0)
@@ -118,6 +119,17 @@ StampDialog::StampDialog(FormRecord& form, TextCatalogue& catalogue, const TextC
 
     RefreshDate();
     RefreshTime();
+    ApplyEnabling();
+}
+
+void StampDialog::ApplyEnabling()
+{
+    // Without a stamp ("nil") its parts choose nothing; they keep their
+    // values for when a stamp is chosen again.
+    const bool stamped = form_.stampPosition != 0;
+    check(101)->setEnabled(stamped);
+    panel()->group(kDateGroup)->setEnabled(stamped);
+    panel()->group(kTimeGroup)->setEnabled(stamped);
 }
 
 QString StampDialog::DateHeadingText() const

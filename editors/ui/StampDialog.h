@@ -12,6 +12,7 @@ class TextCodec;
 
 // "DATETIMESTAMPDLG": whether and how a form's records carry a date and time
 // stamp. Works on the form directly; Cancel puts the form back as it was.
+// While the stamp is "nil" its parts are greyed.
 class StampDialog : public ControlDialog {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ private:
     void RefreshDate();
     void RefreshTime();
     void OnSeparatorChanged(int editId);
+    // The parts of the stamp are greyed while the stamp is "nil".
+    void ApplyEnabling();
 
     FormRecord& form_;
     FormBackup backup_;

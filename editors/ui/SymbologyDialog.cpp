@@ -68,8 +68,10 @@ SymbologyDialog::SymbologyDialog(const SymbologyDialogSpec& dialogSpec, AppState
             connect(box, &QCheckBox::clicked, this,
                     [this, box, id = control.id] { box->setChecked(work_.Toggle(id)); });
         } else if (control.kind == Kind::Radio) {
+            // Exclusive, as option buttons are (assistive tools name a
+            // checkable button that is not exclusive a check box); the
+            // working state still decides which one shows checked.
             QRadioButton* r = radio(control.id);
-            r->setAutoExclusive(false);
             connect(r, &QRadioButton::clicked, this, [this, id = control.id] {
                 work_.Select(id);
                 ShowChecks();
@@ -102,8 +104,13 @@ void SymbologyDialog::ShowChecks()
 {
     for (const SymbologyControl& control : work_.Spec().controls)
         if (control.kind != Kind::Group)
-            if (auto* button = qobject_cast<QAbstractButton*>(panel()->control(control.id)))
+            if (auto* button = qobject_cast<QAbstractButton*>(panel()->control(control.id))) {
+                // An exclusive button would refuse to show unchecked.
+                const bool exclusive = button->autoExclusive();
+                button->setAutoExclusive(false);
                 button->setChecked(work_.Checked(control.id));
+                button->setAutoExclusive(exclusive);
+            }
 }
 
 void SymbologyDialog::ShowLengthLabels()

@@ -69,10 +69,11 @@ void BusyPrompter::Message(const std::string& caption, const std::string& text, 
     inner_.Message(caption, text, icon);
 }
 
-Prompter::Answer BusyPrompter::AskYesNo(const std::string& caption, const std::string& text, Icon icon)
+Prompter::Answer BusyPrompter::AskYesNo(const std::string& caption, const std::string& text, Icon icon,
+                                        Answer byDefault)
 {
     busy_.End();
-    return inner_.AskYesNo(caption, text, icon);
+    return inner_.AskYesNo(caption, text, icon, byDefault);
 }
 
 Prompter::Answer BusyPrompter::AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon)

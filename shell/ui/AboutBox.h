@@ -13,7 +13,7 @@ namespace kestrin {
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    static constexpr char kText[] = "Vexa Formwright (Ver 3.20)";
+    static constexpr char kText[] = "Kestrin (Ver " KESTRIN_VERSION ")";
 
     explicit AboutBox(QWidget* parent = nullptr, std::function<void()> openGuide = {});
     QPushButton* okButton() const { return ok_; }

@@ -350,9 +350,9 @@ void FaceWindow::ShowMenuAtPowerKey()
 
 void FaceWindow::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The right button opens the menu on its press; this is the keyboard's
-    // Menu key.
-    if (event->reason() == QContextMenuEvent::Mouse)
+    // The right button opens the menu on its press, and the keyboard's keys
+    // in keyPressEvent; a window system may send this after the Menu key too.
+    if (event->reason() == QContextMenuEvent::Mouse || (popupMenu_ && popupMenu_->isVisible()))
         return;
     ShowMenuAtPowerKey();
 }
@@ -426,6 +426,13 @@ int FaceWindow::TerminalKeyOf(int pcKey, Qt::KeyboardModifiers modifiers)
 
 void FaceWindow::keyPressEvent(QKeyEvent* event)
 {
+    // The desktop's keys for a popup menu: the Menu key and Shift+F10.
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            ShowMenuAtPowerKey();
+        return;
+    }
     CatchUpTicks();
     const int key = TerminalKeyOf(event->key(), event->modifiers());
     if (key == 0) {

@@ -23,8 +23,8 @@ class TextCodec;
 // The picture of the terminal that fills the main window: it paints the
 // body, the keys and the display model, turns clicks on keys into key
 // numbers for the simulator, drags the frameless window by any other spot,
-// asks for the popup menu (right button anywhere, or the power key's
-// release) and gives the simulator the 100 ms ticks of the clock line and
+// asks for the popup menu (right button anywhere, the Menu key, Shift+F10
+// or the power key's release) and gives the simulator the 100 ms ticks of the clock line and
 // multi-tap letters while one of them is shown, waking only for the ticks
 // that change the display (TickSchedule).
 class FaceWindow : public QWidget, public SimulatorHost {

@@ -2,6 +2,7 @@
 
 #include "base/FileIo.h"
 #include "controls/ui/QtPrompter.h"
+#include "editors/EditSheetCaption.h"
 #include "editors/ui/EditSheet.h"
 #include "link/RecordDatabase.h"
 #include "link/ui/TerminalTransfers.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScopedValueRollback>
 
@@ -34,7 +36,6 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
       commands_(state, *prompter_, simulator_, *this)
 {
     setObjectName(QStringLiteral("Kestrin"));
-    setWindowTitle(QStringLiteral("Formwright"));
     setFixedSize(kSize);
     // The hints on the keys help most before the window was ever clicked.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -73,6 +74,7 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
         commands_.OpenStartFile(startFile);
     if (!startData.empty())
         ShowData({startData}, false);
+    UpdateTitle();
 }
 
 MainWindow::~MainWindow()
@@ -101,6 +103,20 @@ void MainWindow::AddAccelerators()
 void MainWindow::OnCommand(int id)
 {
     commands_.OnCommand(id);
+    // Every change to the project goes through a command (the Edit sheet is
+    // modal within it).
+    UpdateTitle();
+}
+
+void MainWindow::UpdateTitle()
+{
+    const EditSheetCaption caption = EditSheetCaptionFor(state_.catalogue, state_.currentFilePath);
+    QString file =
+        caption.fileIsPath ? QFileInfo(DecodeFileName(caption.file)).fileName() : state_.codec.ToQt(caption.file);
+    // "[*][*]" shows a "[*]" of the name as it is; the last one is the mark.
+    file.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(file + QStringLiteral("[*] \u2014 ") + state_.codec.ToQt(caption.program));
+    setWindowModified(state_.projectDirty);
 }
 
 void MainWindow::FillPopupMenu()

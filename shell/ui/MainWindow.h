@@ -21,7 +21,8 @@ class GuideWindow;
 class Prompter;
 
 // The designer's main window: a frameless picture of the terminal, 200 x 459
-// at (300, 50), titled "Formwright". Creating it runs the start-up sequence;
+// at (300, 50), titled after the project ("warehouse.KPR* — Kestrin", the mark
+// while it has unsaved changes). Creating it runs the start-up sequence;
 // every command then goes through OnCommand (popup menu, Ctrl+N/O/S/E, the
 // simulator), and closing asks "Save current program ?".
 class MainWindow : public QWidget, public DesignerHost {
@@ -82,6 +83,8 @@ private:
     void RunDownload(bool cradle, bool lookup);
     void RunReceive(bool cradle);
     void FillPopupMenu();
+    // The title after the project's file and whether it has unsaved changes.
+    void UpdateTitle();
     void AddAccelerators();
 
     AppState& state_;

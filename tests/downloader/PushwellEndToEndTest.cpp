@@ -318,7 +318,7 @@ TEST(PushwellBatch, CommandLineUse)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: pushwell [FILE[,V,P,B]]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
-    EXPECT_EQ(pushwell.Run({QStringLiteral("--version")}).out, "pushwell 1.10\n");
+    EXPECT_EQ(pushwell.Run({QStringLiteral("--version")}).out, std::string("pushwell " KESTRIN_VERSION "\n"));
     for (const QStringList& args :
          {QStringList{QStringLiteral("--batch")}, QStringList{QStringLiteral("--batch"), QStringLiteral(",1,1,1")}}) {
         const Outcome o = pushwell.Run(args);

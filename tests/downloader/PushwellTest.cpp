@@ -312,7 +312,7 @@ TEST(Pushwell, InteractiveRunAsksAndKeepsTheFolder)
     const Prompter::FileRequest& request = b.prompter.fileRequests[0];
     EXPECT_EQ(request.initialFolder, b.folder + "/") << "the program folder, with its trailing slash";
     ASSERT_EQ(request.filters.size(), 1u);
-    EXPECT_EQ(request.filters[0].label, "Formwright (*.KPR)");
+    EXPECT_EQ(request.filters[0].label, "Kestrin projects (*.KPR)");
     EXPECT_EQ(request.filters[0].pattern, "*.KPR");
     EXPECT_EQ(request.defaultExtension, "KPR");
     EXPECT_TRUE(request.mustExist);

@@ -50,7 +50,7 @@ void PushwellWindowsTest::portDialog()
     test::FixedPorts ports(test::AdapterAndBuiltIn());
     ComPropertiesDlg dialog(PortChoice{0, 7, 4}, folder.path().toStdString(), ports);
     QCOMPARE(dialog.objectName(), QStringLiteral("COMPROPERTIESDLG"));
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Comm Properties (Download KPR: 1.10)"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Comm Properties (Pushwell " KESTRIN_VERSION ")"));
     struct List {
         int id;
         QString label;
@@ -252,9 +252,9 @@ void PushwellWindowsTest::interactiveRun()
     QCOMPARE(status, 0);
     QCOMPARE(shownFolder, start);
     QCOMPARE(filters.size(), 1);
-    QVERIFY2(filters.first().startsWith(QStringLiteral("Formwright")), qPrintable(filters.first()));
+    QVERIFY2(filters.first().startsWith(QStringLiteral("Kestrin projects")), qPrintable(filters.first()));
     QCOMPARE(preselected, (PortChoice{1, 0, 0}));
-    const QString caption = QStringLiteral("Download KPR: 1.10");
+    const QString caption = QStringLiteral("Pushwell " KESTRIN_VERSION);
     QCOMPARE(seen,
              (std::vector<Box>{
                  {caption, QStringLiteral("Error on downloading!"), QMessageBox::Warning},
@@ -266,7 +266,7 @@ void PushwellWindowsTest::interactiveRun()
     QCOMPARE(QString::fromStdString(test::ReadAll(JoinPath(folder, kFolderFileName))),
              data.filePath(QStringLiteral("week 12")));
 
-    QCOMPARE(title, QStringLiteral("Progress (Download KPR: 1.01)"));
+    QCOMPARE(title, QStringLiteral("Progress (Pushwell " KESTRIN_VERSION ")"));
     QVERIFY(!topmost);
     QCOMPARE(label, QStringLiteral("Downloading..."));
     QCOMPARE(barName, QStringLiteral("Downloading"));
@@ -345,7 +345,7 @@ void PushwellWindowsTest::sendToSeveralPorts()
     QCOMPARE(portLines[1], QStringLiteral("COM2   ") + path(1) + QStringLiteral(" (not connected)"));
     QCOMPARE(barNames, (QStringList{QStringLiteral("COM1 ") + path(0), QStringLiteral("COM2 ") + path(1),
                                     QStringLiteral("COM3 ") + path(2)}));
-    const QString caption = QStringLiteral("Download KPR: 1.10");
+    const QString caption = QStringLiteral("Pushwell " KESTRIN_VERSION);
     QCOMPARE(seen.size(), 2u);
     QCOMPARE(seen[1],
              (Box{caption, QStringLiteral("Failed to download!\nWould you like to retry?"), QMessageBox::Question}));

@@ -107,7 +107,7 @@ void BarcodePageTest::pageShowsTheProjectAndNamesEveryControl()
 {
     Fixture f;
     f.Open();
-    QCOMPARE(f.sheet->tabs()->tabText(kBarcodeTab), QStringLiteral("Barcode"));
+    QCOMPARE(f.sheet->tabs()->tabText(kBarcodeTab), QStringLiteral("&Barcode"));
     QVERIFY(!f.sheet->page(kBarcodeTab));
     ControlPanel& c = *f.Page()->panel();
     QCOMPARE(c.combo(401)->count(), 9);
@@ -466,7 +466,7 @@ void BarcodePageTest::parameterOkSurvivesTheSheetsCancel()
         d->check(104)->click();  // Code 39 Full ASCII on
         d->okButton()->click();
     });
-    f.sheet->cancelButton()->click();
+    f.Cancel();
     const Bytes after = f.Barcode();
     QCOMPARE(after[5], Byte(before[5] | 0x10));
     QCOMPARE(after[0], before[0]);
@@ -581,7 +581,7 @@ void BarcodePageTest::codeIdSetsClearAndOk()
         QCOMPARE(d->edit(312)->text(), QStringLiteral(" A"));
         d->okButton()->click();
     });
-    f.sheet->cancelButton()->click();  // the dialog's OK stays
+    f.Cancel();  // the dialog's OK stays
     QCOMPARE(f.state->project.system.codeIdOn, Byte{1});
     QCOMPARE(CodeIds(f.state->project), std::string("C\0C\0C\0H\0I\0G\0N\0L\0K\0E\0B\0A\0A\0V\0W\0", 30));
     QVERIFY(f.state->projectDirty);

@@ -22,7 +22,7 @@ TEST(EditSheetCaption, NamesTheProjectFileOrANewFile)
     TextCatalogue catalogue;
     for (const Case& c : cases) {
         const EditSheetCaption caption = EditSheetCaptionFor(catalogue, c.path);
-        EXPECT_EQ(caption.head + caption.file + caption.tail, std::string("Formwright - [ ") + c.file + " ]");
+        EXPECT_EQ(caption.head + caption.file + caption.tail, std::string("Kestrin - [ ") + c.file + " ]");
         EXPECT_EQ(caption.fileIsPath, c.isPath);
     }
 }

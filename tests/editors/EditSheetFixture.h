@@ -6,6 +6,7 @@
 #include "session/AppState.h"
 #include "text/TextCodec.h"
 
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <memory>
@@ -27,13 +28,20 @@ struct EditSheetFixture {
         context->prompter = &prompter;
         sheet = std::make_unique<EditSheet>(*context);
     }
-    // The tab titled `title`, -1 when there is none.
+    // The tab titled `title` (its Alt mark aside), -1 when there is none.
     int Tab(const QString& title) const
     {
         for (int i = 0; i < sheet->tabs()->count(); ++i)
-            if (sheet->tabs()->tabText(i) == title)
+            if (QString(sheet->tabs()->tabText(i)).remove(QLatin1Char('&')) == title)
                 return i;
         return -1;
+    }
+    // Cancel, answering Yes when the sheet asks whether to discard changes.
+    void Cancel()
+    {
+        prompter.answers = {Prompter::Answer::Yes};
+        sheet->cancelButton()->click();
+        prompter.answers.clear();
     }
     // Shows the page titled `title`, as a click on its tab does.
     template <typename Page> Page* Show(const QString& title)

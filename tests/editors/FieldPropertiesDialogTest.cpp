@@ -540,21 +540,21 @@ void FieldPropertiesDialogTest::gridWorksWithTheKeyboard()
     QApplication::sendEvent(g, &help);
     QCOMPARE(QToolTip::text(), QStringLiteral("Enter  13  0x0D"));
 
-    // HT: two columns left, nine rows down; Enter picks it.
+    // HT: two columns left, nine rows down; Space picks it.
     QTest::keyClick(g, Qt::Key_Left);
     QTest::keyClick(g, Qt::Key_Left);
     for (int k = 0; k < 9; ++k)
         QTest::keyClick(g, Qt::Key_Down);
     QCOMPARE(g->accessibleDescription(), QStringLiteral("HT  9  0x09"));
-    QTest::keyClick(g, Qt::Key_Return);
+    QTest::keyClick(g, Qt::Key_Space);
     QCOMPARE(grid.ResultText(), QStringLiteral(" HT"));
-    QVERIFY(grid.isVisible());  // Enter picks; it does not close the dialog
+    QVERIFY(grid.isVisible());
 
-    // Enter on a code that cannot be picked does nothing.
+    // Space on a code that cannot be picked does nothing.
     for (int k = 0; k < 4; ++k)
         QTest::keyClick(g, Qt::Key_Down);
     QCOMPARE(grid.picker().CurrentCode(), Byte{13});
-    QTest::keyClick(g, Qt::Key_Enter);
+    QTest::keyClick(g, Qt::Key_Space);
     QCOMPARE(grid.ResultText(), QStringLiteral(" HT"));
 
     // Space picks, Backspace takes the last one back.

@@ -53,6 +53,7 @@ void FormDialogsTest::stampHeadingsFollowTheControls()
     StampDialog dialog(form, catalogue_, codec_);
     QCOMPARE(dialog.DateHeadingText(), QStringLiteral("Date Format : YYYY/MM/DD"));
     QCOMPARE(dialog.TimeHeadingText(), QStringLiteral("Time Format : HH:MM:SS"));
+    dialog.combo(401)->setCurrentIndex(1);  // a stamp: its parts open
 
     dialog.combo(403)->setCurrentIndex(2);
     dialog.combo(402)->setCurrentIndex(1);

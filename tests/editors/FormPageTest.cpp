@@ -1,6 +1,7 @@
 // The Edit sheet and its Form page, driven by control number.
 
 #include "editors/ui/FormPage.h"
+#include "base/ScriptedPrompter.h"
 #include "controls/ui/ControlPanel.h"
 #include "editors/ui/EditSheet.h"
 #include "editors/ui/StampDialog.h"
@@ -36,15 +37,24 @@ struct Fixture {
     void Open()
     {
         context = std::make_unique<EditSheetContext>(EditSheetContext{*state, codec, std::nullopt});
+        context->prompter = &prompter;
         sheet = std::make_unique<EditSheet>(*context);
         page = sheet->formPage();
         QVERIFY(page);
+    }
+    // Cancel, answering Yes when the sheet asks whether to discard changes.
+    void Cancel()
+    {
+        prompter.answers = {Prompter::Answer::Yes};
+        sheet->cancelButton()->click();
+        prompter.answers.clear();
     }
     ControlPanel& controls() { return *page->panel(); }
     const FormRecord& work(int form = 0) { return page->workTable().forms[form]; }
 
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
     TextCodec codec;
+    ScriptedPrompter prompter;
     std::unique_ptr<EditSheetContext> context;
     std::unique_ptr<EditSheet> sheet;
     FormPage* page = nullptr;
@@ -86,12 +96,12 @@ void FormPageTest::captionNamesTheFile_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("caption");
     QTest::newRow("new") << ""
-                         << "Formwright - [ New file ]";
+                         << "Kestrin - [ New file ]";
     QTest::newRow("Unknow") << "Unknow"
-                            << "Formwright - [ New file ]";
+                            << "Kestrin - [ New file ]";
     QTest::newRow("file") << "/home/ann/stock.KPR"
-                          << "Formwright - [ /home/ann/stock.KPR ]";
-    QTest::newRow("long") << QString(400, QLatin1Char('a')) << "Formwright - [ " + QString(284, QLatin1Char('a'));
+                          << "Kestrin - [ /home/ann/stock.KPR ]";
+    QTest::newRow("long") << QString(400, QLatin1Char('a')) << "Kestrin - [ " + QString(287, QLatin1Char('a'));
 }
 
 void FormPageTest::captionNamesTheFile()
@@ -102,7 +112,7 @@ void FormPageTest::captionNamesTheFile()
     f.state->currentFilePath = path.toStdString();
     f.Open();
     QCOMPARE(f.sheet->windowTitle(), caption);
-    QCOMPARE(f.sheet->tabs()->tabText(0), QStringLiteral("Form"));
+    QCOMPARE(f.sheet->tabs()->tabText(0), QStringLiteral("&Form"));
 }
 
 void FormPageTest::listsShowTheirTexts()
@@ -421,6 +431,7 @@ void FormPageTest::cancelLeavesTheProjectUntouched()
         dialogSeen = dialog != nullptr;
         if (!dialog)
             return;
+        dialog->combo(401)->setCurrentIndex(1);  // a stamp: its parts open
         dialog->check(102)->click();
         dialog->accept();
     });
@@ -428,7 +439,7 @@ void FormPageTest::cancelLeavesTheProjectUntouched()
     QVERIFY(dialogSeen);
     QCOMPARE(f.work(3).stampYear, Byte{0});
 
-    f.sheet->cancelButton()->click();
+    f.Cancel();
 
     QCOMPARE(f.sheet->result(), int(QDialog::Rejected));
     QCOMPARE(std::memcmp(&f.state->project, before.get(), sizeof(Project)), 0);

@@ -86,8 +86,8 @@ void MenuLookupPagesTest::pagesAreMadeWhenFirstShown()
     f.state->project.lookups[0].recordLength = 10;  // no fields: the calculator stays at 8
     f.Open();
     QCOMPARE(f.sheet->tabs()->count(), int(EditSheetPages().size()));
-    QCOMPARE(f.sheet->tabs()->tabText(kMenuTab), QStringLiteral("Menu"));
-    QCOMPARE(f.sheet->tabs()->tabText(kLookupTab), QStringLiteral("Lookup"));
+    QCOMPARE(f.sheet->tabs()->tabText(kMenuTab), QStringLiteral("&Menu"));
+    QCOMPARE(f.sheet->tabs()->tabText(kLookupTab), QStringLiteral("&Lookup"));
     QVERIFY(!f.sheet->page(kMenuTab));
     QVERIFY(!f.sheet->page(kLookupTab));
     f.sheet->okButton()->click();
@@ -241,7 +241,7 @@ void MenuLookupPagesTest::menuResetThenCancelOrOk()
         QCOMPARE(TextOf(f.menu(6).itemName[0]), std::string_view("1.Count"));  // not yet
 
         if (!ok) {
-            f.sheet->cancelButton()->click();
+            f.Cancel();
             QCOMPARE(std::memcmp(&f.state->project, before.get(), sizeof(Project)), 0);
             continue;
         }
@@ -430,7 +430,7 @@ void MenuLookupPagesTest::lookupResetAndCalculatorDigit()
     f.Open();
     f.Lookups()->panel()->button(201)->click();
     QCOMPARE(f.Lookups()->panel()->combo(451)->currentIndex(), 0);
-    f.sheet->cancelButton()->click();
+    f.Cancel();
     QCOMPARE(f.lookup(2).recordLength, Byte{20});
     f.Open();
     f.Lookups()->panel()->button(201)->click();

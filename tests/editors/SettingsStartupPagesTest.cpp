@@ -415,7 +415,7 @@ void SettingsStartupPagesTest::resetThenWedgeOkSurvivesTheSheetsCancel()
                                         QVERIFY(d->check(102)->isChecked());
                                         d->accept();
                                     }));
-    f.sheet->cancelButton()->click();
+    f.Cancel();
 
     QCOMPARE(int(wedge.keyboardType), 0);
     QCOMPARE(int(wedge.addCrLf), 1);

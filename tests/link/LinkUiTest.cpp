@@ -177,7 +177,8 @@ void LinkUiTest::receiveCommand()
     prompter.files = {data.toStdString()};
     QCOMPARE(RunReceiveCommand(nullptr, state, prompter, codec, false), 3);
     QCOMPARE(prompter.Texts(), (std::vector<std::string>{"", "Done : 3 records received.\nView the received data?"}));
-    QCOMPARE(prompter.shown.back().caption, std::string("Upload Data"));
+    // Titled for what the user asked for.
+    QCOMPARE(prompter.shown.back().caption, std::string("Receive Data"));
     QCOMPARE(FileText(data), QStringLiteral("A;1\r\nB;2\r\nC;3\r\n"));
 
     // A port that cannot be opened.
@@ -255,10 +256,11 @@ public:
         Note();
         ScriptedPrompter::Message(caption, text, icon);
     }
-    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon) override
+    Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon,
+                    Answer byDefault = Answer::Yes) override
     {
         Note();
-        return ScriptedPrompter::AskYesNo(caption, text, icon);
+        return ScriptedPrompter::AskYesNo(caption, text, icon, byDefault);
     }
 
 private:

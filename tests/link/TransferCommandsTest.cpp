@@ -104,7 +104,7 @@ Shown Downloaded()
 }
 Shown Upload(const char* kind, const std::string& text)
 {
-    return {kind, "Upload Data", text, Icon::None};
+    return {kind, "Receive Data", text, Icon::None};
 }
 
 FakePort::Reaction Ack()

@@ -82,7 +82,7 @@ TEST_F(DesignerCommandsTest, AskToSaveAnswers)
     EXPECT_FALSE(commands.AskToSave());
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].kind, "yesnocancel");
-    EXPECT_EQ(prompter.shown[0].caption, "Veltrisk's Vexa Formwright");
+    EXPECT_EQ(prompter.shown[0].caption, "Kestrin");
     EXPECT_EQ(prompter.shown[0].text, "Save current program ?");
     EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Question);
     EXPECT_TRUE(state.projectDirty);
@@ -147,7 +147,7 @@ TEST_F(DesignerCommandsTest, SaveAsAppendsTheExtensionAndRemembersTheFile)
     }
     const auto& request = prompter.fileRequests.front();
     ASSERT_EQ(request.filters.size(), 1u);
-    EXPECT_EQ(request.filters[0].label, "Formwright (*.KPR)");
+    EXPECT_EQ(request.filters[0].label, "Kestrin projects (*.KPR)");
     EXPECT_EQ(request.filters[0].pattern, "*.KPR");
     EXPECT_EQ(request.defaultExtension, "KPR");
     EXPECT_TRUE(request.confirmOverwrite);
@@ -249,7 +249,7 @@ TEST_F(DesignerCommandsTest, OpenReadsTheChosenFile)
 
     const auto& request = prompter.fileRequests.back();
     ASSERT_EQ(request.filters.size(), 3u);
-    EXPECT_EQ(request.filters[0].label, "Formwright Files (*.KPR)");
+    EXPECT_EQ(request.filters[0].label, "Kestrin projects (*.KPR)");
     EXPECT_EQ(request.filters[1].pattern, "*.ATX");
     EXPECT_EQ(request.filters[2].label, "All files (*.*)");
     EXPECT_TRUE(request.mustExist);
@@ -502,6 +502,7 @@ TEST_F(DesignerCommandsTest, DownloadApplicationAsksFirstWhenTheCheckFindsProble
         EXPECT_EQ(prompter.shown[0].kind, "yesno");
         EXPECT_EQ(prompter.shown[0].caption, "Warning");
         EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Warning);
+        EXPECT_EQ(prompter.shown[0].byDefault, Answer::No);  // Enter keeps the terminal as it is
         EXPECT_EQ(prompter.shown[0].text,
                   "The terminal will run into a problem with this application:\n\n"
                   "- the application starts at form 1, which has no input line\n\nSend it anyway?");

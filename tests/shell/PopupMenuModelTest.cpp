@@ -25,7 +25,7 @@ TEST(PopupMenuModel, FifteenPositionsWithoutRecentFiles)
     EXPECT_EQ(items[0].label, QStringLiteral("&New\tCtrl+N"));
     EXPECT_EQ(items[3].label, QStringLiteral("Save &As..."));
     EXPECT_EQ(items[9].label, QStringLiteral("Download &Lookup File"));
-    EXPECT_EQ(items[11].label, QStringLiteral("View &Data..."));
+    EXPECT_EQ(items[11].label, QStringLiteral("&View Data..."));
     EXPECT_EQ(items[14].label, QStringLiteral("E&xit\tAlt+F4"));
 }
 
@@ -56,7 +56,7 @@ TEST(PopupMenuModel, ALanguageRelabelsTheCommandsFromItsSlots)
         const QString expected = 1101 + i == 1109 ? QString() : QStringLiteral("L%1").arg(1101 + i);
         EXPECT_EQ(items[static_cast<std::size_t>(positions[i])].label, expected) << positions[i];
     }
-    EXPECT_EQ(items[11].label, QStringLiteral("View &Data..."));  // the language does not name it
+    EXPECT_EQ(items[11].label, QStringLiteral("&View Data..."));  // the language does not name it
     EXPECT_EQ(items[13].label, QStringLiteral("&1:  /x.KPR"));
     EXPECT_TRUE(items[14].IsSeparator());
     EXPECT_EQ(items[15].command, 9030);

@@ -13,9 +13,12 @@ namespace {
 
 TEST(BuiltinTexts, HoldThe437TextsWithTheirBlanks)
 {
-    // The designer's own texts besides them: View Data's label.
-    EXPECT_EQ(BuiltinTexts().size(), 437u + 1);
-    EXPECT_EQ(BuiltinTextOf(1112), "View &Data...");
+    // The designer's own texts besides them: View Data's label, the Edit
+    // sheet's discard question and the Security dialog's "Show password".
+    EXPECT_EQ(BuiltinTexts().size(), 437u + 3);
+    EXPECT_EQ(BuiltinTextOf(1112), "&View Data...");
+    EXPECT_EQ(BuiltinTextOf(1135), "Discard the changes on the Edit sheet?");
+    EXPECT_EQ(BuiltinTextOf(1136), "&Show password");
     EXPECT_EQ(BuiltinTexts().front().id, 267);
     EXPECT_EQ(BuiltinTexts().back().id, 1763);
     EXPECT_EQ(BuiltinTextOf(1131), "Save current program ?");

@@ -199,7 +199,7 @@ void LayOutLineProperties(EditSheet* sheet)
             QTest::keyClick(g, Qt::Key_Left);  // the first column holds
             for (int k = 0; k < 6; ++k)
                 QTest::keyClick(g, Qt::Key_Down);  // from HT (09) down to F1 (0F)
-            QTest::keyClick(g, Qt::Key_Return);
+            QTest::keyClick(g, Qt::Key_Space);
             QCOMPARE(grid->ResultText(), QStringLiteral(" HT F1"));
             grid->okButton()->click();
         });

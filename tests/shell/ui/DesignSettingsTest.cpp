@@ -30,7 +30,7 @@ namespace {
 int TabOf(EditSheet* sheet, const char* title)
 {
     for (int i = 0; i < sheet->tabs()->count(); ++i)
-        if (sheet->tabs()->tabText(i) == QLatin1String(title))
+        if (QString(sheet->tabs()->tabText(i)).remove(QLatin1Char('&')) == QLatin1String(title))
             return i;
     return -1;
 }

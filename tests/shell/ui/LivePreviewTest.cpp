@@ -75,7 +75,10 @@ template <typename Act> bool InSheet(Designer& d, Act act)
         act(sheet);
         ran = true;
     });
+    // Cancel drops what was changed: Yes to the sheet's question.
+    d.prompter.answers = {Prompter::Answer::Yes};
     d.window->OnCommand(command::kEdit);
+    d.prompter.answers.clear();
     return ran;
 }
 

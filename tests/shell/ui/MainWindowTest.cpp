@@ -19,10 +19,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,9 +104,11 @@ private slots:
     void clicksWorkThroughTheSystemScreens();
     void gapsDragTheWindow();
     void rightClickAndPowerKeyAskForThePopup();
+    void menuKeysOpenThePopupWithItsOwnLetters();
     void nothingToRunStartsANewProject();
     void acceleratorsRunCommands();
     void closeAsksToSave();
+    void titleNamesTheProjectAndMarksChanges();
     void preferencesKeepThePlaceAndSetTheZOrder();
     void openedMenusRunAndSaveAsIsRemembered();
     void preferencesOkRelabelsThePopupMenu();
@@ -128,7 +132,7 @@ void MainWindowTest::startsFramelessAtItsPlace()
 {
     Designer d(dir.path());
     MainWindow& w = *d.window;
-    QCOMPARE(w.windowTitle(), QStringLiteral("Formwright"));
+    QCOMPARE(w.windowHandle()->title(), QStringLiteral("New file \u2014 Kestrin"));
     QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(w.isVisible());
@@ -224,6 +228,37 @@ void MainWindowTest::rightClickAndPowerKeyAskForThePopup()
     QCOMPARE(d.State(), SimState::MainMenu);  // the simulator ignored it
 }
 
+void MainWindowTest::menuKeysOpenThePopupWithItsOwnLetters()
+{
+    Designer d(dir.path());
+    d.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.window.get()));
+    QMenu* menu = d.window->popupMenu();
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Key key : {Key{Qt::Key_F10, Qt::ShiftModifier}, Key{Qt::Key_Menu, Qt::NoModifier}}) {
+        QTest::keyClick(d.window->windowHandle(), key.key, key.modifiers);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), d.window->face()->mapToGlobal(QPoint(78, 403)));
+        menu->close();
+    }
+    QCOMPARE(d.State(), SimState::MainMenu);  // the simulator saw no key
+
+    // Every command has its own letter.
+    QSet<QChar> letters;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QKeySequence mark = QKeySequence::mnemonic(action->text());
+        QVERIFY2(!mark.isEmpty(), qPrintable(action->text()));
+        const QChar letter = QChar(mark[0].key()).toUpper();
+        QVERIFY2(!letters.contains(letter), qPrintable(action->text() + QStringLiteral(" shares its letter")));
+        letters.insert(letter);
+    }
+}
+
 void MainWindowTest::nothingToRunStartsANewProject()
 {
     Designer d(dir.path());
@@ -280,6 +315,34 @@ void MainWindowTest::closeAsksToSave()
     d.window->OnCommand(1090);
     QVERIFY(!d.window->isVisible());
     QCOMPARE(d.prompter.shown.size(), std::size_t(2));
+}
+
+void MainWindowTest::titleNamesTheProjectAndMarksChanges()
+{
+    Designer d(dir.path());
+    const auto shown = [&d] { return d.window->windowHandle()->title(); };
+    QCOMPARE(shown(), QStringLiteral("New file \u2014 Kestrin"));
+
+    // The sheet's OK changes the project: the mark shows until it is saved.
+    OnNextDialog<EditSheet>([](EditSheet* sheet) { sheet->okButton()->click(); });
+    d.window->OnCommand(2000);
+    QVERIFY(d.state.projectDirty);
+    QVERIFY(d.window->isWindowModified());
+    QCOMPARE(shown(), QStringLiteral("New file* \u2014 Kestrin"));
+
+    d.prompter.files = {test::Local(QDir(dir.path()).filePath(QStringLiteral("warehouse[*].KPR")))};
+    d.window->OnCommand(1040);  // Save As
+    QCOMPARE(shown(), QStringLiteral("warehouse[*].KPR \u2014 Kestrin"));
+    d.state.projectDirty = true;
+    d.window->OnCommand(2000);
+    QCOMPARE(shown(), QStringLiteral("warehouse[*].KPR* \u2014 Kestrin"));
+
+    // A language names the program.
+    d.state.catalogue.SetLanguageActive(true);
+    d.state.catalogue.SetSlot(2, "Kestrel");
+    d.state.projectDirty = false;
+    d.window->OnCommand(1030);
+    QCOMPARE(shown(), QStringLiteral("warehouse[*].KPR \u2014 Kestrel"));
 }
 
 void MainWindowTest::preferencesKeepThePlaceAndSetTheZOrder()
@@ -410,7 +473,7 @@ void MainWindowTest::aboutShowsTheVersion()
         QCOMPARE(about->objectName(), QStringLiteral("AboutBox"));
         auto* text = about->findChild<QLabel*>(QStringLiteral("aboutText"));
         QVERIFY(text);
-        QCOMPARE(text->text(), QStringLiteral("Vexa Formwright (Ver 3.20)"));
+        QCOMPARE(text->text(), QStringLiteral("Kestrin (Ver " KESTRIN_VERSION ")"));
         seen = true;
         about->okButton()->click();
     });
