@@ -168,7 +168,7 @@ TEST_F(PromptWorkTableTest, ImportRefusesOtherLayoutsWithFormatMismatch)
         EXPECT_EQ(table.ImportFromFile(prompter, texts.catalogue, *current, texts.defaults, large),
                   PromptWorkTable::ImportResult::Mismatch);
         EXPECT_EQ(prompter.Texts().back(), "Format mismatch !!!\n" + path + ": " + reason);
-        EXPECT_EQ(prompter.fileRequests.at(0).filters.at(0).label, "Formwright Files (*.KPR)");
+        EXPECT_EQ(prompter.fileRequests.at(0).filters.at(0).label, "Kestrin projects (*.KPR)");
         EXPECT_EQ(table.Row(kSettings, 0), "1.Upload Interface  ");
     }
     ScriptedPrompter cancelled;
