@@ -37,9 +37,8 @@ bool SameFile(QStringView href, const std::string& path)
 QString MimeTypeOf(const std::string& path)
 {
     const QString name = FileNameForDisplay(path);
-    return name.endsWith(QStringLiteral(".ATX"), Qt::CaseInsensitive)
-               ? QStringLiteral("application/x-kestrin-template")
-               : QStringLiteral("application/x-kestrin-project");
+    return name.endsWith(QStringLiteral(".ATX"), Qt::CaseInsensitive) ? QStringLiteral("application/x-kestrin-template")
+                                                                      : QStringLiteral("application/x-kestrin-project");
 }
 
 void WriteBookmark(QXmlStreamWriter& out, const QString& href, const QString& added, const QString& now,
@@ -136,8 +135,8 @@ bool AddToDesktopRecentList(const std::string& listPath, const std::string& path
             out.writeCurrentToken(in);
         }
         if (in.hasError() || !sawXbel) {
-            reason = in.hasError() ? "it is not an XBEL file (line " + std::to_string(in.lineNumber()) +
-                                         ": " + in.errorString().toStdString() + ")"
+            reason = in.hasError() ? "it is not an XBEL file (line " + std::to_string(in.lineNumber()) + ": " +
+                                         in.errorString().toStdString() + ")"
                                    : "it is not an XBEL file";
             return false;
         }
