@@ -142,6 +142,8 @@ bool AddToDesktopRecentList(const std::string& listPath, const std::string& path
         }
     }
     out.writeEndDocument();
+    // A new user's data folder may not be there yet.
+    QDir().mkpath(DecodeFileName(FolderOf(listPath)));
     return WriteFileAtomically(listPath, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                                &reason);
 }

@@ -15,8 +15,8 @@ std::string DesktopRecentListPath();
 // every part of the file this does not know, are kept as they were; an
 // entry for the same file is brought up to date, keeping when it was first
 // added. The file is read, changed and written whole in its place (see
-// AtomicFile); one that is not an XBEL list is left alone. False with the
-// reason when nothing was written.
+// AtomicFile), its folder made when missing; one that is not an XBEL list
+// is left alone. False with the reason when nothing was written.
 bool AddToDesktopRecentList(const std::string& listPath, const std::string& path, std::string& reason);
 
 }  // namespace kestrin

@@ -566,8 +566,10 @@ TEST(DesktopRecentList, IsInTheDataHomeOfTheDesktop)
 {
     QTemporaryDir data;
     const QByteArray old = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    EXPECT_EQ(DesktopRecentListPath(), JoinPath(data.path().toStdString(), "recently-used.xbel"));
+    // A data folder not made yet, as a new user's.
+    const QString home = data.filePath(QStringLiteral("new/share"));
+    qputenv("XDG_DATA_HOME", home.toUtf8());
+    EXPECT_EQ(DesktopRecentListPath(), JoinPath(home.toStdString(), "recently-used.xbel"));
     std::string reason;
     ASSERT_TRUE(AddToDesktopRecentList(DesktopRecentListPath(), "/srv/forms/t.ATX", reason)) << reason;
     const std::string xml = ReadFileBytes(DesktopRecentListPath(), 1 << 20);
