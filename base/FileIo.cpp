@@ -195,16 +195,31 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
-std::string FileMessage(std::string_view text, const std::string& path, std::string_view reason)
+namespace {
+
+std::string FullPath(const std::string& path)
 {
     std::error_code error;
     const fs::path full = fs::absolute(path, error);
+    return error ? path : full.lexically_normal().native();
+}
+
+}  // namespace
+
+std::string FileMessage(std::string_view text, const std::string& path, std::string_view reason)
+{
     std::string message(text);
     message += '\n';
-    message += error ? path : full.lexically_normal().native();
+    message += FullPath(path);
     message += ": ";
     message += reason;
     return message;
+}
+
+QString FileMessageToQt(const QString& text, const std::string& path, std::string_view reason,
+                        QString (*show)(std::string_view))
+{
+    return text + QLatin1Char('\n') + show(FullPath(path)) + QStringLiteral(": ") + show(reason);
 }
 
 std::string FolderOf(const std::string& path)

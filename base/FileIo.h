@@ -41,6 +41,13 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // file's full path and the reason ("Format mismatch !!!\n/home/me/a.KPR: the
 // file is empty").
 std::string FileMessage(std::string_view text, const std::string& path, std::string_view reason);
+// The same to show, from the text already as it reads: the path and the
+// reason are the system's bytes (UTF-8), never read as the code page's
+// characters ("café", not "cafÃ©"). `show` turns them into text:
+// FileNameForDisplay in a window, DecodeFileName where the bytes are printed
+// back as they were.
+QString FileMessageToQt(const QString& text, const std::string& path, std::string_view reason,
+                        QString (*show)(std::string_view) = FileNameForDisplay);
 
 // The folder part of a path, without a trailing slash ("" for a bare name).
 std::string FolderOf(const std::string& path);

@@ -29,6 +29,13 @@ public:
     virtual ~Prompter() = default;
 
     virtual void Message(const std::string& caption, const std::string& text, Icon icon) = 0;
+    // A message about a file (see FileMessage in FileIo.h): `text` is the
+    // system's own text in the code page, but `path` is the file system's
+    // bytes and `reason` the system's words, neither of them in the code
+    // page. A prompter that shows them shows each as what it is; this one
+    // passes the joined message to Message.
+    virtual void MessageAboutFile(const std::string& caption, const std::string& text, const std::string& path,
+                                  const std::string& reason, Icon icon);
     // Yes or No; `byDefault` is the answer Enter gives (No where Yes risks
     // something the user may not have meant).
     virtual Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon,

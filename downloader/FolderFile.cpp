@@ -12,12 +12,11 @@ constexpr qint64 kFolderMax = 4096;
 
 }  // namespace
 
-std::string InitialFolder(const std::string& programFolder)
+std::string InitialFolder(const std::string& programFolder, const std::string& otherwise)
 {
     const std::string file = JoinPath(programFolder, kFolderFileName);
-    if (!FileReadable(file))
-        return JoinPath(programFolder, "");
-    return ReadFileBytes(file, kFolderMax);
+    const std::string kept = FileReadable(file) ? ReadFileBytes(file, kFolderMax) : std::string();
+    return kept.empty() ? otherwise : kept;
 }
 
 bool RememberFolder(const std::string& programFolder, const std::string& chosenPath)

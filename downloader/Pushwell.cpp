@@ -1,6 +1,7 @@
 #include "downloader/Pushwell.h"
 
 #include "base/FileIo.h"
+#include "base/ProgramFolder.h"
 #include "downloader/FolderFile.h"
 #include "downloader/PushwellProject.h"
 #include "link/ComPortMap.h"
@@ -70,7 +71,7 @@ PushwellEnd RunPushwell(const PushwellCommand& command, PushwellHost& host)
     const bool interactive = command.path.empty();
     std::string path = command.path;
     if (interactive) {
-        path = host.prompter.OpenFile(ProjectFileRequest(InitialFolder(host.programFolder)));
+        path = host.prompter.OpenFile(ProjectFileRequest(InitialFolder(host.programFolder, DocumentsFolder())));
         if (path.empty())
             return PushwellEnd::Cancelled;
         RememberFolder(host.programFolder, path);
@@ -80,8 +81,12 @@ PushwellEnd RunPushwell(const PushwellCommand& command, PushwellHost& host)
     std::string reason;
     switch (ReadProjectFileForSending(path, *project, reason)) {
     case ProjectFileRead::Read: break;
-    case ProjectFileRead::CannotOpen: Tell(host, FileMessage(kCantOpenFile, path, reason)); return PushwellEnd::Failed;
-    case ProjectFileRead::Refused: Tell(host, FileMessage(kNotAProjectFile, path, reason)); return PushwellEnd::Failed;
+    case ProjectFileRead::CannotOpen:
+        host.prompter.MessageAboutFile(kPushwellCaption, kCantOpenFile, path, reason, Prompter::Icon::Warning);
+        return PushwellEnd::Failed;
+    case ProjectFileRead::Refused:
+        host.prompter.MessageAboutFile(kPushwellCaption, kNotAProjectFile, path, reason, Prompter::Icon::Warning);
+        return PushwellEnd::Failed;
     }
 
     PortChoice choice = command.choice;

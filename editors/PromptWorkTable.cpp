@@ -221,8 +221,8 @@ PromptWorkTable::ImportResult PromptWorkTable::ImportFromFile(Prompter& prompter
         const std::string reason = current ? EndsEarlyReason(bytes.size())
                                            : "it does not begin with the tag of a current-layout project file "
                                              "(Vexa-1.00), the one layout that holds these texts";
-        prompter.Message(catalogue.Caption(1121), FileMessage(catalogue.Message(1171), path, reason),
-                         Prompter::Icon::Warning);
+        prompter.MessageAboutFile(catalogue.Caption(1121), catalogue.Message(1171), path, reason,
+                                  Prompter::Icon::Warning);
     }
     return result;
 }

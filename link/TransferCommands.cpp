@@ -105,8 +105,8 @@ bool ChooseLookupFile(LinkContext& c, StreamedFile& file)
     if (file.Open(path))
         longLine = FindLongLookupLine(LookupSourceOf(file));
     if (file.Failed() || !file.Rewind()) {
-        c.prompter.Message(c.catalogue.Caption(kCaptionError),
-                           FileMessage(c.catalogue.Message(kCannotOpenFile), path, file.Error()), Icon::Warning);
+        c.prompter.MessageAboutFile(c.catalogue.Caption(kCaptionError), c.catalogue.Message(kCannotOpenFile), path,
+                                    file.Error(), Icon::Warning);
         return false;
     }
     if (longLine) {
@@ -225,9 +225,8 @@ public:
     void Close() override { file_.Close(); }
     void TellStoreFailed() override
     {
-        c_.prompter.Message(c_.catalogue.Caption(kCaptionError),
-                            FileMessage(c_.catalogue.Message(kFileCreateFailed), path_, file_.ErrorString()),
-                            Icon::None);
+        c_.prompter.MessageAboutFile(c_.catalogue.Caption(kCaptionError), c_.catalogue.Message(kFileCreateFailed),
+                                     path_, file_.ErrorString(), Icon::None);
     }
     bool CanView() const override { return true; }
     void View() override { view_(path_); }

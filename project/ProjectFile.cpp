@@ -350,8 +350,8 @@ ProjectReadResult ReadProjectFile(const std::string& path, Project& project, Tex
     ProjectReadResult result = ReadProjectBytes(bytes, project, catalogue);
     result.fileSize = static_cast<std::size_t>(std::max<std::int64_t>(FileSize(path), 0));
     if (result.status == ProjectReadResult::Status::Mismatch || result.status == ProjectReadResult::Status::Damaged)
-        prompter.Message(catalogue.Caption(1121), FileMessage(catalogue.Message(1171), path, result.reason),
-                         Prompter::Icon::Warning);
+        prompter.MessageAboutFile(catalogue.Caption(1121), catalogue.Message(1171), path, result.reason,
+                                  Prompter::Icon::Warning);
     return result;
 }
 

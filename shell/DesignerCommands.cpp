@@ -1,16 +1,20 @@
 #include "shell/DesignerCommands.h"
 
 #include "base/FileIo.h"
+#include "base/ProgramFolder.h"
 #include "check/ProjectCheck.h"
 #include "session/AppState.h"
 #include "session/Preferences.h"
 #include "shell/CommandIds.h"
 #include "shell/DesignerHost.h"
+#include "shell/DesktopRecentFiles.h"
 #include "shell/RecentFiles.h"
 #include "simulator/Simulator.h"
 #include "text/BuiltinTexts.h"
 
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
 
 namespace kestrin {
 
@@ -77,9 +81,10 @@ std::string SimulatorRecordsQuestion(int count)
 void DesignerCommands::StartUp(const std::string& programFolder, bool fileNamed)
 {
     state_.Start(programFolder);
-    records_.SetFolder(state_.programFolder);
-    for (const std::string& problem : state_.startProblems)
-        prompter_.Message(state_.catalogue.Caption(kWarningCaption), problem, Prompter::Icon::Warning);
+    records_.SetFolder(state_.DataFolder());
+    for (const FileNotRead& problem : state_.startProblems)
+        prompter_.MessageAboutFile(state_.catalogue.Caption(kWarningCaption), problem.text, problem.path,
+                                   problem.reason, Prompter::Icon::Warning);
     // A file named on the command line is what the user asked for.
     if (fileNamed || state_.preferences.autoPreload == 0)
         return;
@@ -185,13 +190,20 @@ void DesignerCommands::RememberCurrentFile()
     }
     WriteSettings(state_.programFolder, state_.preferences);  // may bring another designer's recent files
     host_.RecentFilesChanged();
+    // The desktop's list too, for its file dialogs and file managers; a
+    // failure there is no reason to trouble the user over a file saved well.
+    std::string reason;
+    std::error_code error;
+    const std::string full = std::filesystem::absolute(state_.currentFilePath, error).lexically_normal().native();
+    if (!state_.desktopRecentList.empty() && !AddToDesktopRecentList(state_.desktopRecentList, full, reason))
+        std::fprintf(stderr, "kestrin: %s not added to %s: %s\n", full.c_str(), state_.desktopRecentList.c_str(),
+                     reason.c_str());
 }
 
 void DesignerCommands::TellCannotOpen(const std::string& path)
 {
-    prompter_.Message(state_.catalogue.Caption(kErrorCaption),
-                      FileMessage(state_.catalogue.Message(kCannotOpenFile), path, CannotReadReason(path)),
-                      Prompter::Icon::Warning);
+    prompter_.MessageAboutFile(state_.catalogue.Caption(kErrorCaption), state_.catalogue.Message(kCannotOpenFile), path,
+                               CannotReadReason(path), Prompter::Icon::Warning);
 }
 
 bool DesignerCommands::SaveProject()
@@ -201,9 +213,8 @@ bool DesignerCommands::SaveProject()
     std::string error;
     if (!WriteProjectFile(state_.currentFilePath, state_.project, &error)) {
         // The old file, if any, is whole; the user must know nothing was saved.
-        prompter_.Message(state_.catalogue.Caption(kErrorCaption),
-                          FileMessage(state_.catalogue.Message(kCannotCreateFile), state_.currentFilePath, error),
-                          Prompter::Icon::Warning);
+        prompter_.MessageAboutFile(state_.catalogue.Caption(kErrorCaption), state_.catalogue.Message(kCannotCreateFile),
+                                   state_.currentFilePath, error, Prompter::Icon::Warning);
         return false;
     }
     RememberCurrentFile();
@@ -216,6 +227,7 @@ bool DesignerCommands::SaveProjectAs()
     request.filters = SaveFilters();
     request.defaultExtension = "KPR";
     request.confirmOverwrite = true;
+    request.initialFolder = DialogFolder();
     const std::string chosen = prompter_.SaveFile(request);
     if (chosen.empty())
         return false;
@@ -243,6 +255,7 @@ bool DesignerCommands::OpenProjectDialog()
     const Preferences& prefs = state_.preferences;
     if (prefs.autoPreload != 0 && prefs.lastFile != kUnknownFile)
         request.initialPath = prefs.lastFile;
+    request.initialFolder = DialogFolder();
     // Until a file is read the new project has no file: a Save after a
     // cancelled or failed Open must not write it over the last file.
     state_.currentFilePath.clear();
@@ -288,7 +301,48 @@ void DesignerCommands::OpenRecentFile(int index)
     if (index < 0 || index >= static_cast<int>(recent.size()))
         return;
     // Taken before the question: saving reorders the list.
-    const std::string path = recent[static_cast<std::size_t>(index)];
+    OpenAfterQuestion(recent[static_cast<std::size_t>(index)]);
+}
+
+DroppedFile KindOfDroppedFile(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto endsWith = [&name](std::string_view extension) {
+        if (name.size() <= extension.size())
+            return false;
+        for (std::size_t i = 0; i < extension.size(); ++i)
+            if (std::toupper(static_cast<unsigned char>(name[name.size() - extension.size() + i])) != extension[i])
+                return false;
+        return true;
+    };
+    if (endsWith(".KPR") || endsWith(".ATX"))
+        return DroppedFile::Project;
+    return endsWith(".TXT") ? DroppedFile::Data : DroppedFile::None;
+}
+
+bool DesignerCommands::OpenDroppedFile(const std::string& path)
+{
+    switch (KindOfDroppedFile(path)) {
+    case DroppedFile::Project: OpenAfterQuestion(path); return true;
+    case DroppedFile::Data: host_.ShowData({path}, false); return true;
+    case DroppedFile::None: break;
+    }
+    return false;
+}
+
+std::string DesignerCommands::DialogFolder() const
+{
+    const Preferences& prefs = state_.preferences;
+    for (const std::string& file :
+         {state_.currentFilePath, prefs.recentFiles.empty() ? std::string() : prefs.recentFiles.front()})
+        if (const std::string folder = FolderOf(file); !folder.empty() && IsFolder(folder))
+            return folder;
+    return DocumentsFolder();
+}
+
+void DesignerCommands::OpenAfterQuestion(const std::string& path)
+{
     if (!AskToSave())
         return;
     const std::string previous = state_.currentFilePath;
@@ -331,6 +385,7 @@ void DesignerCommands::ViewData()
     request.filters = {{std::string(BuiltinTextOf(kDataFilter)), std::string(BuiltinTextOf(kTxtPattern))},
                        {std::string(BuiltinTextOf(kAllFilter)), std::string(BuiltinTextOf(kAllPattern))}};
     request.mustExist = true;
+    request.initialFolder = DialogFolder();
     const std::string path = prompter_.OpenFile(request);
     if (!path.empty())
         host_.ShowData({path}, false);
@@ -343,8 +398,8 @@ void DesignerCommands::KeepSimulatorRecord(int form, const std::string& record)
         return;
     recordsFailed_ = true;
     const std::string path = records_.FilePath(state_.project.system.separateFiles != 0 ? form : 0);
-    prompter_.Message(state_.catalogue.Caption(kWarningCaption),
-                      FileMessage(state_.catalogue.Message(kCannotCreateFile), path, error), Prompter::Icon::Warning);
+    prompter_.MessageAboutFile(state_.catalogue.Caption(kWarningCaption), state_.catalogue.Message(kCannotCreateFile),
+                               path, error, Prompter::Icon::Warning);
 }
 
 }  // namespace kestrin

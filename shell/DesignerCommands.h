@@ -59,6 +59,16 @@ public:
 
     void OpenRecentFile(int index);
 
+    // A file dropped on the window: a project (.KPR) or a template (.ATX)
+    // is opened as a recent file is, after the save question; a data file
+    // (.TXT) goes to the data window. False for any other name.
+    bool OpenDroppedFile(const std::string& path);
+
+    // The folder the file dialogs start in: the open project's, else that
+    // of the file used last, else the user's documents folder (never the
+    // folder the program was started from).
+    std::string DialogFolder() const;
+
     // View Data: the records made in the simulator, when there are any and
     // the user wants them, else a data file the user chooses.
     void ViewData();
@@ -84,6 +94,9 @@ private:
     void TellCannotOpen(const std::string& path);
     // Reads a chosen file over the project; on failure the project has no file.
     bool ReadChosenFile(const std::string& path);
+    // Reads `path` after the save question; on failure the project and its
+    // file stay as they were.
+    void OpenAfterQuestion(const std::string& path);
 
     AppState& state_;
     Prompter& prompter_;
@@ -92,6 +105,11 @@ private:
     SessionRecords records_;
     bool recordsFailed_ = false;
 };
+
+// What a file dropped on the designer is, by its name's extension in any
+// case: a project or template (.KPR, .ATX), a data file (.TXT), or neither.
+enum class DroppedFile { None, Project, Data };
+DroppedFile KindOfDroppedFile(const std::string& path);
 
 // The question View Data asks when the simulator made records.
 std::string SimulatorRecordsQuestion(int count);

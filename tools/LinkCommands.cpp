@@ -1,4 +1,5 @@
 #include "base/FileIo.h"
+#include "check/ProjectCheck.h"
 #include "link/AtOnce.h"
 #include "link/ComPortMap.h"
 #include "link/DetectedPorts.h"
@@ -71,8 +72,15 @@ public:
 bool StartLinkState(AppState& state, QStringList& args, const ToolCommand& command, int& exitCode)
 {
     QString folder;
-    if (!TakeOption(args, QStringLiteral("--program-folder"), folder))
-        folder = DecodeFileName(DefaultProgramFolder());
+    if (!TakeOption(args, QStringLiteral("--program-folder"), folder)) {
+        std::vector<FileNotRead> notMoved;
+        const ProgramFolders folders = DefaultProgramFolders(&notMoved);
+        folder = DecodeFileName(folders.settings);
+        state.dataFolder = folders.languages;
+        for (const FileNotRead& file : notMoved)
+            PrintErr(FileMessageToQt(state.codec.ToQt(file.text), file.path, file.reason, DecodeFileName) +
+                     QLatin1Char('\n'));
+    }
     if (!IsFolder(Local(folder))) {
         exitCode = Usage(command, "the program folder does not exist");
         return false;
@@ -100,9 +108,8 @@ bool ReadProject(AppState& state, const QString& path, Prompter& prompter)
     const ProjectReadResult read = ReadProjectFile(Local(path), state.project, state.catalogue, prompter);
     // A refused file was reported with its reason by the read.
     if (read.status == ProjectReadResult::Status::CannotOpen)
-        prompter.Message(state.catalogue.Caption(1121),
-                         FileMessage(state.catalogue.Message(1161), Local(path), CannotReadReason(Local(path))),
-                         Prompter::Icon::Warning);
+        prompter.MessageAboutFile(state.catalogue.Caption(1121), state.catalogue.Message(1161), Local(path),
+                                  CannotReadReason(Local(path)), Prompter::Icon::Warning);
     return read.ok();
 }
 
@@ -118,11 +125,16 @@ const ToolCommand kImage{"image", "image FILE.KPR OUT [--program-folder DIR]",
                          "Application sends it, and writes it to OUT.\n",
                          RunImage};
 const ToolCommand kDownload{
-    "download", "download FILE.KPR --port DEVICE [--port DEVICE...] [--baud BPS] [--cradle] [--program-folder DIR]",
+    "download",
+    "download FILE.KPR --port DEVICE [--port DEVICE...] [--baud BPS] [--cradle] [--force] [--program-folder DIR]",
     "Sends the application of a project to the terminal on DEVICE (a device\n"
     "path, or COMn mapped as the designer maps it), as Download Application\n"
     "does. BPS: 115200 (default), 57600, 38400, 19200 or 9600. --cradle sets\n"
     "up the infrared cradle first. Messages go to stderr.\n"
+    "\n"
+    "The project is checked first, as the designer checks it before a\n"
+    "download (the problems \"check\" prints): with problems, each is printed\n"
+    "on stderr and nothing is sent (exit status 1) unless --force is given.\n"
     "\n"
     "Each --port more adds a terminal: all are served at once, one transfer\n"
     "per port with its own tries and messages (on stderr after the port's\n"
@@ -308,7 +320,7 @@ int RunTransfer(const QStringList& input, const ToolCommand& command, Transfer t
     if (!TakeBaudIndex(args, preferences.baudIndex))
         return Usage(command, "BPS is one of 115200, 57600, 38400, 19200, 9600");
     const bool cradle = TakeFlag(args, QStringLiteral("--cradle"));
-    const bool force = transfer == Transfer::Receive && TakeFlag(args, QStringLiteral("--force"));
+    const bool force = transfer != Transfer::Lookup && TakeFlag(args, QStringLiteral("--force"));
     const bool append = transfer == Transfer::Receive && TakeFlag(args, QStringLiteral("--append"));
     QString into;
     QString projectPath;
@@ -378,6 +390,17 @@ int RunTransfer(const QStringList& input, const ToolCommand& command, Transfer t
         StderrPrompter prompter(codec);
         if (!ReadProject(state, args.first(), prompter))
             return kExitRefused;
+        // What the designer asks about before a download: here a refusal
+        // unless --force says to send it anyway.
+        const std::vector<std::string> problems = CheckProject(state.project);
+        for (const std::string& problem : problems)
+            PrintErr(codec.ToQt(problem) + QLatin1Char('\n'));
+        if (!problems.empty() && !force) {
+            PrintErr(QStringLiteral("kestrin-tool download: %1 has problems the terminal would run into; nothing was "
+                                    "sent (--force sends it anyway)\n")
+                         .arg(args.first()));
+            return kExitRefused;
+        }
     }
 
     const bool several = targets.size() > 1;

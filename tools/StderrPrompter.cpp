@@ -1,5 +1,6 @@
 #include "tools/StderrPrompter.h"
 
+#include "base/FileIo.h"
 #include "tools/ToolCommand.h"
 
 namespace kestrin::tool {
@@ -7,6 +8,13 @@ namespace kestrin::tool {
 void StderrPrompter::Message(const std::string& caption, const std::string& text, Icon)
 {
     PrintErr(codec_.ToQt(caption) + QStringLiteral(": ") + codec_.ToQt(text) + QLatin1Char('\n'));
+}
+
+void StderrPrompter::MessageAboutFile(const std::string& caption, const std::string& text, const std::string& path,
+                                      const std::string& reason, Icon)
+{
+    PrintErr(codec_.ToQt(caption) + QStringLiteral(": ") +
+             FileMessageToQt(codec_.ToQt(text), path, reason, DecodeFileName) + QLatin1Char('\n'));
 }
 
 Prompter::Answer StderrPrompter::AskYesNo(const std::string& caption, const std::string& text, Icon icon, Answer)

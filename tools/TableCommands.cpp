@@ -174,7 +174,8 @@ int RunTable(const QStringList& input)
     std::string failed;
     std::string reason;
     if (!ReadDataFiles({Local(args.at(1))}, bytes, failed, reason)) {
-        PrintErr(state->codec.ToQt(FileMessage(state->catalogue.Message(1161), failed, reason)) + QLatin1Char('\n'));
+        PrintErr(FileMessageToQt(state->codec.ToQt(state->catalogue.Message(1161)), failed, reason, DecodeFileName) +
+                 QLatin1Char('\n'));
         return kExitRefused;
     }
     RecordTable table(std::move(bytes), std::move(layouts));
@@ -189,7 +190,8 @@ int RunTable(const QStringList& input)
     for (const Output& out : outputs) {
         std::string error;
         if (!out.write(table, state->codec, Local(out.path), choice, &error)) {
-            PrintErr(state->codec.ToQt(FileMessage(state->catalogue.Message(1170), Local(out.path), error)) +
+            PrintErr(FileMessageToQt(state->codec.ToQt(state->catalogue.Message(1170)), Local(out.path), error,
+                                     DecodeFileName) +
                      QLatin1Char('\n'));
             return kExitRefused;
         }

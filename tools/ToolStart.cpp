@@ -19,7 +19,8 @@ bool Told(AppState& state, const QString& path, const ProjectReadResult& read)
     switch (read.status) {
     case ProjectReadResult::Status::Read: return true;
     case ProjectReadResult::Status::CannotOpen:
-        PrintErr(codec.ToQt(FileMessage(state.catalogue.Message(1161), Local(path), CannotReadReason(Local(path)))) +
+        PrintErr(FileMessageToQt(codec.ToQt(state.catalogue.Message(1161)), Local(path), CannotReadReason(Local(path)),
+                                 DecodeFileName) +
                  QLatin1Char('\n'));
         return false;
     case ProjectReadResult::Status::Damaged:
@@ -40,21 +41,32 @@ bool StartState(AppState& state, QStringList& args, const ToolCommand& command, 
     QString folder;
     QString language;
     const bool hasLanguage = TakeOption(args, QStringLiteral("--language"), language);
-    if (!TakeOption(args, QStringLiteral("--program-folder"), folder))
-        folder = DecodeFileName(DefaultProgramFolder());
+    // --program-folder holds the settings and the language files alike.
+    std::vector<FileNotRead> notRead;
+    std::string languageFolder;
+    if (!TakeOption(args, QStringLiteral("--program-folder"), folder)) {
+        const ProgramFolders folders = DefaultProgramFolders(&notRead);
+        folder = DecodeFileName(folders.settings);
+        languageFolder = folders.languages;
+    }
     if (!IsFolder(Local(folder))) {
         exitCode = Usage(command, "the program folder does not exist");
         return false;
     }
     state.programFolder = Local(QDir::cleanPath(folder));
+    if (languageFolder.empty())
+        languageFolder = state.programFolder;
     std::string settingsReason;
     ReadSettings(state.programFolder, state.preferences, &settingsReason);
     if (hasLanguage)
         state.preferences.languageName = Local(language);
-    state.catalogue.StartLanguage(LanguageFolders(state.programFolder, InstalledDataFolder()),
+    state.catalogue.StartLanguage(LanguageFolders(languageFolder, InstalledDataFolder()),
                                   state.preferences.languageName);
-    for (const std::string& message : FilesNotReadMessages(state.catalogue, state.programFolder, settingsReason))
-        PrintErr(state.codec.ToQt(message) + QLatin1Char('\n'));
+    for (FileNotRead& file : FilesNotReadMessages(state.catalogue, state.programFolder, settingsReason))
+        notRead.push_back(std::move(file));
+    for (const FileNotRead& file : notRead)
+        PrintErr(FileMessageToQt(state.codec.ToQt(file.text), file.path, file.reason, DecodeFileName) +
+                 QLatin1Char('\n'));
     if (hasLanguage && language != QLatin1String("0") && !state.catalogue.LanguageActive()) {
         PrintErr(QStringLiteral("kestrin-tool %1: no language \"%2\" in %3\n")
                      .arg(QLatin1String(command.name), language, folder));
@@ -90,8 +102,8 @@ bool OpenAsStored(AppState& state, const QString& path, ProjectFileContent& cont
     read = ReadProjectBytesAsStored(bytes, content, state.catalogue);
     if (read.status == ProjectReadResult::Status::Mismatch || read.status == ProjectReadResult::Status::Damaged) {
         StderrPrompter prompter(state.codec);
-        prompter.Message(state.catalogue.Caption(1121),
-                         FileMessage(state.catalogue.Message(1171), Local(path), read.reason), Prompter::Icon::Warning);
+        prompter.MessageAboutFile(state.catalogue.Caption(1121), state.catalogue.Message(1171), Local(path),
+                                  read.reason, Prompter::Icon::Warning);
     }
     return Told(state, path, read);
 }
@@ -101,7 +113,8 @@ bool WriteOrTell(AppState& state, const QString& path, std::string_view bytes, S
     std::string reason;
     if (WriteFileAtomically(Local(path), bytes, &reason, special))
         return true;
-    PrintErr(state.codec.ToQt(FileMessage(state.catalogue.Message(1170), Local(path), reason)) + QLatin1Char('\n'));
+    PrintErr(FileMessageToQt(state.codec.ToQt(state.catalogue.Message(1170)), Local(path), reason, DecodeFileName) +
+             QLatin1Char('\n'));
     return false;
 }
 

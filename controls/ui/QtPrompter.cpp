@@ -27,19 +27,20 @@ QMessageBox::Icon ToQt(Prompter::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// "Label (*.KPR)" filters for QFileDialog; patterns match either case, as
-// they did on the system the files come from.
+// Filters for QFileDialog: the label as the text has it ("Kestrin projects
+// (*.KPR)", as desktops write a filter), then the patterns the dialog
+// matches, in either case as on the system the files come from. The dialog
+// shows only the label (HideNameFilterDetails).
 QString Filters(const Prompter::FileRequest& request, const QtPrompter::TextToQt& toQt)
 {
     QStringList out;
     for (const auto& f : request.filters) {
-        QString label = toQt(f.label);
+        const QString label = toQt(f.label);
         QString pattern = toQt(f.pattern);
         if (pattern != QLatin1String("*.*"))
             pattern += QLatin1Char(' ') + pattern.toLower();
         else
             pattern = QStringLiteral("*");
-        label.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
         out << QStringLiteral("%1 (%2)").arg(label, pattern);
     }
     return out.join(QStringLiteral(";;"));
@@ -62,6 +63,13 @@ QWidget* QtPrompter::Owner() const
 void QtPrompter::Message(const std::string& caption, const std::string& text, Icon icon)
 {
     QMessageBox box(ToQt(icon), toQt_(caption), toQt_(text), QMessageBox::Ok, Owner());
+    box.exec();
+}
+
+void QtPrompter::MessageAboutFile(const std::string& caption, const std::string& text, const std::string& path,
+                                  const std::string& reason, Icon icon)
+{
+    QMessageBox box(ToQt(icon), toQt_(caption), FileMessageToQt(toQt_(text), path, reason), QMessageBox::Ok, Owner());
     box.exec();
 }
 
@@ -113,6 +121,7 @@ std::string QtPrompter::RunFileDialog(const FileRequest& request, bool save)
 {
     QFileDialog dialog(Owner(), QString(), QString(), Filters(request, toQt_));
     NameFileDialogControls(dialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!save && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (save && !request.confirmOverwrite)

@@ -22,6 +22,9 @@ public:
     QtPrompter(TextToQt toQt, QWidget* fallback = nullptr) : toQt_(std::move(toQt)), fallback_(fallback) {}
 
     void Message(const std::string& caption, const std::string& text, Icon icon) override;
+    // The path as the desktop shows a file name, not as the code page reads its bytes.
+    void MessageAboutFile(const std::string& caption, const std::string& text, const std::string& path,
+                          const std::string& reason, Icon icon) override;
     Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon,
                     Answer byDefault = Answer::Yes) override;
     Answer AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon) override;

@@ -18,6 +18,17 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+// The settings folder; a settings file an earlier version kept elsewhere
+// that could not be moved is said on stderr.
+std::string ProgramFolder()
+{
+    std::vector<kestrin::FileNotRead> notMoved;
+    std::string folder = kestrin::DefaultProgramFolder(&notMoved);
+    for (const kestrin::FileNotRead& file : notMoved)
+        std::fprintf(stderr, "pushwell: %s\n%s: %s\n", file.text.c_str(), file.path.c_str(), file.reason.c_str());
+    return folder;
+}
+
 constexpr char kHelp[] = R"(Usage: pushwell [FILE[,V,P,B]]
   or:  pushwell --batch FILE[,V,P,B] [FILE,V,P,B...]
 Send a Kestrin project file (.KPR) to a hand-held terminal over a serial line.
@@ -56,9 +67,10 @@ Ports:
   line it is /dev/ttyS<n-1>. "Detected ports..." in "Comm Properties"
   writes that line for a device chosen from those plugged in. The program folder is pushwell's own folder
   when it is writable (a build tree, a portable copy); an installed
-  pushwell, or one in a folder it cannot write, uses ~/.local/share/Kestrin,
-  the designer's folder. Pushwell.ini there keeps the folder of the file
-  chosen last.
+  pushwell, or one in a folder it cannot write, uses ~/.config/kestrin
+  ($XDG_CONFIG_HOME/kestrin), the designer's folder. Pushwell.ini there
+  keeps the folder of the file chosen last; without it the file dialog
+  starts in your documents folder.
 
 Exit status:
   0   the terminal took the application ("Downloaded completely!"); with
@@ -137,7 +149,7 @@ int main(int argc, char* argv[])
             std::fputs("pushwell: --batch needs FILE[,V,P,B]\nTry \"pushwell --help\".\n", stderr);
             return kUsageError;
         }
-        return kestrin::RunPushwellBatch(targets, kestrin::DefaultProgramFolder());
+        return kestrin::RunPushwellBatch(targets, ProgramFolder());
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pushwell"));
@@ -145,5 +157,5 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("pushwell"));
     QApplication::setWindowIcon(kestrin::PushwellIcon());
     const kestrin::PushwellCommand command = kestrin::ParsePushwellCommand(CommandLine(argc, argv, 1));
-    return kestrin::RunPushwellWindows(command, kestrin::DefaultProgramFolder());
+    return kestrin::RunPushwellWindows(command, ProgramFolder());
 }

@@ -308,7 +308,7 @@ int main(int argc, char* argv[])
              return Handshake(port, clock) &&
                     SendApplication(port, clock, image, DownloadOptions{}, [](int) {}) == SendResult::Done;
          },
-         QStringList{QStringLiteral("download"), projectPath} + folder,
+         QStringList{QStringLiteral("download"), projectPath, QStringLiteral("--force")} + folder,
          kImageBlockCount,
          false},
         {"lookup file, 300 lines",

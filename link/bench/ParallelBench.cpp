@@ -49,8 +49,14 @@ Run DownloadToMany(const QString& tool, const QString& project, const QString& f
     Run run;
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::unique_ptr<QProcess>> standIns;
-    QStringList args{QStringLiteral("download"),         project, QStringLiteral("--baud"), QString::number(baud),
-                     QStringLiteral("--program-folder"), folder};
+    // --force: the bench times the transfer, whatever the check finds.
+    QStringList args{QStringLiteral("download"),
+                     project,
+                     QStringLiteral("--force"),
+                     QStringLiteral("--baud"),
+                     QString::number(baud),
+                     QStringLiteral("--program-folder"),
+                     folder};
     for (int i = 0; i < ports; ++i) {
         auto standIn = std::make_unique<QProcess>();
         const QStringList standInArgs{QStringLiteral("standin"), QStringLiteral("--once"), QStringLiteral("--expect"),

@@ -69,6 +69,13 @@ void BusyPrompter::Message(const std::string& caption, const std::string& text, 
     inner_.Message(caption, text, icon);
 }
 
+void BusyPrompter::MessageAboutFile(const std::string& caption, const std::string& text, const std::string& path,
+                                    const std::string& reason, Icon icon)
+{
+    busy_.End();
+    inner_.MessageAboutFile(caption, text, path, reason, icon);
+}
+
 Prompter::Answer BusyPrompter::AskYesNo(const std::string& caption, const std::string& text, Icon icon,
                                         Answer byDefault)
 {

@@ -70,6 +70,8 @@ public:
     BusyPrompter(Prompter& inner, TransferBusy& busy) : inner_(inner), busy_(busy) {}
 
     void Message(const std::string& caption, const std::string& text, Icon icon) override;
+    void MessageAboutFile(const std::string& caption, const std::string& text, const std::string& path,
+                          const std::string& reason, Icon icon) override;
     Answer AskYesNo(const std::string& caption, const std::string& text, Icon icon,
                     Answer byDefault = Answer::Yes) override;
     Answer AskYesNoCancel(const std::string& caption, const std::string& text, Icon icon) override;

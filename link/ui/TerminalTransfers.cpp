@@ -110,10 +110,8 @@ void ViewReceivedData(const std::string& path, Prompter& prompter, TextCatalogue
     const QUrl url = QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
     if (open ? open(url) : QDesktopServices::openUrl(url))
         return;
-    prompter.Message(
-        catalogue.Caption(kErrorCaption),
-        FileMessage(catalogue.Message(kCannotOpenFile), path, "no program on this desktop opens text files"),
-        Prompter::Icon::Warning);
+    prompter.MessageAboutFile(catalogue.Caption(kErrorCaption), catalogue.Message(kCannotOpenFile), path,
+                              "no program on this desktop opens text files", Prompter::Icon::Warning);
 }
 
 }  // namespace kestrin

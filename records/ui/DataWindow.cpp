@@ -269,8 +269,8 @@ void DataWindow::Poll()
 {
     if (loader_->Failed()) {
         poll_->stop();
-        mismatch_ = state_.codec.ToQt(
-            FileMessage(state_.catalogue.Message(kCannotOpenFile), loader_->FailedPath(), loader_->FailedReason()));
+        mismatch_ = FileMessageToQt(state_.codec.ToQt(state_.catalogue.Message(kCannotOpenFile)), loader_->FailedPath(),
+                                    loader_->FailedReason());
         ShowNotice();
         status_->setText(tr("Nothing read."));
         return;
@@ -499,9 +499,8 @@ void DataWindow::Export(const char* label, const char* pattern, const char* exte
         return;
     std::string error;
     if (!write(*table, state_.codec, path, {}, &error)) {
-        prompter_.Message(state_.catalogue.Caption(kErrorCaption),
-                          FileMessage(state_.catalogue.Message(kFileCreateFailed), path, error),
-                          Prompter::Icon::Warning);
+        prompter_.MessageAboutFile(state_.catalogue.Caption(kErrorCaption), state_.catalogue.Message(kFileCreateFailed),
+                                   path, error, Prompter::Icon::Warning);
         return;
     }
     status_->setText(status_->text().section(QStringLiteral("\n"), 0, 0) + QLatin1Char('\n') +
@@ -544,9 +543,9 @@ void DataWindow::ChooseProject()
     const ProjectReadResult read = ReadProjectFile(path, *project, state_.catalogue, prompter_);
     if (!read.ok()) {
         if (read.status == ProjectReadResult::Status::CannotOpen)
-            prompter_.Message(state_.catalogue.Caption(kErrorCaption),
-                              FileMessage(state_.catalogue.Message(kCannotOpenFile), path, CannotReadReason(path)),
-                              Prompter::Icon::Warning);
+            prompter_.MessageAboutFile(state_.catalogue.Caption(kErrorCaption),
+                                       state_.catalogue.Message(kCannotOpenFile), path, CannotReadReason(path),
+                                       Prompter::Icon::Warning);
         return;
     }
     project_ = *project;
@@ -574,8 +573,8 @@ void DataWindow::FileChanged(const QString& path)
 {
     const std::string file = EncodeFileName(path);
     const std::string reason = FileReadable(file) ? "another program changed it" : CannotReadReason(file);
-    changed_ = state_.codec.ToQt(
-        FileMessage("The data file changed after it was read; the window shows it as it was.", file, reason));
+    changed_ = FileMessageToQt(
+        QStringLiteral("The data file changed after it was read; the window shows it as it was."), file, reason);
     ShowNotice();
     readAgain_->show();
 }

@@ -57,6 +57,11 @@ public:
         QAccessible::State s;
         s.pressed = face_ && face_->KeyHeld() && face_->PressedKey() == key_;
         s.invisible = !face_ || !face_->isVisible();
+        // ALPHA turns letter entry on and off: a toggle button, checked while on.
+        if (key_ == simkey::kAlpha) {
+            s.checkable = true;
+            s.checked = face_ && face_->Displayed().Screen().alphaMode;
+        }
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -113,6 +118,8 @@ public:
         s.multiLine = true;
         s.selectableText = true;
         s.focusable = true;
+        // The keyboard types on the terminal: the display has the focus
+        // whenever the picture has it, and it alone says so.
         s.focused = face_ && face_->hasFocus();
         s.invisible = !face_ || !face_->isVisible();
         return s;
@@ -141,16 +148,25 @@ public:
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
+    // The caret: a form's input cursor, else the start of the chosen line
+    // of a menu, so that a screen reader reads the line the caret moves to.
     int cursorPosition() const override
     {
-        if (!face_ || face_->Displayed().State() != SimState::FormEntry)
+        if (!face_)
             return 0;
-        const FormEntryState& entry = face_->Displayed().Entry();
         const QString whole = Whole();
-        int at = 0;
-        for (int i = 0; i < entry.cursorRow && at >= 0; ++i)
-            at = static_cast<int>(whole.indexOf(QLatin1Char('\n'), at)) + 1;
-        return std::min(at + entry.cursorCol, static_cast<int>(whole.size()));
+        const auto lineStart = [&whole](int line) {
+            int at = 0;
+            for (int i = 0; i < line && at >= 0; ++i)
+                at = static_cast<int>(whole.indexOf(QLatin1Char('\n'), at)) + 1;
+            return std::max(at, 0);
+        };
+        if (face_->Displayed().State() == SimState::FormEntry) {
+            const FormEntryState& entry = face_->Displayed().Entry();
+            return std::min(lineStart(entry.cursorRow) + entry.cursorCol, static_cast<int>(whole.size()));
+        }
+        const int line = HighlightLine();
+        return line >= 0 ? lineStart(line) : 0;
     }
     void setCursorPosition(int) override {}
     QString text(int start, int end) const override
@@ -197,10 +213,29 @@ private:
     }
 };
 
+// The designer's window: a frame to assistive tools, as a desktop
+// program's main window is (Qt's Window role; a plain widget would be a
+// "filler"). It holds the focus only through the picture (its focus
+// proxy), so it does not say it is focused: the display does.
+class DesignerWindowAccessible : public QAccessibleWidget {
+public:
+    explicit DesignerWindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = false;
+        return s;
+    }
+};
+
 QAccessibleInterface* FaceFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("kestrin::FaceWindow") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("kestrin::FaceWindow"))
         return new FaceAccessible(static_cast<FaceWindow*>(object));
+    if (className == QLatin1String("kestrin::MainWindow"))
+        return new DesignerWindowAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 
@@ -227,6 +262,14 @@ void FaceAccessible::Install()
 FaceWindow* FaceAccessible::face() const
 {
     return static_cast<FaceWindow*>(widget());
+}
+
+QAccessible::State FaceAccessible::state() const
+{
+    // The display, its focus child, is what has the focus.
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = false;
+    return s;
 }
 
 QString FaceAccessible::text(QAccessible::Text t) const
@@ -323,6 +366,9 @@ QString DisplayText(const FaceWindow& face)
             --end;
         line.truncate(end);
     }
+    // The ALPHA mark the picture shows while letter entry is on.
+    if (sim.Screen().alphaMode)
+        lines << QStringLiteral("ALPHA");
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -10,7 +10,8 @@ namespace kestrin {
 class FaceWindow;
 
 // The terminal picture for assistive tools (AT-SPI on Linux): its display as
-// text holding the 8 lines, its 23 keys as buttons that a tool can press,
+// text holding the 8 lines, its 23 keys as buttons that a tool can press
+// (ALPHA a toggle button, checked while letter entry is on),
 // and the popup menu of commands, whose items a tool can press whether the
 // menu shows or not. The picture also opens the menu (its "show menu"
 // action, as the right button, the Menu key or the Power key does).
@@ -22,6 +23,7 @@ public:
     explicit FaceAccessible(FaceWindow* face);
     ~FaceAccessible() override;
 
+    QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
@@ -34,8 +36,8 @@ public:
 
     FaceWindow* face() const;
 
-    // Makes the factory that gives every FaceWindow this interface known to
-    // Qt (once).
+    // Makes the factory that gives every FaceWindow this interface, and the
+    // designer's window its frame, known to Qt (once).
     static void Install();
 
 private:
@@ -44,7 +46,8 @@ private:
 
 // What the display says: its 8 lines without their trailing blanks, joined
 // by line feeds. The clock of the main menu stands on the last line, with
-// its colon always shown.
+// its colon always shown. While letter entry is on, a ninth line says
+// "ALPHA", as the mark on the picture does.
 QString DisplayText(const FaceWindow& face);
 
 }  // namespace kestrin

@@ -261,7 +261,7 @@ void FaceWindow::EndPreview()
 
 void FaceWindow::ScheduleAccessibleUpdate()
 {
-    if (accessibleUpdatePending_ || !QAccessible::isActive())
+    if (accessibleUpdatePending_ || (!QAccessible::isActive() && !accessibleListener_))
         return;
     accessibleUpdatePending_ = true;
     QMetaObject::invokeMethod(this, &FaceWindow::SendAccessibleUpdate, Qt::QueuedConnection);
@@ -271,8 +271,61 @@ void FaceWindow::SendAccessibleUpdate()
 {
     accessibleUpdatePending_ = false;
     const QString now = DisplayText(*this);
-    if (now == announcedText_)
+    if (now != announcedText_)
+        AnnounceTextChange(now);
+    AnnounceCaretAndSelection();
+    // ALPHA's checked state follows letter entry, however it changed.
+    const bool alpha = Displayed().Screen().alphaMode;
+    if (alpha != announcedAlpha_) {
+        announcedAlpha_ = alpha;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(this);
+        if (QAccessibleInterface* key = face ? face->child(simkey::kAlpha) : nullptr) {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(key, changed);
+            Announce(event);
+        }
+    }
+}
+
+void FaceWindow::Announce(QAccessibleEvent& event)
+{
+    if (accessibleListener_)
+        accessibleListener_(&event);
+    QAccessible::updateAccessibility(&event);
+}
+
+void FaceWindow::AnnounceCaretAndSelection()
+{
+    // Where a screen reader's attention goes: the caret (the form's input
+    // cursor, or the start of the menu's chosen line) and the chosen line as
+    // the selection. Moving the highlight or to the next input line changes
+    // no text, so these events are what it hears.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* display = face ? face->child(FaceAccessible::kDisplayIndex) : nullptr;
+    QAccessibleTextInterface* text = display ? display->textInterface() : nullptr;
+    if (!text)
         return;
+    int start = 0;
+    int end = 0;
+    if (text->selectionCount() > 0)
+        text->selection(0, &start, &end);
+    const int caret = text->cursorPosition();
+    if (start != announcedSelection_.first || end != announcedSelection_.second) {
+        announcedSelection_ = {start, end};
+        QAccessibleTextSelectionEvent event(display, start, end);
+        event.setCursorPosition(caret);
+        Announce(event);
+    }
+    if (caret != announcedCaret_) {
+        announcedCaret_ = caret;
+        QAccessibleTextCursorEvent event(display, caret);
+        Announce(event);
+    }
+}
+
+void FaceWindow::AnnounceTextChange(const QString& now)
+{
     // Only the part that changed, so a screen reader says what is new.
     const qsizetype oldSize = announcedText_.size();
     const qsizetype newSize = now.size();
@@ -289,7 +342,7 @@ void FaceWindow::SendAccessibleUpdate()
         QAccessibleTextUpdateEvent event(display, static_cast<int>(head),
                                          announcedText_.mid(head, oldSize - head - tail),
                                          now.mid(head, newSize - head - tail));
-        QAccessible::updateAccessibility(&event);
+        Announce(event);
     }
     announcedText_ = now;
 }
@@ -319,6 +372,7 @@ void FaceWindow::PressKey(int key)
     if (key == simkey::kAlpha && simulator_.State() == SimState::FormEntry) {
         simulator_.ToggleLetterEntry();
         update(QRect(kAlphaIndicatorAt, PictureSize(kAlphaOnPicture)));
+        ScheduleAccessibleUpdate();  // the display's text says ALPHA, the key is checked
     }
     update(KeyRect(key));
     simulator_.SimKey(key);

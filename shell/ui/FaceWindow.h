@@ -11,9 +11,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
+
+class QAccessibleEvent;
 
 namespace kestrin {
 
@@ -83,6 +87,12 @@ public:
     // where the menu is.
     QString TipAt(QPoint point) const;
 
+    // Hears every accessibility event the picture sends, as well as Qt's
+    // bridge to assistive tools (which passes them on only while a tool
+    // listens, and never on the offscreen platform): for tests.
+    using AccessibleListener = std::function<void(QAccessibleEvent* event)>;
+    void SetAccessibleListener(AccessibleListener listener) { accessibleListener_ = std::move(listener); }
+
     // SimulatorHost
     void InvalidateDisplay(const QRect& area) override;
     void PostCommand(int command) override;
@@ -116,6 +126,9 @@ private:
     // Assistive tools hear what the display now says, once per change and
     // only while one listens.
     void ScheduleAccessibleUpdate();
+    void AnnounceTextChange(const QString& now);
+    void AnnounceCaretAndSelection();
+    void Announce(QAccessibleEvent& event);
     void SendAccessibleUpdate();
     // The display where `region` needs it.
     void PaintDisplay(QPainter& painter, const QRegion& region);
@@ -153,6 +166,10 @@ private:
     QPointer<QMenu> popupMenu_;
     bool accessibleUpdatePending_ = false;
     QString announcedText_;  // the display's text as assistive tools last heard it
+    int announcedCaret_ = 0;
+    std::pair<int, int> announcedSelection_{0, 0};
+    bool announcedAlpha_ = false;
+    AccessibleListener accessibleListener_;
 };
 
 }  // namespace kestrin

@@ -14,6 +14,7 @@
 #include "shell/UserGuide.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/DesignerIcon.h"
+#include "shell/ui/FaceAccessible.h"
 #include "shell/ui/FaceArtwork.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/GuideWindow.h"
@@ -22,9 +23,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QScopedValueRollback>
+#include <QTimer>
+#include <QUrl>
 
 namespace kestrin {
 
@@ -35,12 +41,15 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
       prompter_(prompter ? prompter : ownPrompter_.get()), simulator_(state, *prompter_),
       commands_(state, *prompter_, simulator_, *this)
 {
+    // Before anything asks for the window's interface: it is a frame.
+    FaceAccessible::Install();
     setObjectName(QStringLiteral("Kestrin"));
     setFixedSize(kSize);
     // The hints on the keys help most before the window was ever clicked.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     // The window has the terminal's rounded outline.
     setMask(FaceArtwork::BodyRegion());
+    setAcceptDrops(true);
     AddAccelerators();
 
     // Settings, language, terminal texts, a new project, the last file.
@@ -117,6 +126,44 @@ void MainWindow::UpdateTitle()
     file.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(file + QStringLiteral("[*] \u2014 ") + state_.codec.ToQt(caption.program));
     setWindowModified(state_.projectDirty);
+}
+
+namespace {
+
+// The first local file of a drop that the designer opens, by its bytes; empty
+// when there is none.
+std::string DroppedPath(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        // The URL's bytes as they are, whatever the name's encoding.
+        const std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+        if (KindOfDroppedFile(path) != DroppedFile::None)
+            return path;
+    }
+    return {};
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedPath(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const std::string path = DroppedPath(event->mimeData());
+    if (path.empty())
+        return;
+    event->acceptProposedAction();
+    // Once the drop is over: the file manager waits for it to end, and the
+    // save question is a modal box.
+    QTimer::singleShot(0, this, [this, path] { commands_.OpenDroppedFile(path); });
 }
 
 void MainWindow::FillPopupMenu()

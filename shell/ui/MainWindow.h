@@ -76,6 +76,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A project, template or data file dropped on the window is opened
+    // (see DesignerCommands::OpenDroppedFile).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void ShowWindow(QWidget* window);

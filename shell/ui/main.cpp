@@ -2,6 +2,7 @@
 
 #include "session/AppState.h"
 #include "shell/DesignerArguments.h"
+#include "shell/DesktopRecentFiles.h"
 #include "shell/ui/FacePaintedAhead.h"
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/FirstFrame.h"
@@ -51,7 +52,10 @@ int main(int argc, char* argv[])
     if (face)
         face->Paint(QGuiApplication::primaryScreen()->devicePixelRatio());
     kestrin::AppState state;
-    kestrin::MainWindow window(state, kestrin::DefaultProgramFolder(), nullptr, args.file, args.dataFile);
+    const kestrin::ProgramFolders folders = kestrin::DefaultProgramFolders(&state.startProblems);
+    state.dataFolder = folders.languages;
+    state.desktopRecentList = kestrin::DesktopRecentListPath();
+    kestrin::MainWindow window(state, folders.settings, nullptr, args.file, args.dataFile);
     kestrin::ExitAfterFirstFrameIfAsked(window.face());
     return app.exec();
 }

@@ -5,8 +5,12 @@ their accessible buttons, the display read back as accessible text, the
 popup menu's Edit command run from the tree, a Form page line filled by its
 controls' accessible names, another page's dialog opened by its button.
 
-Run inside a session bus and an X server (the ctest entry does
-`dbus-run-session -- xvfb-run -a python3 atspi_designer_test.py DESIGNER KPR`).
+`atspi_designer_test.py DESIGNER KPR` makes a runtime folder and a home of
+its own, then runs itself again inside a session bus and an X server of its
+own (`dbus-run-session -- xvfb-run -a`) with XDG_RUNTIME_DIR and HOME
+pointing there: the accessibility bus it starts, and removes at the end,
+lives in that runtime folder, never in the one of a desktop session that
+the same user has running.
 Every step waits for a state with a time-out; nothing sleeps a fixed time.
 """
 
@@ -191,8 +195,52 @@ class Designer:
         return wait_for(what, probe)
 
 
+INSIDE = "--inside"
+
+
+def outside(exe, project):
+    """Runs the test in a bus, a display, a runtime folder and a home of its own."""
+    folder = tempfile.mkdtemp(prefix="kestrin-atspi-session-")
+    try:
+        runtime = os.path.join(folder, "runtime")
+        home = os.path.join(folder, "home")
+        os.mkdir(runtime, 0o700)
+        os.mkdir(home)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=home)
+        for inherited in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(inherited, None)
+        return subprocess.call(["dbus-run-session", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
+                                sys.executable, os.path.abspath(__file__), INSIDE, exe, project], env=env)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def check_own_session():
+    """The runtime folder and the accessibility bus are this test's own."""
+    runtime = os.environ.get("XDG_RUNTIME_DIR", "")
+    if "kestrin-atspi-session-" not in runtime:
+        raise Failure("XDG_RUNTIME_DIR is not the test's own: %r" % runtime)
+    if "kestrin-atspi-session-" not in os.environ.get("HOME", ""):
+        raise Failure("HOME is not the test's own: %r" % os.environ.get("HOME"))
+    reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                            "org.a11y.Bus.GetAddress"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    address = reply.stdout.strip()
+    print("accessibility bus:", address.splitlines()[-1].strip() if address else "?")
+    if reply.returncode != 0:
+        raise Failure("no accessibility bus in the test's session: %s" % address)
+    if "path=" in address and "path=" + runtime not in address:
+        raise Failure("the accessibility bus is outside the test's runtime folder: %s" % address)
+
+
 def main():
-    exe, project = sys.argv[1], sys.argv[2]
+    if sys.argv[1] != INSIDE:
+        return outside(sys.argv[1], sys.argv[2])
+    exe, project = sys.argv[2], sys.argv[3]
+    try:
+        check_own_session()
+    except Failure as failure:
+        print("FAILED:", failure, file=sys.stderr)
+        return 1
     folder = tempfile.mkdtemp(prefix="kestrin-atspi-")
     # A copy of its own: the designer keeps its settings beside it and
     # touches nothing of the build or the user.
@@ -209,10 +257,22 @@ def main():
 
     listener = Atspi.EventListener.new(on_text_changed)
     listener.register("object:text-changed")
+    carets = []
+
+    def on_caret_moved(event):
+        if name_of(event.source) == "Display":
+            carets.append(event.detail1)
+
+    caret_listener = Atspi.EventListener.new(on_caret_moved)
+    caret_listener.register("object:text-caret-moved")
 
     designer = None
     try:
         designer = Designer(copy, opened, folder)
+        # The designer's window is a frame, as a desktop program's is.
+        frames = [w for w in children(designer.app) if role_of(w) == "frame"]
+        if not frames:
+            raise Failure("the designer's window is not a frame: %s" % [role_of(w) for w in children(designer.app)])
         print("keys:", sorted(name_of(k) for k in children(designer.terminal) if role_of(k) == "push button"))
         keys = [k for k in children(designer.terminal) if role_of(k) == "push button"]
         if len(keys) != 23:
@@ -229,6 +289,13 @@ def main():
         designer.press_keys("Enter")
         lines = designer.wait_line("the application's menu", lambda l: any("Receive goods" in x for x in l) and l)
         print("application menu:", lines)
+        # The highlight moves: no text changes, but the caret goes to the
+        # chosen line, which a screen reader then reads.
+        del carets[:]
+        designer.press_keys("Down arrow")
+        wait_for("the caret to follow the highlight", lambda: carets)
+        print("caret moved to:", carets[-1])
+        designer.press_keys("Up arrow")
         designer.press_keys("Enter")
         lines = designer.wait_line("form 1", lambda l: any("Qty:" in x for x in l) and l)
         print("form 1:", lines)
@@ -300,6 +367,7 @@ def main():
         return 1
     finally:
         listener.deregister("object:text-changed")
+        caret_listener.deregister("object:text-caret-moved")
         if designer is not None and designer.process.poll() is None:
             designer.process.kill()
             designer.process.wait()

@@ -41,6 +41,7 @@ def expected_files(build):
         "usr/bin/kestrin",
         "usr/bin/kestrin-tool",
         "usr/share/applications/kestrin.desktop",
+        "usr/share/metainfo/io.github.kestrin.Kestrin.metainfo.xml",
         "usr/share/mime/packages/kestrin.xml",
         "usr/share/icons/hicolor/scalable/apps/kestrin.svg",
         "usr/share/icons/hicolor/48x48/apps/kestrin.png",
@@ -112,6 +113,18 @@ def check_install(build):
             desktop = f.read()
         check("Exec=kestrin %f" in desktop, "the designer's entry opens the file it is given")
         check("application/x-kestrin-project;" in desktop, "the designer's entry takes project files")
+
+        # What software centres read: the metadata passes appstreamcli, and
+        # validate-tree finds the desktop entry it launches under the prefix.
+        metainfo = os.path.join(root, "usr/share/metainfo/io.github.kestrin.Kestrin.metainfo.xml")
+        for what in (["validate", "--no-net", metainfo], ["validate-tree", "--no-net", os.path.join(root, "usr")]):
+            result = run(["appstreamcli"] + what)
+            check(result.returncode == 0, "appstreamcli " + what[0] + " passes the AppStream metadata")
+            if result.returncode:
+                print(result.stdout)
+        with open(metainfo) as f:
+            check("<launchable type=\"desktop-id\">kestrin.desktop</launchable>" in f.read(),
+                  "the AppStream metadata launches the designer's desktop entry")
 
         for program in ["kestrin", "kestrin-tool"] + (["pushwell"] if built(build, "pushwell") else []):
             with gzip.open(os.path.join(root, "usr/share/man/man1", program + ".1.gz"), "rt") as f:
@@ -214,7 +227,9 @@ def check_install(build):
         # Installed under /usr, a program keeps the user's files in the
         # user's folder and reads language files from share/kestrin too.
         user_data = os.path.join(work, "user-data")
-        home_env = dict(os.environ, HOME=os.path.join(work, "home"), XDG_DATA_HOME=user_data)
+        user_config = os.path.join(work, "user-config")
+        home_env = dict(os.environ, HOME=os.path.join(work, "home"), XDG_DATA_HOME=user_data,
+                        XDG_CONFIG_HOME=user_config)
         tool = os.path.join(root, "usr/bin/kestrin-tool")
         with open(os.path.join(root, "usr/share/kestrin/shipped.lng"), "wb") as f:
             f.write(b"Shipped\r\n1131=Programm speichern ?\r\n")
@@ -227,13 +242,28 @@ def check_install(build):
             f.write(b"Own\r\n1131=Sichern ?\r\n")
         result = run([tool, "new", os.path.join(work, "own.KPR"), "--language", "Own"], env=home_env)
         check(result.returncode == 0, "the installed tool finds a language in the user's folder")
+        # Settings files where an earlier version kept them (with the
+        # language files) move once into $XDG_CONFIG_HOME/kestrin; one that
+        # is in both places stays in both.
         with open(os.path.join(user_data, "Kestrin", "ComPorts.ini"), "w") as f:
             f.write("COM3=%s\n" % os.path.join(work, "no-such-device"))
-        result = run([tool, "download", os.path.join(work, "own.KPR"), "--port", "COM3"], env=home_env)
+        os.makedirs(os.path.join(user_config, "kestrin"), exist_ok=True)
+        for folder, text in ((user_data, "/old/folder"), (user_config, "/new/folder")):
+            with open(os.path.join(folder, "Kestrin" if folder == user_data else "kestrin", "Pushwell.ini"), "w") as f:
+                f.write(text)
+        # --force: a new project fails the check before a download.
+        result = run([tool, "download", os.path.join(work, "own.KPR"), "--force", "--port", "COM3"], env=home_env)
         check(result.returncode != 0 and "no-such-device" in result.stdout,
               "COM3 is the device the user's ComPorts.ini names")
         if "no-such-device" not in result.stdout:
             print(result.stdout)
+        check(os.path.isfile(os.path.join(user_config, "kestrin", "ComPorts.ini"))
+              and not os.path.exists(os.path.join(user_data, "Kestrin", "ComPorts.ini")),
+              "ComPorts.ini moved from the data folder into the settings folder")
+        kept = [open(os.path.join(user_data, "Kestrin", "Pushwell.ini")).read(),
+                open(os.path.join(user_config, "kestrin", "Pushwell.ini")).read()]
+        check(kept == ["/old/folder", "/new/folder"], "a settings file in both places stays in both (%s)" % kept)
+        check(os.path.isfile(os.path.join(user_data, "Kestrin", "own.lng")), "language files stay in the data folder")
         if built(build, "pushwell"):
             result = run([os.path.join(root, "usr/bin/pushwell"), "--batch", os.path.join(work, "own.KPR") + ",1,3,1"],
                          env=home_env)

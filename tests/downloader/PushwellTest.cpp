@@ -3,6 +3,7 @@
 
 #include "downloader/Pushwell.h"
 #include "base/FileIo.h"
+#include "base/ProgramFolder.h"
 #include "base/ScriptedPrompter.h"
 #include "downloader/FolderFile.h"
 #include "downloader/PushwellProject.h"
@@ -310,7 +311,7 @@ TEST(Pushwell, InteractiveRunAsksAndKeepsTheFolder)
     EXPECT_FALSE(PathExists(folderFile));
     ASSERT_EQ(b.prompter.fileRequests.size(), 1u);
     const Prompter::FileRequest& request = b.prompter.fileRequests[0];
-    EXPECT_EQ(request.initialFolder, b.folder + "/") << "the program folder, with its trailing slash";
+    EXPECT_EQ(request.initialFolder, DocumentsFolder()) << "the documents folder, never the program's own";
     ASSERT_EQ(request.filters.size(), 1u);
     EXPECT_EQ(request.filters[0].label, "Kestrin projects (*.KPR)");
     EXPECT_EQ(request.filters[0].pattern, "*.KPR");
@@ -439,7 +440,11 @@ TEST(PushwellFolderFile, KeepsTheFolderAlone)
 {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    EXPECT_EQ(InitialFolder(folder), folder + "/");
+    // Without a folder file (or with an empty one) the dialog starts in the
+    // documents folder it is given.
+    EXPECT_EQ(InitialFolder(folder, "/home/ann/Documents"), "/home/ann/Documents");
+    ASSERT_TRUE(WriteFileAtomically(JoinPath(folder, kFolderFileName), ""));
+    EXPECT_EQ(InitialFolder(folder, "/home/ann/Documents"), "/home/ann/Documents");
     struct Case {
         std::string chosen;
         std::string kept;
@@ -452,7 +457,7 @@ TEST(PushwellFolderFile, KeepsTheFolderAlone)
     for (const Case& c : cases) {
         ASSERT_TRUE(RememberFolder(folder, c.chosen));
         EXPECT_EQ(test::ReadAll(JoinPath(folder, kFolderFileName)), c.kept);
-        EXPECT_EQ(InitialFolder(folder), c.kept);
+        EXPECT_EQ(InitialFolder(folder, "/home/ann/Documents"), c.kept);
     }
 }
 

@@ -184,6 +184,7 @@ void PushwellWindowsTest::interactiveRun()
 
     QString shownFolder;
     QStringList filters;
+    QString shownFilter;
     PortChoice preselected;
     auto answers = std::make_shared<std::deque<QMessageBox::StandardButton>>(
         std::deque<QMessageBox::StandardButton>{QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
@@ -191,6 +192,9 @@ void PushwellWindowsTest::interactiveRun()
     test::OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
         shownFolder = dialog->directory().absolutePath();
         filters = dialog->nameFilters();
+        // What the user reads: the filter as desktops write it.
+        if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            shownFilter = types->currentText();
         dialog->selectFile(QString::fromStdString(project));
         test::OnNextDialog<ComPropertiesDlg>([&](ComPropertiesDlg* ports) {
             preselected = ports->Choice();
@@ -252,7 +256,8 @@ void PushwellWindowsTest::interactiveRun()
     QCOMPARE(status, 0);
     QCOMPARE(shownFolder, start);
     QCOMPARE(filters.size(), 1);
-    QVERIFY2(filters.first().startsWith(QStringLiteral("Kestrin projects")), qPrintable(filters.first()));
+    QCOMPARE(filters.first(), QStringLiteral("Kestrin projects (*.KPR) (*.KPR *.kpr)"));
+    QCOMPARE(shownFilter, QStringLiteral("Kestrin projects (*.KPR)"));
     QCOMPARE(preselected, (PortChoice{1, 0, 0}));
     const QString caption = QStringLiteral("Pushwell " KESTRIN_VERSION);
     QCOMPARE(seen,

@@ -13,6 +13,7 @@
 #include "session/Preferences.h"
 #include "tests/support/StandInProcess.h"
 #include "tests/support/StandInThread.h"
+#include "tests/support/TestSupport.h"
 #include "text/TerminalTextDefaults.h"
 #include "text/TextCatalogue.h"
 
@@ -67,6 +68,16 @@ private:
 Tool RunTool(const QStringList& args)
 {
     return ToolRun(args).Finish();
+}
+
+// A project `download` sends without --force: form 1 has an input line,
+// so the check before a download finds nothing.
+void WriteRunnableProject(const QString& path)
+{
+    test::EnglishTexts texts;
+    auto p = test::NewProject(texts.defaults);
+    test::SetFormLine(p->forms[0], 0, TypeText, "Item", 10);
+    ASSERT_TRUE(WriteProjectFile(path.toStdString(), *p));
 }
 
 std::string FileBytes(const QString& path)
@@ -353,7 +364,7 @@ TEST(LinkEndToEnd, ToolCommands)
         QStringList{QStringLiteral("receive"), kept, QStringLiteral("--port"), QString::fromStdString(silent.Path())} +
         common);
 
-    ASSERT_EQ(RunTool(QStringList{QStringLiteral("new"), project} + common).exitCode, 0);
+    WriteRunnableProject(project);
     ASSERT_EQ(RunTool(QStringList{QStringLiteral("image"), project, image} + common).exitCode, 0);
     EXPECT_EQ(FileBytes(image).size(), 20000u);
     {
@@ -416,7 +427,7 @@ struct ToolProject {
           common({QStringLiteral("--program-folder"), dir.path()})
     {
         const QString imagePath = dir.filePath(QStringLiteral("p.bin"));
-        EXPECT_EQ(RunTool(QStringList{QStringLiteral("new"), project} + common).exitCode, 0);
+        WriteRunnableProject(project);
         EXPECT_EQ(RunTool(QStringList{QStringLiteral("image"), project, imagePath} + common).exitCode, 0);
         image = FileBytes(imagePath);
     }

@@ -4,6 +4,7 @@
 #include "base/FileIo.h"
 #include "base/ScriptedPrompter.h"
 #include "controls/ui/ControlPanel.h"
+#include "controls/ui/QtPrompter.h"
 #include "link/ComPortMap.h"
 #include "link/LinkProtocol.h"
 #include "link/PtyPort.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -341,6 +343,23 @@ void LinkUiTest::viewingWithoutAViewerNamesTheFile()
     QCOMPARE(prompter.Texts(), std::vector<std::string>{"Cannot open the file!\n" + path +
                                                         ": no program on this desktop opens text files"});
     QCOMPARE(prompter.shown.back().caption, std::string("Error"));
+
+    // The message box shows a UTF-8 name as the desktop does, not as the
+    // code page reads its bytes ("cafÃ©").
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("café")));
+    const std::string accented = EncodeFileName(dir.filePath(QStringLiteral("café/x.TXT")));
+    TextCodec codec;
+    QtPrompter shown(codec);
+    QString boxText;
+    QTimer::singleShot(0, [&boxText] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        boxText = box->text();
+        box->accept();
+    });
+    ViewReceivedData(accented, shown, catalogue, [](const QUrl&) { return false; });
+    QCOMPARE(boxText, QStringLiteral("Cannot open the file!\n") + dir.filePath(QStringLiteral("café/x.TXT")) +
+                          QStringLiteral(": no program on this desktop opens text files"));
 }
 
 void LinkUiTest::aCloseRequestWaitsForTheTransfer()

@@ -246,7 +246,7 @@ TEST(LookupCommand, SendsTheChosenFileAndRemembersIt)
     ExpectShown(b.prompter, {{"open", "", "", Icon::None}, Downloaded()}, "lookup");
     EXPECT_EQ(b.port.sent, (std::vector<std::string>{kHandshake, LookupFrame("A;1"), LookupFrame("B;2"), kOverLine}));
     const Prompter::FileRequest& first = b.prompter.fileRequests.at(0);
-    EXPECT_EQ(first.filters.at(0).label, "Lookup data files {*.TXT}");
+    EXPECT_EQ(first.filters.at(0).label, "Lookup data files (*.TXT)");
     EXPECT_EQ(first.filters.at(0).pattern, "*.TXT");
     EXPECT_EQ(first.filters.at(1).label, "All files (*.*)");
     EXPECT_EQ(first.defaultExtension, "TXT");
@@ -530,7 +530,7 @@ TEST(ReceiveCommand, DialogBoxAndViewer)
     EXPECT_EQ(box.events, (std::vector<std::string>{"open Data received : 0   ", "Data received : 1",
                                                     "Data received : 2", "close"}));
     const Prompter::FileRequest& request = b.prompter.fileRequests.at(0);
-    EXPECT_EQ(request.filters.at(0).label, "Data files {*.TXT}");
+    EXPECT_EQ(request.filters.at(0).label, "Data files (*.TXT)");
     EXPECT_EQ(request.filters.at(1).pattern, "*.*");
     EXPECT_TRUE(request.confirmOverwrite);
     EXPECT_EQ(request.initialPath, "");

@@ -1,9 +1,11 @@
 #include "shell/DesignerCommands.h"
 #include "base/FileIo.h"
+#include "base/ProgramFolder.h"
 #include "base/ScriptedPrompter.h"
 #include "project/ProjectFile.h"
 #include "session/AppState.h"
 #include "shell/DesignerHost.h"
+#include "shell/DesktopRecentFiles.h"
 #include "simulator/Simulator.h"
 
 #include <QDir>
@@ -442,6 +444,143 @@ TEST_F(DesignerCommandsTest, RecentFiles)
     // Entries that do not exist are ignored.
     commands.OnCommand(3309);
     EXPECT_EQ(prompter.shown.size(), shown + 1);
+}
+
+TEST_F(DesignerCommandsTest, DroppedFilesOpenAsTheirKindAsks)
+{
+    Edit("FIRST");
+    SaveAs(PathOf("first.KPR"));
+    Edit("TEMPLATE");
+    ASSERT_TRUE(WriteProjectFile(PathOf("form.ATX"), state.project));
+    Edit("UNSAVED");
+    host.calls.clear();
+
+    // A project over unsaved changes: the save question first, Cancel keeps all.
+    prompter.answers = {Answer::Cancel};
+    EXPECT_TRUE(commands.OpenDroppedFile(PathOf("first.KPR")));
+    EXPECT_EQ(prompter.shown.back().text, "Save current program ?");
+    EXPECT_EQ(Caption(), "UNSAVED");
+
+    prompter.answers = {Answer::No};
+    EXPECT_TRUE(commands.OpenDroppedFile(PathOf("first.KPR")));
+    EXPECT_EQ(Caption(), "FIRST");
+    EXPECT_EQ(state.currentFilePath, PathOf("first.KPR"));
+    EXPECT_TRUE(commands.OpenDroppedFile(PathOf("form.atx")));  // gone under that case: said so
+    EXPECT_EQ(prompter.shown.back().text,
+              "Cannot open the file!\n" + PathOf("form.atx") + ": No such file or directory");
+    EXPECT_TRUE(commands.OpenDroppedFile(PathOf("form.ATX")));
+    EXPECT_EQ(Caption(), "TEMPLATE");
+
+    // Data goes to the data window; anything else is not taken.
+    EXPECT_TRUE(commands.OpenDroppedFile(PathOf("in.txt")));
+    EXPECT_EQ(host.calls.back(), "data: " + PathOf("in.txt"));
+    const std::size_t calls = host.calls.size();
+    EXPECT_FALSE(commands.OpenDroppedFile(PathOf("picture.png")));
+    EXPECT_FALSE(commands.OpenDroppedFile(PathOf("KPR")));
+    EXPECT_EQ(host.calls.size(), calls);
+    EXPECT_EQ(Caption(), "TEMPLATE");
+}
+
+TEST_F(DesignerCommandsTest, FileDialogsStartInTheProjectsFolder)
+{
+    // Nothing used yet: the documents folder, not the current directory.
+    commands.OnCommand(1020);
+    EXPECT_EQ(prompter.fileRequests.back().initialFolder, DocumentsFolder());
+
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("projects")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("other")));
+    SaveAs(PathOf("projects/a.KPR"));
+    const std::string projects = PathOf("projects");
+    for (int command : {1040, 1020, 3050}) {  // Save As, Open, View Data
+        commands.OnCommand(command);
+        EXPECT_EQ(prompter.fileRequests.back().initialFolder, projects) << command;
+    }
+    // The project's own folder first, then that of the file used last.
+    state.currentFilePath = PathOf("other/b.KPR");
+    commands.OnCommand(1040);
+    EXPECT_EQ(prompter.fileRequests.back().initialFolder, PathOf("other"));
+    commands.OnCommand(1010);  // New: no file
+    commands.OnCommand(1020);
+    EXPECT_EQ(prompter.fileRequests.back().initialFolder, projects);
+}
+
+TEST_F(DesignerCommandsTest, OpenedAndSavedProjectsGoIntoTheDesktopsRecentList)
+{
+    QTemporaryDir data;
+    state.desktopRecentList = JoinPath(data.path().toStdString(), "recently-used.xbel");
+    // Another program's entry, with parts this designer does not know.
+    const std::string others =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<xbel version=\"1.0\" xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\" "
+        "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <bookmark href=\"file:///home/ann/notes.txt\" added=\"2026-01-02T03:04:05.000000Z\" "
+        "modified=\"2026-01-02T03:04:05.000000Z\" visited=\"2026-01-02T03:04:05.000000Z\">\n"
+        "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"text/plain\"/>"
+        "<bookmark:applications><bookmark:application name=\"gedit\" exec=\"&apos;gedit %u&apos;\" "
+        "modified=\"2026-01-02T03:04:05Z\" count=\"2\"/></bookmark:applications>"
+        "<bookmark:private/></metadata></info>\n"
+        "  </bookmark>\n"
+        "</xbel>\n";
+    ASSERT_TRUE(WriteFileAtomically(state.desktopRecentList, others));
+
+    Edit();
+    SaveAs(PathOf("caf\xC3\xA9 app.KPR"));
+    const std::string once = ReadFileBytes(state.desktopRecentList, 1 << 20);
+    EXPECT_NE(once.find("href=\"file:///home/ann/notes.txt\""), std::string::npos) << once;
+    EXPECT_NE(once.find("name=\"gedit\""), std::string::npos) << once;
+    EXPECT_NE(once.find("<bookmark:private/>"), std::string::npos) << once;
+    const std::string href =
+        "href=\"file://" +
+        QByteArray::fromStdString(PathOf("caf\xC3\xA9 app.KPR")).toPercentEncoding("/").toStdString() + "\"";
+    ASSERT_NE(once.find(href), std::string::npos) << once;
+    EXPECT_NE(once.find("<mime:mime-type type=\"application/x-kestrin-project\"/>"), std::string::npos) << once;
+    EXPECT_NE(once.find("name=\"kestrin\" exec=\"'kestrin %f'\""), std::string::npos) << once;
+    const auto added = [](const std::string& xml, const std::string& at) {
+        const std::size_t from = xml.find("added=\"", xml.find(at)) + 7;
+        return xml.substr(from, xml.find('"', from) - from);
+    };
+
+    // Opening it again brings its one entry up to date.
+    Edit();
+    prompter.answers = {Answer::No};
+    commands.OpenDroppedFile(PathOf("caf\xC3\xA9 app.KPR"));
+    const std::string twice = ReadFileBytes(state.desktopRecentList, 1 << 20);
+    EXPECT_EQ(twice.find(href), twice.rfind(href)) << twice;
+    EXPECT_EQ(added(twice, href), added(once, href));
+    EXPECT_NE(twice.find("file:///home/ann/notes.txt"), std::string::npos);
+
+    // A list that is not XBEL is left as it was.
+    ASSERT_TRUE(WriteFileAtomically(state.desktopRecentList, "<xbel><bookmark"));
+    SaveAs(PathOf("b.KPR"));
+    EXPECT_EQ(ReadFileBytes(state.desktopRecentList, 1 << 20), "<xbel><bookmark");
+    EXPECT_EQ(state.currentFilePath, PathOf("b.KPR")) << "the save itself went well";
+
+    // Without a list (as in the other tests) nothing is written anywhere.
+    QFile::remove(QString::fromStdString(state.desktopRecentList));
+    state.desktopRecentList.clear();
+    SaveAs(PathOf("c.KPR"));
+    EXPECT_FALSE(PathExists(JoinPath(data.path().toStdString(), "recently-used.xbel")));
+}
+
+TEST(DesktopRecentList, IsInTheDataHomeOfTheDesktop)
+{
+    QTemporaryDir data;
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    // A data folder not made yet, as a new user's.
+    const QString home = data.filePath(QStringLiteral("new/share"));
+    qputenv("XDG_DATA_HOME", home.toUtf8());
+    EXPECT_EQ(DesktopRecentListPath(), JoinPath(home.toStdString(), "recently-used.xbel"));
+    std::string reason;
+    ASSERT_TRUE(AddToDesktopRecentList(DesktopRecentListPath(), "/srv/forms/t.ATX", reason)) << reason;
+    const std::string xml = ReadFileBytes(DesktopRecentListPath(), 1 << 20);
+    EXPECT_EQ(xml.rfind("<?xml", 0), 0u) << xml;
+    EXPECT_NE(xml.find("xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\""), std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<mime:mime-type type=\"application/x-kestrin-template\"/>"), std::string::npos) << xml;
+    if (old.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", old);
 }
 
 TEST_F(DesignerCommandsTest, AutoPreloadAtStart)

@@ -273,6 +273,16 @@ TEST_F(KestrinToolTest, FileNamesThatAreNotUtf8)
     EXPECT_EQ(ReadAll(out), ReadAll(in));
     for (const std::string& path : {in, out})
         std::remove(path.c_str());  // QTemporaryDir cannot name them
+
+    // A file that cannot be read is named by its bytes, UTF-8 or not, never
+    // read as characters of the code page ("cafÃ©").
+    for (const std::string name : {"caf\xC3\xA9/x.KPR", "caf\xE9/x.KPR"}) {
+        const auto missing = run("info '" + folder + "/" + name + "'");
+        EXPECT_EQ(missing.first, 1);
+        EXPECT_NE(missing.second.find("Cannot open the file!\n" + folder + "/" + name + ": No such file or directory"),
+                  std::string::npos)
+            << missing.second;
+    }
 }
 
 TEST_F(KestrinToolTest, RefusedInputExitsOneWithTheMessageAndWritesNothing)
@@ -324,6 +334,39 @@ TEST_F(KestrinToolTest, ExportAndImportGiveTheFileBackAndCheckFindsADeadEnd)
     EXPECT_EQ(dead.exitCode, 1);
     EXPECT_EQ(dead.out, "menu 1 item 2 \"2.Stock count\" leads to form 5, which has no input line\n"
                         "form 2 is never reached from where the application starts\n");
+}
+
+TEST_F(KestrinToolTest, DownloadRunsTheDesignersCheckAndSendsOnlyWithForce)
+{
+    // A new project starts at a form without an input line.
+    WriteFile(dir, "new.KPR", ProjectFileBytes(*NewProject(texts.defaults)));
+    const char problem[] = "the application starts at form 1, which has no input line\n";
+    {
+        StandInProcess standIn(QStringLiteral(KESTRIN_TOOL), {"--once", "--image", Path("never.bin")});
+        ASSERT_FALSE(standIn.Path().empty());
+        const ToolRun refused =
+            Tool(QStringList{"download", Path("new.KPR"), "--port", QString::fromStdString(standIn.Path())} + Folder());
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err.find(problem), 0u) << refused.err;
+        EXPECT_NE(refused.err.find("new.KPR has problems the terminal would run into; nothing was sent (--force"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(refused.out, "") << "no port was opened";
+        standIn.Stop();
+        EXPECT_FALSE(QFile::exists(Path("never.bin")));
+    }
+    {
+        StandInProcess standIn(QStringLiteral(KESTRIN_TOOL), {"--once", "--image", Path("sent.bin")});
+        ASSERT_FALSE(standIn.Path().empty());
+        const ToolRun forced =
+            Tool(QStringList{"download", Path("new.KPR"), "--force", "--port", QString::fromStdString(standIn.Path())} +
+                 Folder());
+        EXPECT_EQ(forced.exitCode, 0) << forced.err;
+        EXPECT_EQ(forced.err.find(problem), 0u) << forced.err;
+        EXPECT_EQ(forced.out, standIn.Path() + ": Downloaded completely!\n");
+        standIn.Finish();
+        EXPECT_EQ(ReadAll(Path("sent.bin").toStdString()).size(), 20000u);
+    }
 }
 
 TEST_F(KestrinToolTest, ImportRefusesAWrongValueAndLeavesTheFileAsItWas)

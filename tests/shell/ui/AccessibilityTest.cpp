@@ -22,6 +22,7 @@
 #include "shell/ui/FaceAccessible.h"
 #include "shell/ui/PreferencesDlg.h"
 #include "tests/support/AccessibleNames.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -32,6 +33,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <vector>
 
 using namespace kestrin;
 using namespace kestrin::test;
@@ -68,6 +72,58 @@ QString DisplayValue(QAccessibleInterface* face)
     return text ? text->text(0, text->characterCount()) : QStringLiteral("<no text interface>");
 }
 
+// What assistive tools were told while a Listening lived.
+struct Heard {
+    QAccessible::Event type;
+    QAccessibleInterface* target;
+    int cursor = -1;  // TextCaretMoved
+    int start = -1;   // TextSelectionChanged
+    int end = -1;
+};
+
+Heard HeardOf(QAccessibleEvent* event)
+{
+    Heard h{event->type(), event->accessibleInterface()};
+    if (event->type() == QAccessible::TextCaretMoved)
+        h.cursor = static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition();
+    if (event->type() == QAccessible::TextSelectionChanged) {
+        const auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+        h.start = selection->selectionStart();
+        h.end = selection->selectionEnd();
+    }
+    return h;
+}
+
+// An assistive tool listening to the picture, as a screen reader does
+// through Qt's bridge (which the offscreen platform has not), for as long as
+// it lives.
+struct Listening {
+    std::vector<Heard> events;
+    FaceWindow& face;
+    explicit Listening(FaceWindow& listened) : face(listened)
+    {
+        face.SetAccessibleListener([this](QAccessibleEvent* event) { events.push_back(HeardOf(event)); });
+    }
+    ~Listening() { face.SetAccessibleListener(nullptr); }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+    std::vector<Heard> Of(QAccessible::Event type, QAccessibleInterface* target) const
+    {
+        std::vector<Heard> found;
+        for (const Heard& h : events)
+            if (h.type == type && h.target == target)
+                found.push_back(h);
+        return found;
+    }
+};
+
+// The line (0-based) of `offset` in the display's text.
+int LineOf(const QString& text, int offset)
+{
+    return static_cast<int>(text.left(offset).count(QLatin1Char('\n')));
+}
+
 }  // namespace
 
 class AccessibilityTest : public QObject {
@@ -79,7 +135,113 @@ private slots:
     void everyPageOfTheEditSheetNamesItsControls();
     void formLinesAreNamedByLineAndColumn();
     void everyDialogNamesItsControls();
+    void movesInMenusAndFormsAreAnnounced();
+    void alphaIsAToggleAndPartOfTheDisplay();
+    void onlyTheDisplaySaysItHasTheFocus();
 };
+
+void AccessibilityTest::movesInMenusAndFormsAreAnnounced()
+{
+    QTemporaryDir dir;
+    Designer d(dir.path());
+    d.Face().StopTicks();  // the clock's line stays as it is
+    FormRecord& form = d.state.project.forms[0];
+    SetFormLine(form, 0, TypeText, "A:", 10);
+    SetFormLine(form, 1, TypeText, "B:", 10);
+    form.escTarget = kTargetMain;
+    QAccessibleInterface* display = FaceInterface(d)->child(FaceAccessible::kDisplayIndex);
+    QAccessibleTextInterface* text = display->textInterface();
+    Listening tool(d.Face());
+    d.Key(Qt::Key_Down);
+    QCoreApplication::processEvents();
+    tool.events.clear();
+
+    // The highlight moves on the main menu: no text changes, but the chosen
+    // line is the new selection and the caret goes to its start.
+    d.Key(Qt::Key_Down);
+    QCOMPARE(d.Sim().Screen().highlightLine, 3);
+    QCoreApplication::processEvents();
+    const QString menu = DisplayValue(FaceInterface(d));
+    const std::vector<Heard> selected = tool.Of(QAccessible::TextSelectionChanged, display);
+    QCOMPARE(selected.size(), 1u);
+    QCOMPARE(menu.mid(selected[0].start, selected[0].end - selected[0].start), menu.split(QLatin1Char('\n'))[2]);
+    const std::vector<Heard> moved = tool.Of(QAccessible::TextCaretMoved, display);
+    QCOMPARE(moved.size(), 1u);
+    QCOMPARE(moved[0].cursor, selected[0].start);
+    QCOMPARE(text->cursorPosition(), selected[0].start);
+    QVERIFY(tool.Of(QAccessible::TextUpdated, display).empty());
+
+    // In a form, Enter goes to the next input line: the caret follows.
+    d.Type("1");
+    QCOMPARE(d.State(), SimState::FormEntry);
+    d.Type("5");
+    QCoreApplication::processEvents();
+    tool.events.clear();
+    d.Key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const std::vector<Heard> next = tool.Of(QAccessible::TextCaretMoved, display);
+    QVERIFY(!next.empty());
+    const QString entry = DisplayValue(FaceInterface(d));
+    QCOMPARE(next.back().cursor, text->cursorPosition());
+    QCOMPARE(LineOf(entry, next.back().cursor), 1);
+    QCOMPARE(entry.split(QLatin1Char('\n'))[1], QStringLiteral("B:"));
+}
+
+void AccessibilityTest::alphaIsAToggleAndPartOfTheDisplay()
+{
+    QTemporaryDir dir;
+    Designer d(dir.path());
+    d.Face().StopTicks();
+    SetFormLine(d.state.project.forms[0], 0, TypeText, "A:", 10);
+    QAccessibleInterface* face = FaceInterface(d);
+    QAccessibleInterface* alpha = face->child(simkey::kAlpha);
+    QCOMPARE(alpha->text(QAccessible::Name), QStringLiteral("ALPHA"));
+    QCOMPARE(alpha->role(), QAccessible::Button);
+    QVERIFY(alpha->state().checkable);
+    QVERIFY(!alpha->state().checked);
+    QVERIFY(!face->child(simkey::kFn)->state().checkable);  // the other keys are plain buttons
+
+    Listening tool(d.Face());
+    d.Type("1");
+    QCOMPARE(d.State(), SimState::FormEntry);
+    QCoreApplication::processEvents();
+    tool.events.clear();
+    d.Key(Qt::Key_Insert);  // ALPHA
+    QVERIFY(d.Sim().Screen().alphaMode);
+    QCoreApplication::processEvents();
+    QVERIFY(alpha->state().checked);
+    QVERIFY2(DisplayValue(face).endsWith(QLatin1String("\nALPHA")), qPrintable(DisplayValue(face)));
+    QCOMPARE(tool.Of(QAccessible::StateChanged, alpha).size(), 1u);
+    QVERIFY(!tool.Of(QAccessible::TextUpdated, face->child(FaceAccessible::kDisplayIndex)).empty());
+
+    d.Key(Qt::Key_Insert);
+    QCoreApplication::processEvents();
+    QVERIFY(!alpha->state().checked);
+    QVERIFY(!DisplayValue(face).contains(QLatin1String("ALPHA")));
+    QCOMPARE(tool.Of(QAccessible::StateChanged, alpha).size(), 2u);
+}
+
+void AccessibilityTest::onlyTheDisplaySaysItHasTheFocus()
+{
+    QTemporaryDir dir;
+    Designer d(dir.path());
+    QVERIFY(d.active);
+    QVERIFY(d.Face().hasFocus());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(d.window.get());
+    QCOMPARE(window->role(), QAccessible::Window);  // AT-SPI's "frame"
+    QAccessibleInterface* face = FaceInterface(d);
+    QCOMPARE(face->focusChild(), face->child(FaceAccessible::kDisplayIndex));
+    QStringList focused;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        if (node->state().focused)
+            focused << node->text(QAccessible::Name);
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* child = node->child(i); child && child->object() != d.window->popupMenu())
+                walk(child);
+    };
+    walk(window);
+    QCOMPARE(focused, QStringList{QStringLiteral("Display")});
+}
 
 void AccessibilityTest::faceShowsItsDisplayAndKeys()
 {

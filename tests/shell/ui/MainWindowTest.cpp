@@ -22,6 +22,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
@@ -123,6 +124,7 @@ private slots:
     void iconComesAfterTheFirstFrameFromPicturesMadeOnce();
     void startOpensNoSpreadsheetLibrary();
     void windowsHaveTheIconAndThePictureHasTips();
+    void droppedFilesOpen();
 
 private:
     QTemporaryDir dir;
@@ -755,6 +757,43 @@ void MainWindowTest::windowsHaveTheIconAndThePictureHasTips()
                      (key != 14 && key != 15),
                  qPrintable(face->TipAt(FaceKeyOf(key).hit.center())));
     QToolTip::hideText();
+}
+
+void MainWindowTest::droppedFilesOpen()
+{
+    const QString project = dir.filePath(QStringLiteral("dropped.KPR"));
+    test::WriteMenuProject(project, {"DROPPED"});
+    const QString data = dir.filePath(QStringLiteral("in.TXT"));
+    test::WriteBytes(data, "A,1\r\n");
+    Designer d(dir.path());
+    d.window->show();
+    const auto drop = [&d](const QString& file) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(d.window.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(d.window.get(), &dropped);
+        return dropped.isAccepted();
+    };
+
+    // A project over unsaved changes: the save question, then the file.
+    d.state.projectDirty = true;
+    d.prompter.answers = {Prompter::Answer::No};
+    QVERIFY(drop(project));
+    QTRY_COMPARE(d.state.currentFilePath, test::Local(project));
+    QCOMPARE(d.prompter.shown.front().kind, std::string("yesnocancel"));
+    d.Click(1);
+    QCOMPARE(d.State(), SimState::DesignedMenu);
+    QCOMPARE(d.Line(0), std::string("DROPPED"));
+
+    // A data file goes to the data window; a picture is not taken.
+    QVERIFY(drop(data));
+    QTRY_COMPARE(d.window->DataWindows().size(), 1);
+    QVERIFY(!drop(dir.filePath(QStringLiteral("photo.png"))));
+    QCOMPARE(d.window->DataWindows().size(), 1);
 }
 
 QTEST_MAIN(MainWindowTest)
