@@ -165,15 +165,35 @@ TEST(TickSchedule, ShowsTheSameScreensAtTheSameMomentsAsTheTimer)
     // screens without ticks, the record counter on the clock, and a minute
     // idle on the main menu that crosses the hour.
     const std::vector<Press> presses = {
-        {3250, kDown}, {3400, kUp},       {4000, 1},       {4300, kAlpha}, {4500, 2},          {4900, 2},
-        {5550, 2},     {6190, 2},  // A, B, C within 0.6 s of each other, then one more
-        {7000, 3},     {7300, 4},  // another key commits the letter and starts its own
-        {8040, 4},     {8643, 4},         {8650, 4},       {9000, kAlpha}, {9500, kRightSide},  // ALPHA commits;
-                                                                                                // letters off
-        {9700, 5},     {9800, kLeftSide},  // the record is complete: the main menu, counter 1
-        {75000, 3},    {80000, kEsc},      // Utilities, without ticks
-        {81000, 1},    {81200, kAlpha},   {81310, 5},      {81350, kEsc},  // ESC commits the letter and leaves
-        {84021, 1},    {84100, 6},        {84160, kAlpha}, {84200, 7},     {84950, 7},
+        {3250, kDown},
+        {3400, kUp},
+        {4000, 1},
+        {4300, kAlpha},
+        {4500, 2},
+        {4900, 2},
+        {5550, 2},
+        {6190, 2},  // A, B, C within 0.6 s of each other, then one more
+        {7000, 3},
+        {7300, 4},  // another key commits the letter and starts its own
+        {8040, 4},
+        {8643, 4},
+        {8650, 4},
+        {9000, kAlpha},
+        {9500, kRightSide},  // ALPHA commits;
+                             // letters off
+        {9700, 5},
+        {9800, kLeftSide},  // the record is complete: the main menu, counter 1
+        {75000, 3},
+        {80000, kEsc},  // Utilities, without ticks
+        {81000, 1},
+        {81200, kAlpha},
+        {81310, 5},
+        {81350, kEsc},  // ESC commits the letter and leaves
+        {84021, 1},
+        {84100, 6},
+        {84160, kAlpha},
+        {84200, 7},
+        {84950, 7},
     };
     const std::int64_t end = 87000;
 
