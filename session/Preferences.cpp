@@ -46,11 +46,24 @@ constexpr std::string_view kReceiveIntoName = "ReceiveInto=";
 constexpr std::string_view kSqliteFileName = "SqliteFile=";
 constexpr std::string_view kPostgresUriName = "PostgresUri=";
 constexpr std::string_view kStationName = "Station=";
+constexpr std::string_view kScanGapName = "ScanGapMs=";
 
-bool HasReceiveSettings(const Preferences& prefs)
+bool HasNamedSettings(const Preferences& prefs)
 {
     return prefs.receiveInto != IntoTextFile || !prefs.sqliteFile.empty() || !prefs.postgresUri.empty() ||
-           !prefs.station.empty();
+           !prefs.station.empty() || prefs.scanGapMs != kDefaultScanGapMs;
+}
+
+// A whole number 0..kMaxScanGapMs; anything else reads as the default.
+int ScanGap(std::string_view value)
+{
+    int gap = 0;
+    for (const char ch : value) {
+        if (ch < '0' || ch > '9' || gap > kMaxScanGapMs)
+            return kDefaultScanGapMs;
+        gap = gap * 10 + (ch - '0');
+    }
+    return !value.empty() && gap <= kMaxScanGapMs ? gap : kDefaultScanGapMs;
 }
 
 void ParseNamedLine(std::string_view line, Preferences& prefs)
@@ -63,6 +76,8 @@ void ParseNamedLine(std::string_view line, Preferences& prefs)
         prefs.postgresUri = line.substr(kPostgresUriName.size());
     else if (line.starts_with(kStationName))
         prefs.station = line.substr(kStationName.size());
+    else if (line.starts_with(kScanGapName))
+        prefs.scanGapMs = ScanGap(line.substr(kScanGapName.size()));
 }
 
 }  // namespace
@@ -82,6 +97,7 @@ void Preferences::ApplyDefaults()
     sqliteFile.clear();
     postgresUri.clear();
     station.clear();
+    scanGapMs = kDefaultScanGapMs;
 }
 
 void ParseSettings(std::string_view bytes, Preferences& prefs)
@@ -164,7 +180,7 @@ std::string ComposeSettings(const Preferences& prefs)
         add(path);
         ++written;
     }
-    if (!HasReceiveSettings(prefs))
+    if (!HasNamedSettings(prefs))
         return out;
     for (; written < kMaxRecentFiles; ++written)
         add("");
@@ -176,6 +192,8 @@ std::string ComposeSettings(const Preferences& prefs)
     named(kSqliteFileName, prefs.sqliteFile);
     named(kPostgresUriName, WithoutPassword(prefs.postgresUri));
     named(kStationName, prefs.station);
+    if (prefs.scanGapMs != kDefaultScanGapMs)
+        named(kScanGapName, std::to_string(prefs.scanGapMs));
     return out;
 }
 

@@ -20,6 +20,8 @@ constexpr int kMaxComPort = 255;
 constexpr char kUnknownFile[] = "Unknow";  // lastFile before anything was read or written
 constexpr char kDefaultLanguage[] = "0";   // languageName of the built-in English
 constexpr char kSettingsFileName[] = "Kestrin.ini";
+constexpr int kDefaultScanGapMs = 30;  // a scanner types faster than this per character
+constexpr int kMaxScanGapMs = 1000;
 
 struct Preferences {
     std::string lastFile = kUnknownFile;
@@ -40,6 +42,9 @@ struct Preferences {
     std::string sqliteFile;   // the SQLite database file
     std::string postgresUri;  // a postgresql:// URI, never with a password
     std::string station;      // the station's name in the records; empty: the host name
+    // The simulator: the longest time between two characters of a barcode
+    // scanner's burst; 0 takes every character as a key.
+    int scanGapMs = kDefaultScanGapMs;
 
     // Resets every field but languageName to its default and empties the
     // recent files, as a missing settings file does.
@@ -62,9 +67,9 @@ bool FitsOnOneLine(std::string_view value);
 
 // The exact bytes of the settings file for `prefs`; a recent file that
 // does not fit on one line is left out. When the received-data settings
-// differ from their defaults, the recent files fill lines 9 to 12 (empty
-// lines where there are fewer than four) and the settings follow as
-// "Name=value" lines, which a reader of the original twelve lines ignores;
+// or the scan gap differ from their defaults, the recent files fill lines 9
+// to 12 (empty lines where there are fewer than four) and the settings
+// follow as "Name=value" lines, which a reader of the original twelve lines ignores;
 // a password in the PostgreSQL URI is never written.
 std::string ComposeSettings(const Preferences& prefs);
 

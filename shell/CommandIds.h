@@ -16,6 +16,7 @@ constexpr int kDownloadApplication = 3020;
 constexpr int kReceiveData = 3030;
 constexpr int kDownloadLookup = 3040;
 constexpr int kViewData = 3050;
+constexpr int kScan = 3060;             // the simulator's scan box
 constexpr int kFirstRecentFile = 3300;  // + index 0..9
 constexpr int kLastRecentFile = 3309;
 constexpr int kAbout = 9030;

@@ -147,6 +147,7 @@ void DesignerCommands::OnCommand(int id)
     case command::kDownloadLookup: host_.DownloadApplication(true); return;
     case command::kReceiveData: host_.ReceiveData(); return;
     case command::kViewData: ViewData(); return;
+    case command::kScan: host_.AskForScan(); return;
     case command::kAbout: host_.ShowAbout(); return;
     case command::kExit: host_.RequestClose(); return;
     default:

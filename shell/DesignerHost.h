@@ -34,6 +34,9 @@ public:
     // The data window on the database tables of the project's records, as
     // the preferences name the database.
     virtual void ShowReceivedTables() = 0;
+    // The scan box: a barcode typed or pasted there reaches the simulator
+    // as a scan from the terminal's reader.
+    virtual void AskForScan() = 0;
 };
 
 }  // namespace kestrin

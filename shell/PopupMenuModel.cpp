@@ -14,7 +14,8 @@ namespace {
 
 struct BaseItem {
     int command;
-    const char* label;
+    const char* label;  // nullptr: the text `text` of the catalogue
+    int text = 0;
 };
 
 // The menu as the program carries it in English; 0 is a separator.
@@ -30,14 +31,14 @@ constexpr BaseItem kBaseItems[] = {
     {command::kDownloadApplication, "&Download Application"},
     {command::kDownloadLookup, "Download &Lookup File"},
     {command::kReceiveData, "&Receive Data"},
-    {command::kViewData, nullptr},  // a text of the catalogue
+    {command::kViewData, nullptr, 1112},
+    {command::kScan, nullptr, 1113},
     {0, ""},
     {command::kAbout, "A&bout..."},
     {command::kExit, "E&xit\tAlt+F4"},
 };
 
 constexpr int kFirstLabelSlot = 1101;
-constexpr int kViewDataText = 1112;
 
 }  // namespace
 
@@ -49,9 +50,9 @@ std::vector<PopupItem> PopupMenuItems(const TextCatalogue& catalogue, const Text
     for (const BaseItem& base : kBaseItems) {
         if (!base.label) {
             // A language file may name it; else the program's own text.
-            const std::string_view label = catalogue.LanguageActive() && !catalogue.Slot(kViewDataText).empty()
-                                               ? catalogue.Slot(kViewDataText)
-                                               : BuiltinTextOf(kViewDataText);
+            const std::string_view label = catalogue.LanguageActive() && !catalogue.Slot(base.text).empty()
+                                               ? catalogue.Slot(base.text)
+                                               : BuiltinTextOf(base.text);
             items.push_back(PopupItem{base.command, codec.ToQt(label)});
             continue;
         }

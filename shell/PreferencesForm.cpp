@@ -22,6 +22,7 @@ PreferencesForm PreferencesForm::From(const Preferences& prefs,
     form.sqliteFile = prefs.sqliteFile;
     form.postgresUri = prefs.postgresUri;
     form.station = prefs.station;
+    form.scanGapMs = prefs.scanGapMs;
     for (std::size_t i = 0; i < languages.size(); ++i) {
         if (languages[i].name == prefs.languageName) {
             form.languageIndex = static_cast<int>(i) + 1;
@@ -43,6 +44,7 @@ void PreferencesForm::CommitTo(Preferences& prefs, const std::vector<TextCatalog
     prefs.sqliteFile = sqliteFile;
     prefs.postgresUri = WithoutPassword(postgresUri);
     prefs.station = station;
+    prefs.scanGapMs = scanGapMs < 0 || scanGapMs > kMaxScanGapMs ? kDefaultScanGapMs : scanGapMs;
     const auto index = static_cast<std::size_t>(languageIndex);
     if (languageIndex >= 1 && index <= languages.size())
         prefs.languageName = languages[index - 1].name;

@@ -26,6 +26,8 @@ struct PreferencesForm {
     std::string sqliteFile;
     std::string postgresUri;
     std::string station;
+    // The simulator: a USB barcode scanner's gap per character, 0 off.
+    int scanGapMs = kDefaultScanGapMs;
 
     static constexpr int kMinPort = 1;
     static constexpr int kMaxPort = 255;

@@ -63,7 +63,7 @@ const std::array<FaceKey, face::kKeyCount>& FaceKeys()
         {12, "Point, %#", ". (or the keypad's decimal key)", Hit(121, 154, 378, 398), {120, 376}, {121, 376}, kGridKey},
         {13, "ALPHA: letter entry on and off", "Insert", Hit(49, 78, 404, 425), {38, 403}, {38, 403}, kGridKey},
         {14, "Power: opens the menu", nullptr, Hit(89, 110, 404, 425), {79, 403}, {78, 403}, kGridKey},
-        {15, "FN", nullptr, Hit(121, 150, 404, 425), {120, 403}, {121, 403}, kGridKey},
+        {15, "FN: then 1-4, a form's branch keys", "F2", Hit(121, 150, 404, 425), {120, 403}, {121, 403}, kGridKey},
         {16, "Enter (left side key)", "Enter", Hit(43, 71, 197, 234), {43, 197}, {43, 197}, kSideKey},
         {17, "Enter (right side key)", "keypad Enter", Hit(130, 156, 197, 234), {129, 197}, {129, 197}, kSideKey},
         {18, "Left arrow", "Left", Hit(49, 80, 240, 270), {47, 239}, {47, 239}, kWideArrow},

@@ -16,6 +16,7 @@ namespace kestrin {
 namespace {
 
 constexpr int kMaxExtensionLines = 4;
+constexpr Byte kSourceReader = 0;  // `FormRecord::inputSource`: the reader only
 
 // What keys 1..12 type, without and with letter entry (the first letter of
 // each key; more taps step through its letters).
@@ -99,9 +100,24 @@ int Simulator::ActiveLine() const
     return std::min<int>(Form().activeLine, kLineCount - 1);
 }
 
+bool Simulator::LineAccepts(int line, char ch) const
+{
+    return Accepts(Form().dataType[line], ch);
+}
+
+bool Simulator::RefuseKeypadInput()
+{
+    if (Form().inputSource[FieldHead(ActiveLine())] != kSourceReader)
+        return false;
+    ShowErrorScreen(EntryError::WrongType);
+    return true;
+}
+
 void Simulator::FormKey(int key)
 {
     if (key >= 1 && key <= 12) {
+        if (RefuseKeypadInput())
+            return;
         if (screen_.alphaMode)
             TapLetter(kKeyBaseLetter[key]);
         else

@@ -117,6 +117,7 @@ void Simulator::OpenForm(int formNumber)
 {
     currentIndex_ = formNumber - kTargetFirstForm;
     currentTarget_ = formNumber;
+    fnPending_ = false;
     FormRecord& form = Form();
     for (int i = 0; i < kLineCount; ++i) {
         entry_.scrollCount[i] = 0;

@@ -96,11 +96,20 @@ void Simulator::SimKey(int key)
     case SimState::ProgramSettings: ProgramSettingsKey(key); break;
     case SimState::DesignedMenu: DesignedMenuKey(key); break;
     case SimState::FormEntry:
-        if (key != simkey::kDown)
+        // FN and a key 1..4 is a branch key; FN and any other key is that key.
+        if (fnPending_) {
+            fnPending_ = false;
+            if (BranchKey(key))
+                break;
+        }
+        if (key == simkey::kFn)
+            fnPending_ = true;
+        else if (key != simkey::kDown)
             FormKey(key);
         break;
     case SimState::ErrorScreen:
         // Any key goes back to the form with what was entered.
+        fnPending_ = false;
         DrawForm();
         break;
     }
@@ -129,7 +138,9 @@ bool Simulator::EnterPcLetter(char typed)
         return false;
     CommitPendingLetter();
     lastKey_ = 0;  // no key of the terminal's was pressed
-    TypeChar(letter);
+    fnPending_ = false;
+    if (state_ == SimState::FormEntry && !RefuseKeypadInput())
+        TypeChar(letter);
     return true;
 }
 

@@ -55,6 +55,9 @@ constexpr int kUtilitiesGroup = 3;
 constexpr int kSettingsGroup = 8;
 constexpr int kConnectingGroup = 23;
 
+// A scan whose symbology the reader did not name.
+constexpr int kAnySymbology = -1;
+
 // Error kinds of the error screen (rows of the "Error Messages " prompts).
 enum class EntryError { WrongType = 1, TooShort = 2, TooLong = 3, WrongLeadingCode = 4 };
 
@@ -119,6 +122,11 @@ public:
 
     // The single entry for input: face keys 1..23 and command codes 51..57.
     void SimKey(int key);
+    // The single entry for a scan: `barcode` as the reader decoded it, and
+    // its symbology (ScanLabel.h) or kAnySymbology. Only a form line that
+    // takes the reader's input receives it (ScanEntry.cpp); elsewhere, and
+    // for a symbology the reader does not read, nothing happens.
+    void Scan(std::string_view barcode, int symbology = kAnySymbology);
 
     // Back to the system main menu; `fullRedraw` repaints the whole display,
     // otherwise only the menu lines (an arrow move).
@@ -175,6 +183,8 @@ public:
     int RecordCounter() const { return recordCounter_; }
     void SetRecordCounter(int count) { recordCounter_ = count; }
     int LastKey() const { return lastKey_; }
+    // FN was pressed in a form and waits for a branch key 1..4.
+    bool FnPending() const { return fnPending_; }
     const FormEntryState& Entry() const { return entry_; }
     const std::string& PassDownBuffer() const { return passDown_; }
     void SetPassDownBuffer(std::string_view record);
@@ -256,6 +266,20 @@ private:
     // the line has one): a scrolled line redrawn after a step.
     void DrawScrolledLine(int line, int offset);
     int ActiveLine() const;
+    // A line that takes only the reader refuses what the keypad types,
+    // with the error screen; returns whether it did.
+    bool RefuseKeypadInput();
+    // Whether a key may type `ch` on `line` (the line's type check).
+    bool LineAccepts(int line, char ch) const;
+    // The line whose field `line` belongs to: itself, or for an extension
+    // line the input line it continues.
+    int FieldHead(int line) const;
+
+    // Scans (ScanEntry.cpp): the field at the cursor takes `data` in place
+    // of what it held, as if typed, and with `enter` ENTER follows.
+    void EnterScannedData(std::string_view data, bool enter);
+    // FN was pressed in a form: the next key 1..4 is a branch key.
+    bool BranchKey(int key);
 
     void Invalidate(const QRect& area);
     void SetPromptLines(int group, int rows);
@@ -274,6 +298,7 @@ private:
     int utilityCount_ = 7;
     int recordCounter_ = 0;
     int lastKey_ = 0;
+    bool fnPending_ = false;
     FormEntryState entry_;
     std::string passDown_;
     LocalClock localClock_;

@@ -210,6 +210,7 @@ constexpr BuiltinText kTexts[] = {
     {1092, "Please call for"},
     {1093, "service !!     "},
     {1112, "&View Data..."},
+    {1113, "S&can...\tCtrl+B"},
     {1121, "Error"},
     {1122, "Warning"},
     {1123, "Download"},

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace kestrin {
 
@@ -101,6 +102,9 @@ FaceWindow::FaceWindow(Simulator& simulator, const TextCodec& codec, QWidget* pa
     connect(&wake_, &QTimer::timeout, this, &FaceWindow::Wake);
     ticks_.Follow(SteadyMs());
     ArmWake();
+    burstDue_.setSingleShot(true);
+    burstDue_.setTimerType(Qt::PreciseTimer);
+    connect(&burstDue_, &QTimer::timeout, this, &FaceWindow::BurstDue);
 }
 
 FaceWindow::~FaceWindow()
@@ -474,8 +478,74 @@ int FaceWindow::TerminalKeyOf(int pcKey, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Right: return simkey::kRight;
     case Qt::Key_Down: return simkey::kDown;
     case Qt::Key_Insert: return simkey::kAlpha;
+    case Qt::Key_F2: return simkey::kFn;
     default: return 0;
     }
+}
+
+void FaceWindow::Scan(const std::string& barcode, int symbology)
+{
+    CatchUpTicks();
+    simulator_.Scan(barcode, symbology);
+}
+
+void FaceWindow::SetScanGap(int ms)
+{
+    HandOn(burst_.Due(std::numeric_limits<std::int64_t>::max()));
+    burst_.SetGap(ms);
+}
+
+void FaceWindow::HandOn(const ScanBurst::Outcome& outcome)
+{
+    for (const char ch : outcome.keys) {
+        int key = 0;
+        if (ch >= '1' && ch <= '9')
+            key = ch - '0';
+        else if (ch == '0')
+            key = simkey::kZero;
+        else if (ch == '-')
+            key = 10;
+        else if (ch == '.')
+            key = 12;
+        if (key != 0)
+            ClickKey(key);
+        else
+            simulator_.EnterPcLetter(ch);
+    }
+    if (outcome.scanned)
+        Scan(outcome.scan, kAnySymbology);
+}
+
+void FaceWindow::BurstDue()
+{
+    HandOn(burst_.Due(SteadyMs()));
+    if (burst_.Holding())
+        burstDue_.start(static_cast<int>(std::max<std::int64_t>(0, burst_.DueAt() - SteadyMs())));
+}
+
+bool FaceWindow::TakeIntoBurst(const QKeyEvent& event)
+{
+    if (burst_.Gap() == 0 || event.isAutoRepeat())
+        return false;
+    const std::int64_t now = SteadyMs();
+    const bool plain = !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)) {
+        const ScanBurst::Outcome outcome = burst_.Enter(now);
+        burstDue_.stop();
+        HandOn(outcome);
+        // A person's Enter goes on as the key.
+        return outcome.scanned;
+    }
+    const QString text = event.text();
+    if (plain && text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() < 0x7F) {
+        HandOn(burst_.Typed(static_cast<char>(text[0].unicode()), now));
+        burstDue_.start(static_cast<int>(std::max<std::int64_t>(0, burst_.DueAt() - now)));
+        return true;
+    }
+    // Any other key comes after what was typed before it.
+    burstDue_.stop();
+    HandOn(burst_.Due(std::numeric_limits<std::int64_t>::max()));
+    return false;
 }
 
 void FaceWindow::keyPressEvent(QKeyEvent* event)
@@ -488,6 +558,10 @@ void FaceWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     CatchUpTicks();
+    if (TakeIntoBurst(*event)) {
+        event->accept();
+        return;
+    }
     const int key = TerminalKeyOf(event->key(), event->modifiers());
     if (key == 0) {
         // In letter entry the PC's letters enter themselves.
@@ -516,6 +590,11 @@ void FaceWindow::keyPressEvent(QKeyEvent* event)
 
 void FaceWindow::keyReleaseEvent(QKeyEvent* event)
 {
+    // A held character's key was never pressed on the terminal.
+    if (burst_.Holding() && !event->isAutoRepeat() && event->text().size() == 1) {
+        event->accept();
+        return;
+    }
     // A modifier pressed meanwhile must not keep the key down.
     const int key = TerminalKeyOf(event->key(), event->modifiers() & Qt::KeypadModifier);
     if (key == 0) {

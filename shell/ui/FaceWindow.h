@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ScanBurst.h"
 #include "shell/ui/DisplayGlyphs.h"
 #include "shell/ui/FaceArtwork.h"
 #include "simulator/SimulatorHost.h"
@@ -56,8 +57,19 @@ public:
     void ShowMenuAtPowerKey();
 
     // The terminal key a PC key presses, or 0: digits, minus, point, both
-    // Enter keys, Backspace, Escape, the arrows, and Insert for ALPHA.
+    // Enter keys, Backspace, Escape, the arrows, Insert for ALPHA and F2
+    // for FN.
     static int TerminalKeyOf(int pcKey, Qt::KeyboardModifiers modifiers);
+
+    // A scan from the terminal's reader (the scan box, a scanner's burst):
+    // the display changes, and assistive tools hear it, as after a key.
+    void Scan(const std::string& barcode, int symbology);
+    // The longest gap in milliseconds between the characters of a USB
+    // barcode scanner's burst; 0 takes every character as a key at once.
+    // Characters typed on the PC are held that long before they press
+    // their keys, to see whether a burst ends with Enter.
+    void SetScanGap(int ms);
+    int ScanGap() const { return burst_.Gap(); }
 
     // The command menu it opens; assistive tools see it as its child.
     void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
@@ -141,6 +153,12 @@ private:
 
     QRect KeyRect(int key) const;
 
+    // A scanner's burst: whether `event` went into it (or ended it as a
+    // scan); characters that turn out to be a person's press their keys.
+    bool TakeIntoBurst(const QKeyEvent& event);
+    void HandOn(const ScanBurst::Outcome& outcome);
+    void BurstDue();
+
     Simulator& simulator_;
     const TextCodec& codec_;
     std::unique_ptr<FaceArtwork> artwork_;
@@ -170,6 +188,8 @@ private:
     std::pair<int, int> announcedSelection_{0, 0};
     bool announcedAlpha_ = false;
     AccessibleListener accessibleListener_;
+    ScanBurst burst_;
+    QTimer burstDue_;  // the held characters fall due
 };
 
 }  // namespace kestrin

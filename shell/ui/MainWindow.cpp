@@ -19,6 +19,7 @@
 #include "shell/ui/FaceWindow.h"
 #include "shell/ui/GuideWindow.h"
 #include "shell/ui/PreferencesDlg.h"
+#include "shell/ui/ScanBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +67,7 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
     popupMenu_ = new QMenu(face_);
     face_->SetPopupMenu(popupMenu_);
     face_->show();
+    face_->SetScanGap(state_.preferences.scanGapMs);
     // Keys typed while the window is active go to the terminal's keys.
     setFocusProxy(face_);
     face_->setFocus();
@@ -94,10 +96,9 @@ MainWindow::~MainWindow()
 void MainWindow::AddAccelerators()
 {
     const std::pair<QKeySequence, int> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_N), command::kNew},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), command::kOpen},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), command::kSave},
-        {QKeySequence(Qt::CTRL | Qt::Key_E), command::kEdit},
+        {QKeySequence(Qt::CTRL | Qt::Key_N), command::kNew},  {QKeySequence(Qt::CTRL | Qt::Key_O), command::kOpen},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), command::kSave}, {QKeySequence(Qt::CTRL | Qt::Key_E), command::kEdit},
+        {QKeySequence(Qt::CTRL | Qt::Key_B), command::kScan},
     };
     for (const auto& [sequence, id] : keys) {
         auto* action = new QAction(this);
@@ -229,7 +230,26 @@ void MainWindow::RunPreferences()
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyPreferences(state_, dialog.Form());
+    face_->SetScanGap(state_.preferences.scanGapMs);
     BuildPopupMenu();
+}
+
+ScanBox* MainWindow::scanBox() const
+{
+    return scanBox_;
+}
+
+void MainWindow::AskForScan()
+{
+    if (!scanBox_) {
+        scanBox_ = new ScanBox(
+            state_.project, state_.codec,
+            [this](const std::string& barcode, int symbology) { face_->Scan(barcode, symbology); }, this);
+        scanBox_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    scanBox_->show();
+    scanBox_->raise();
+    scanBox_->activateWindow();
 }
 
 void MainWindow::DownloadApplication(bool lookup)

@@ -19,6 +19,7 @@ struct AppState;
 class FaceWindow;
 class GuideWindow;
 class Prompter;
+class ScanBox;
 
 // The designer's main window: a frameless picture of the terminal, 200 x 459
 // at (300, 50), titled after the project ("warehouse.KPR* — Kestrin", the mark
@@ -70,6 +71,10 @@ public:
     void RecentFilesChanged() override;
     void ShowData(const std::vector<std::string>& files, bool simulatorRecords) override;
     void ShowReceivedTables() override;
+    // The scan box over the picture (one at a time); its scan goes to the
+    // simulator as the reader's.
+    void AskForScan() override;
+    ScanBox* scanBox() const;
 
     // The data windows open now (each closes itself).
     QList<class DataWindow*> DataWindows() const;
@@ -96,6 +101,7 @@ private:
     Prompter* prompter_;
     std::vector<std::string> guideCandidates_;
     QPointer<GuideWindow> guide_;
+    QPointer<ScanBox> scanBox_;
     Simulator simulator_;
     DesignerCommands commands_;
     FaceWindow* face_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +28,7 @@ constexpr int kDetectedPorts = 201;
 constexpr int kPortDevice = 501;  // the device COM n means now
 constexpr int kTestConnection = 202;
 constexpr int kTestResult = 502;  // what Test connection found, or why the choice cannot be kept
+constexpr int kScanGap = 305;     // the longest gap between a USB scanner's characters
 
 const ControlSpec kControls[] = {
     {901, ControlKind::Label, "&Download via :", 0, 0},
@@ -53,6 +55,8 @@ const ControlSpec kControls[] = {
     {304, ControlKind::Edit, "", 11, 1, 1, 2},
     {kTestConnection, ControlKind::Button, "Test co&nnection", 12, 1},
     {kTestResult, ControlKind::Label, "", 13, 0, 1, 4},
+    {910, ControlKind::Label, "Scanner &key gap, ms :", 14, 0},
+    {kScanGap, ControlKind::Edit, "", 14, 1},
 };
 
 // Relabelled from language slots 12..18, in this order.
@@ -78,7 +82,8 @@ PreferencesDlg::PreferencesDlg(AppState& state, QWidget* parent, PortEnumerator*
                                     {906, 405},
                                     {907, 302},
                                     {908, 303},
-                                    {909, 304}}) {
+                                    {909, 304},
+                                    {910, kScanGap}}) {
         // Named by the label without its shortcut mark: "Baud rate".
         NameControl(panel()->control(buddyId), NameFromLabel(panel()->LabelText(labelId).remove(QLatin1Char('&'))),
                     label(labelId));
@@ -170,6 +175,14 @@ PreferencesDlg::PreferencesDlg(AppState& state, QWidget* parent, PortEnumerator*
             [this, &codec](const QString& text) { form_.station = codec.FromQt(text); });
     connect(button(kTestConnection), &QPushButton::clicked, this, &PreferencesDlg::TestConnection);
     ShowReceiveInto();
+
+    // Characters typed on the picture closer together than this, ending in
+    // Enter, are one scan; 0 takes every character as a key.
+    edit(kScanGap)->setValidator(new QIntValidator(0, kMaxScanGapMs, edit(kScanGap)));
+    edit(kScanGap)->setText(QString::number(form_.scanGapMs));
+    edit(kScanGap)->setToolTip(QStringLiteral("A USB barcode scanner types faster than this per character; 0: off"));
+    connect(edit(kScanGap), &QLineEdit::textChanged, this,
+            [this](const QString& text) { form_.scanGapMs = text.isEmpty() ? 0 : text.toInt(); });
 }
 
 void PreferencesDlg::ShowReceiveInto()

@@ -266,3 +266,34 @@ TEST(Settings, ReceivedDataSettingsFollowTheTwelveLinesOfTheOriginalFile)
     EXPECT_EQ(ReceiveDatabase(odd), "");
     EXPECT_EQ(ReceiveDatabase(full), "sqlite:/r.db");
 }
+
+TEST(Settings, TheScanGapIsANamedLineWhenItIsNotTheDefault)
+{
+    Preferences p;
+    p.lastFile = "/a.KPR";
+    p.recentFiles = {"/a.KPR"};
+    const std::string original = ComposeSettings(p);
+    ASSERT_EQ(p.scanGapMs, 30);
+    EXPECT_EQ(original.find("ScanGapMs"), std::string::npos);
+
+    p.scanGapMs = 45;
+    const std::string file = ComposeSettings(p);
+    EXPECT_EQ(file, original + "\r\r\rReceiveInto=0\rScanGapMs=45\r");
+    Preferences back;
+    ParseSettings(file, back);
+    EXPECT_EQ(back.scanGapMs, 45);
+    EXPECT_EQ(ComposeSettings(back), file);
+
+    // 0 turns detection off; a value out of range, or not a number, reads as 30.
+    const std::pair<const char*, int> lines[] = {
+        {"ScanGapMs=0", 0},   {"ScanGapMs=1000", 1000}, {"ScanGapMs=1001", 30},        {"ScanGapMs=", 30},
+        {"ScanGapMs=-5", 30}, {"ScanGapMs=12ms", 30},   {"ScanGapMs=99999999999", 30},
+    };
+    for (const auto& [line, gap] : lines) {
+        Preferences q;
+        ParseSettings(original + "\r\r\r" + line + "\r", q);
+        EXPECT_EQ(q.scanGapMs, gap) << line;
+    }
+    back.ApplyDefaults();
+    EXPECT_EQ(back.scanGapMs, 30);
+}

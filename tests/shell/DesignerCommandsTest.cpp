@@ -39,6 +39,7 @@ public:
         calls.push_back(call);
     }
     void ShowReceivedTables() override { calls.push_back("tables"); }
+    void AskForScan() override { calls.push_back("scan"); }
 };
 
 using Answer = Prompter::Answer;

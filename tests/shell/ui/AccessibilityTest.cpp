@@ -21,6 +21,7 @@
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/FaceAccessible.h"
 #include "shell/ui/PreferencesDlg.h"
+#include "shell/ui/ScanBox.h"
 #include "tests/support/AccessibleNames.h"
 #include "tests/support/TestSupport.h"
 
@@ -419,6 +420,7 @@ void AccessibilityTest::everyDialogNamesItsControls()
     std::vector<std::unique_ptr<QWidget>> dialogs;
     dialogs.push_back(std::make_unique<PreferencesDlg>(state));
     dialogs.push_back(std::make_unique<AboutBox>());
+    dialogs.push_back(std::make_unique<ScanBox>(state.project, codec, nullptr, nullptr));
     dialogs.push_back(std::make_unique<StampDialog>(form, state.catalogue, codec));
     dialogs.push_back(std::make_unique<BranchDialog>(form, state.catalogue, codec));
     form.dataType[1] = 1;

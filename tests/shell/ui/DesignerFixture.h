@@ -22,6 +22,9 @@ struct Designer {
     explicit Designer(const QString& folder)
     {
         window = std::make_unique<MainWindow>(state, Local(folder), &prompter);
+        // Keys sent by a test come faster than any scanner's: each is a key
+        // at once. Tests of scanner bursts set the gap themselves.
+        window->face()->SetScanGap(0);
         window->activateWindow();
         active = QTest::qWaitForWindowActive(window.get());
     }

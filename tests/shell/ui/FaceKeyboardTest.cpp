@@ -47,6 +47,7 @@ private slots:
     void insertSwitchesLetterEntryOnlyInAForm();
     void aHeldKeyIsOnePress();
     void pcLettersTypeInLetterEntry();
+    void withTheScannerGapKeysWaitOneGap();
 
 private:
     QTemporaryDir dir;
@@ -85,6 +86,7 @@ void FaceKeyboardTest::pcKeysPressTerminalKeys_data()
     QTest::newRow("right") << int(Qt::Key_Right) << none << 20;
     QTest::newRow("down") << int(Qt::Key_Down) << none << 22;
     QTest::newRow("Insert is ALPHA") << int(Qt::Key_Insert) << none << 13;
+    QTest::newRow("F2 is FN") << int(Qt::Key_F2) << none << 15;
     QTest::newRow("letter") << int(Qt::Key_A) << none << 0;
     QTest::newRow("Ctrl+5") << int(Qt::Key_5) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
     QTest::newRow("Alt+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier) << 0;
@@ -223,6 +225,31 @@ void FaceKeyboardTest::pcLettersTypeInLetterEntry()
     d.Type("1");  // the digit key's letter: space, pending
     QCOMPARE(d.Line(0), std::string("A:ABBCD"));
     QVERIFY(d.Sim().Entry().letterPending);
+}
+
+void FaceKeyboardTest::withTheScannerGapKeysWaitOneGap()
+{
+    test::Designer d(dir.path());
+    AddTextForm(d.state);
+    d.Face().SetScanGap(30);
+    // A character waits to see whether a scanner's burst goes on.
+    d.Type("1");
+    QCOMPARE(d.State(), SimState::MainMenu);
+    QTRY_COMPARE(d.State(), SimState::FormEntry);
+    // Two characters and Enter are a person's, however fast: keys.
+    d.Type("12");
+    d.Key(Qt::Key_Return);
+    QCOMPARE(d.Sim().RecordCounter(), 1);
+    // Another key hands on what waits before it goes itself.
+    d.Type("34");
+    d.Key(Qt::Key_Backspace);
+    QCOMPARE(d.Data(0), std::string("3"));
+    // Three and Enter within the gap are a scan: the line takes it whole.
+    d.Type("567");
+    d.Key(Qt::Key_Return);
+    QCOMPARE(d.Sim().RecordCounter(), 2);
+    QCOMPARE(d.Line(0), std::string("A:"));
+    d.Face().SetScanGap(0);
 }
 
 QTEST_MAIN(FaceKeyboardTest)

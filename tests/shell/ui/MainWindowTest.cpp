@@ -145,7 +145,7 @@ void MainWindowTest::startsFramelessAtItsPlace()
     QCOMPARE(d.State(), SimState::MainMenu);
     QCOMPARE(d.Line(0), std::string("1.Collect data "));
     QCOMPARE(MenuCommands(w.popupMenu()),
-             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 3050, 0, 9030, 1090}));
+             (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040, 3030, 3050, 3060, 0, 9030, 1090}));
     QCOMPARE(w.popupMenu()->actions().at(0)->text(), QStringLiteral("&New\tCtrl+N"));
 }
 
@@ -159,14 +159,15 @@ void MainWindowTest::popupMenuShowsRecentFiles()
                      "/a.KPR\r1\r1\r1\r0\r0\r0\r0\r" + forty.toLatin1() + "\r" + fortyOne.toLatin1() + "\r/c.KPR\r");
     Designer d(dir.path());
     const QList<QAction*> actions = d.window->popupMenu()->actions();
-    QCOMPARE(MenuCommands(d.window->popupMenu()), (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040,
-                                                              3030, 3050, 0, 3300, 3301, 3302, 0, 9030, 1090}));
-    QCOMPARE(actions[13]->text(), QStringLiteral("&1:  ") + forty);
-    QCOMPARE(actions[14]->text(), QStringLiteral("&2:  /srv/projects/w...ouse/goods/outbnd1.KPR"));
-    QCOMPARE(actions[15]->text(), QStringLiteral("&3:  /c.KPR"));
+    QCOMPARE(MenuCommands(d.window->popupMenu()),
+             (QList<int>{1010, 1020, 1030, 1040, 0,    2000, 2100, 0, 3020, 3040,
+                         3030, 3050, 3060, 0,    3300, 3301, 3302, 0, 9030, 1090}));
+    QCOMPARE(actions[14]->text(), QStringLiteral("&1:  ") + forty);
+    QCOMPARE(actions[15]->text(), QStringLiteral("&2:  /srv/projects/w...ouse/goods/outbnd1.KPR"));
+    QCOMPARE(actions[16]->text(), QStringLiteral("&3:  /c.KPR"));
 
     // Choosing an entry runs its command: the file is not there.
-    actions[15]->trigger();
+    actions[16]->trigger();
     QTRY_COMPARE(d.prompter.shown.size(), std::size_t(1));
     QCOMPARE(d.prompter.shown.back().text, std::string("Cannot open the file!\n/c.KPR: No such file or directory"));
 }
@@ -425,10 +426,10 @@ void MainWindowTest::openedMenusRunAndSaveAsIsRemembered()
     d.prompter.files = {test::Local(copy)};
     d.window->OnCommand(1040);
     QCOMPARE(MenuCommands(d.window->popupMenu()), (QList<int>{1010, 1020, 1030, 1040, 0, 2000, 2100, 0, 3020, 3040,
-                                                              3030, 3050, 0, 3300, 3301, 0, 9030, 1090}));
+                                                              3030, 3050, 3060, 0, 3300, 3301, 0, 9030, 1090}));
     const QList<QAction*> actions = d.window->popupMenu()->actions();
-    QCOMPARE(actions[13]->text(), RecentFileLabel(0, copy + QStringLiteral(".KPR")));
-    QCOMPARE(actions[14]->text(), RecentFileLabel(1, project));
+    QCOMPARE(actions[14]->text(), RecentFileLabel(0, copy + QStringLiteral(".KPR")));
+    QCOMPARE(actions[15]->text(), RecentFileLabel(1, project));
     QVERIFY(QFile::exists(copy + QStringLiteral(".KPR")));
 }
 
@@ -742,6 +743,7 @@ void MainWindowTest::windowsHaveTheIconAndThePictureHasTips()
         {FaceKeyOf(2).hit.center(), "2, ABC\nPC key: 2"},
         {FaceKeyOf(13).hit.center(), "ALPHA: letter entry on and off\nPC key: Insert"},
         {FaceKeyOf(14).hit.center(), "Power: opens the menu\nNo PC key"},
+        {FaceKeyOf(15).hit.center(), "FN: then 1-4, a form's branch keys\nPC key: F2"},
         {FaceKeyOf(17).hit.center(), "Enter (right side key)\nPC key: keypad Enter"},
         {FaceKeyOf(23).hit.center(), "BS (backspace)\nPC key: Backspace"},
         {QPoint(100, 320), "Right-click for the menu"},  // between two key rows
@@ -753,8 +755,7 @@ void MainWindowTest::windowsHaveTheIconAndThePictureHasTips()
         QCOMPARE(QToolTip::text(), QString::fromLatin1(tip.text));
     }
     for (int key = 1; key <= 23; ++key)
-        QVERIFY2(face->TipAt(FaceKeyOf(key).hit.center()).contains(QLatin1String("PC key: ")) ==
-                     (key != 14 && key != 15),
+        QVERIFY2(face->TipAt(FaceKeyOf(key).hit.center()).contains(QLatin1String("PC key: ")) == (key != 14),
                  qPrintable(face->TipAt(FaceKeyOf(key).hit.center())));
     QToolTip::hideText();
 }
