@@ -333,6 +333,13 @@ void Simulator::Enter()
         ShowErrorScreen(EntryError::TooShort);
         return;
     }
+    if (LookUpKey(b))
+        AdvanceFrom(b);
+}
+
+void Simulator::AdvanceFrom(int b)
+{
+    FormRecord& form = Form();
     if (b < LastInput() - 1) {
         const int next = NextInputLine(b);
         form.activeLine = static_cast<Byte>(next);
@@ -349,6 +356,8 @@ void Simulator::Enter()
 void Simulator::CompleteRecord()
 {
     const FormRecord& form = Form();
+    if (form.recordAction == ActionUpdateLookup || form.recordAction == ActionSaveAndUpdate)
+        UpdateLookupCopy();
     ++recordCounter_;
     const bool passDown = form.recordAction == ActionPassDown;
     if (passDown || (SavesRecord(form.recordAction) && recordSink_)) {
