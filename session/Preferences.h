@@ -20,6 +20,17 @@ constexpr int kMaxComPort = 255;
 constexpr char kUnknownFile[] = "Unknow";  // lastFile before anything was read or written
 constexpr char kDefaultLanguage[] = "0";   // languageName of the built-in English
 constexpr char kSettingsFileName[] = "Kestrin.ini";
+constexpr std::size_t kMaxLookupFiles = 30;  // remembered lookup files, all projects together
+
+// The PC file the simulator reads for lookup file `lookup` (1..3) of the
+// project in the file `project`.
+struct LookupFileChoice {
+    std::string project;
+    int lookup = 1;
+    std::string path;
+
+    bool operator==(const LookupFileChoice&) const = default;
+};
 
 struct Preferences {
     std::string lastFile = kUnknownFile;
@@ -40,6 +51,9 @@ struct Preferences {
     std::string sqliteFile;   // the SQLite database file
     std::string postgresUri;  // a postgresql:// URI, never with a password
     std::string station;      // the station's name in the records; empty: the host name
+    // The simulator's lookup files per project, the latest choice first:
+    // "LookupFile=" lines after the recent files, never in the project.
+    std::vector<LookupFileChoice> lookupFiles;
 
     // Resets every field but languageName to its default and empties the
     // recent files, as a missing settings file does.
@@ -62,11 +76,21 @@ bool FitsOnOneLine(std::string_view value);
 
 // The exact bytes of the settings file for `prefs`; a recent file that
 // does not fit on one line is left out. When the received-data settings
-// differ from their defaults, the recent files fill lines 9 to 12 (empty
-// lines where there are fewer than four) and the settings follow as
-// "Name=value" lines, which a reader of the original twelve lines ignores;
-// a password in the PostgreSQL URI is never written.
+// differ from their defaults or lookup files are remembered, the recent
+// files fill lines 9 to 12 (empty lines where there are fewer than four) and
+// the settings follow as "Name=value" lines, which a reader of the original
+// twelve lines ignores ("LookupFile=PROJECT<tab>N<tab>FILE" for each lookup
+// file); a password in the PostgreSQL URI is never written.
 std::string ComposeSettings(const Preferences& prefs);
+
+// The lookup file remembered for lookup `lookup` (1..3) of `project`;
+// empty when there is none.
+std::string RememberedLookupFile(const Preferences& prefs, const std::string& project, int lookup);
+// Remembers `path` for lookup `lookup` of `project`, first, in place of an
+// earlier choice; the oldest beyond kMaxLookupFiles are forgotten. A value
+// that cannot be kept on its line (empty, or holding a tab or a CR) is not
+// remembered.
+void RememberLookupFile(Preferences& prefs, const std::string& project, int lookup, const std::string& path);
 
 // Replaces "Kestrin.ini" of `folder` atomically. Another designer may have
 // written it since this one read it: under a lock ("Kestrin.ini.lock") the
