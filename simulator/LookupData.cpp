@@ -82,7 +82,7 @@ LookupData::Span LookupData::SpanOf(std::uint32_t start, std::string_view record
     Span span;
     span.start = start;
     span.length = static_cast<std::uint16_t>(record.size());
-    const FieldSpan key = FieldIn(layout_, record, layout_.keyField);
+    const LookupFieldSpan key = FieldIn(layout_, record, layout_.keyField);
     const std::string_view trimmed = TrimBlanks(key.In(record));
     span.keyStart = static_cast<std::uint16_t>(trimmed.empty() ? key.start : trimmed.data() - record.data());
     span.keyLength = static_cast<std::uint16_t>(trimmed.size());
@@ -140,9 +140,20 @@ bool LookupData::Store(std::string_view record, Span& span)
     return true;
 }
 
+bool LookupData::Fits(std::string_view value) const
+{
+    // A line end or a byte 0x00 would split or end the record in the file,
+    // the delimiter would move its fields.
+    for (const char c : value)
+        if (c == '\r' || c == '\n' || c == '\0' || (layout_.delimited && c == layout_.delimiter))
+            return false;
+    return true;
+}
+
 bool LookupData::SetField(std::size_t record, int field, std::string_view value)
 {
-    if (record >= spans_.size() || field < 0 || field >= layout_.fieldCount || field == layout_.keyField)
+    if (record >= spans_.size() || field < 0 || field >= layout_.fieldCount || field == layout_.keyField ||
+        !Fits(value))
         return false;
     const auto k = static_cast<std::size_t>(field);
     const std::string old(Record(record));
@@ -152,12 +163,16 @@ bool LookupData::SetField(std::size_t record, int field, std::string_view value)
         if (start >= old.size())
             return false;
         const std::size_t length = std::min(static_cast<std::size_t>(layout_.length[k]), old.size() - start);
+        // Fixed fields may overlap; one that overlaps the key would change it.
+        const LookupFieldSpan key = FieldIn(layout_, old, layout_.keyField);
+        if (length != 0 && key.length != 0 && start < key.start + key.length && key.start < start + length)
+            return false;
         std::string fitted(value.substr(0, std::min(value.size(), length)));
         fitted.resize(length, ' ');
         changed = old;
         changed.replace(start, length, fitted);
     } else {
-        const FieldSpan span = FieldIn(layout_, old, field);
+        const LookupFieldSpan span = FieldIn(layout_, old, field);
         const std::size_t most = std::min(value.size(), static_cast<std::size_t>(layout_.length[k]));
         changed = old.substr(0, span.start);
         changed.append(value.substr(0, most));
@@ -176,7 +191,7 @@ bool LookupData::SetField(std::size_t record, int field, std::string_view value)
 
 std::optional<std::size_t> LookupData::Insert(std::string_view key)
 {
-    if (spans_.size() >= kSpanLimit || !layout_.Usable())
+    if (spans_.size() >= kSpanLimit || !layout_.Usable() || !Fits(key))
         return std::nullopt;
     const auto k = static_cast<std::size_t>(layout_.keyField);
     const std::string_view wanted = TrimBlanks(key);

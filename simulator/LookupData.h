@@ -51,12 +51,14 @@ public:
 
     // Field `field` of `record` becomes `value`: a fixed field filled with
     // blanks or cut to its length, a delimited one cut to its longest. The
-    // key field never changes. False, changing nothing, for the key field,
-    // a field the layout does not have, or a fixed field outside the record.
+    // key field never changes. False, changing nothing, for the key field
+    // (or a fixed field overlapping it), a field the layout does not have, a
+    // fixed field outside the record, or
+    // a value that would not stay one field of one line (Fits).
     bool SetField(std::size_t record, int field, std::string_view value);
     // A new record after the others, with `key` in its key field (cut to the
     // field's length) and every other field blank (fixed) or empty
-    // (delimited). Its number.
+    // (delimited). Its number; none for a key that does not fit.
     std::optional<std::size_t> Insert(std::string_view key);
 
     // The records as a lookup file: each followed by CR LF.
@@ -72,7 +74,8 @@ private:
         std::uint16_t keyLength = 0;
     };
 
-    bool Add(std::string_view record, bool inFile);
+    // Whether `value` can be a field: no CR, LF, byte 0x00 or delimiter.
+    bool Fits(std::string_view value) const;
     Span SpanOf(std::uint32_t start, std::string_view record) const;
     // Puts a changed record after the file's bytes; false when the bytes
     // would outgrow what a span can address.

@@ -9,7 +9,7 @@ namespace {
 // The fields of a delimited record, as far as it has them; `fields` gets
 // at most kMaxFields + 1 spans, so that one too many can be told.
 int SplitFields(const LookupLayout& layout, std::string_view record,
-                std::array<FieldSpan, LookupLayout::kMaxFields + 1>& fields)
+                std::array<LookupFieldSpan, LookupLayout::kMaxFields + 1>& fields)
 {
     int count = 0;
     std::size_t from = 0;
@@ -57,13 +57,14 @@ bool LookupLayout::Usable() const
 {
     if (fieldCount == 0 || keyField >= fieldCount)
         return false;
+    // A line end as the delimiter leaves every line one field.
     if (delimited)
-        return true;
+        return delimiter != '\r' && delimiter != '\n';
     const auto key = static_cast<std::size_t>(keyField);
     return recordLength != 0 && length[key] != 0 && start[key] < recordLength;
 }
 
-FieldSpan FieldIn(const LookupLayout& layout, std::string_view record, int field)
+LookupFieldSpan FieldIn(const LookupLayout& layout, std::string_view record, int field)
 {
     if (field < 0 || field >= layout.fieldCount)
         return {};
@@ -95,7 +96,7 @@ std::string RecordFault(const LookupLayout& layout, std::string_view record)
                    std::to_string(layout.recordLength);
         return {};
     }
-    std::array<FieldSpan, LookupLayout::kMaxFields + 1> fields;
+    std::array<LookupFieldSpan, LookupLayout::kMaxFields + 1> fields;
     const int count = SplitFields(layout, record, fields);
     if (count < layout.fieldCount)
         return "the record has " + std::to_string(count) + (count == 1 ? " field" : " fields") + ", the layout wants " +
@@ -120,14 +121,14 @@ std::string ReformatRecord(const LookupLayout& layout, std::string_view record)
         text.resize(static_cast<std::size_t>(layout.recordLength), ' ');
         return text;
     }
-    std::array<FieldSpan, LookupLayout::kMaxFields + 1> fields;
+    std::array<LookupFieldSpan, LookupLayout::kMaxFields + 1> fields;
     const int count = SplitFields(layout, text, fields);
     std::string out;
     for (int k = 0; k < layout.fieldCount; ++k) {
         if (k > 0)
             out += layout.delimiter;
         if (k < count) {
-            const FieldSpan& f = fields[static_cast<std::size_t>(k)];
+            const LookupFieldSpan& f = fields[static_cast<std::size_t>(k)];
             const auto most = static_cast<std::size_t>(layout.length[static_cast<std::size_t>(k)]);
             out.append(text, f.start, std::min(f.length, most));
         }

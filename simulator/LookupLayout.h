@@ -26,12 +26,13 @@ struct LookupLayout {
     static LookupLayout Of(const LookupRecord& lookup);
 
     // Whether keys can be looked up: fields, the key among them, and for
-    // fixed records a record length and a key field that lies in it.
+    // fixed records a record length and a key field that lies in it; for
+    // delimited ones a delimiter other than CR and LF.
     bool Usable() const;
 };
 
 // Where a field lies in its record.
-struct FieldSpan {
+struct LookupFieldSpan {
     std::size_t start = 0;
     std::size_t length = 0;
 
@@ -41,7 +42,7 @@ struct FieldSpan {
 // Field `field` of `record`: a fixed field as far as the record reaches, a
 // delimited field between its delimiters; empty when the record has no such
 // field.
-FieldSpan FieldIn(const LookupLayout& layout, std::string_view record, int field);
+LookupFieldSpan FieldIn(const LookupLayout& layout, std::string_view record, int field);
 
 // What is wrong with `record` for `layout`, in words; empty when it fits.
 // A fixed record must be exactly `recordLength` bytes; a delimited one must

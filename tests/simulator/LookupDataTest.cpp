@@ -144,6 +144,7 @@ TEST(LookupLayout, UsableOnlyWithFieldsAndTheKeyAmongThem)
     EXPECT_FALSE(LookupLayout::Of(Lookup(0, 0, 0, {{1, 6}})).Usable()) << "fixed without a record length";
     EXPECT_FALSE(LookupLayout::Of(Lookup(0, 5, 0, {{7, 6}})).Usable()) << "key outside the record";
     EXPECT_FALSE(LookupLayout::Of(Lookup(',', 0, 0, {})).Usable()) << "no fields";
+    EXPECT_FALSE(DelimitedItems('\n', 0).Usable()) << "every line one field";
 }
 
 // ---- Lines that do not fit -------------------------------------------------
@@ -304,6 +305,9 @@ TEST(LookupData, SetFieldFillsOrCutsAFixedField)
     EXPECT_EQ(data.Changes(), 2);
     EXPECT_FALSE(data.SetField(0, 0, "999999")) << "the key field never changes";
     EXPECT_FALSE(data.SetField(0, 3, "x")) << "no fourth field";
+    // A fixed field may overlap the key; changing it would change the key.
+    LookupData overlapping(kFixedFile, LookupLayout::Of(Lookup(0, 20, 0, {{1, 6}, {4, 6}})), BadFormatStop);
+    EXPECT_FALSE(overlapping.SetField(0, 1, "x"));
     EXPECT_EQ(data.Find("100001"), 0U);
 }
 
@@ -316,6 +320,19 @@ TEST(LookupData, SetFieldMovesTheKeyOfADelimitedRecordAndKeepsItFound)
     EXPECT_EQ(data.Record(1), ",Hexagon nu,80");
     EXPECT_EQ(data.Find("80"), 1U);
     EXPECT_EQ(data.Key(1), "80");
+}
+
+TEST(LookupData, ValuesThatWouldNotStayOneFieldOfOneLineAreRefused)
+{
+    LookupData data(kSemicolonFile, DelimitedItems(';', 0), BadFormatStop);
+    for (const std::string value : {"1;2", "a\rb", "a\nb", std::string("a\0b", 3)}) {
+        EXPECT_FALSE(data.SetField(0, 1, value));
+        EXPECT_FALSE(data.Insert(value));
+    }
+    EXPECT_EQ(data.Record(0), "100001;Bolt M6;120");
+    EXPECT_EQ(data.Size(), 3U);
+    EXPECT_EQ(data.Changes(), 0);
+    EXPECT_TRUE(data.SetField(0, 1, "a,b")) << "another layout's delimiter is a character like any";
 }
 
 TEST(LookupData, InsertAddsARecordWithOnlyItsKey)
