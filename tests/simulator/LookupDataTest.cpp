@@ -325,7 +325,7 @@ TEST(LookupData, SetFieldMovesTheKeyOfADelimitedRecordAndKeepsItFound)
 TEST(LookupData, ValuesThatWouldNotStayOneFieldOfOneLineAreRefused)
 {
     LookupData data(kSemicolonFile, DelimitedItems(';', 0), BadFormatStop);
-    for (const std::string value : {"1;2", "a\rb", "a\nb", std::string("a\0b", 3)}) {
+    for (const std::string& value : std::vector<std::string>{"1;2", "a\rb", "a\nb", std::string("a\0b", 3)}) {
         EXPECT_FALSE(data.SetField(0, 1, value));
         EXPECT_FALSE(data.Insert(value));
     }
