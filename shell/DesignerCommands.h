@@ -59,8 +59,9 @@ public:
 
     void OpenRecentFile(int index);
 
-    // View Data: the records made in the simulator, when there are any and
-    // the user wants them, else a data file the user chooses.
+    // View Data: the simulator's lookup data, when it read any and the user
+    // wants it; the records made in the simulator, when there are any and
+    // the user wants them; else a data file the user chooses.
     void ViewData();
 
     // The records that forms completed in the simulator save this run; a
@@ -92,6 +93,10 @@ private:
     SessionRecords records_;
     bool recordsFailed_ = false;
 };
+
+class LookupFiles;
+// Whether the simulator has read any lookup file (View Data offers it).
+bool SimulatorHoldsLookupData(const LookupFiles& lookups);
 
 // The question View Data asks when the simulator made records.
 std::string SimulatorRecordsQuestion(int count);

@@ -34,6 +34,8 @@ public:
     // The data window on the database tables of the project's records, as
     // the preferences name the database.
     virtual void ShowReceivedTables() = 0;
+    // The simulator's copies of the lookup files, with Save.
+    virtual void ShowLookupData() {}
 };
 
 }  // namespace kestrin

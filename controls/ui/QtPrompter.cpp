@@ -110,7 +110,7 @@ void NameFileDialogControls(QFileDialog& dialog)
 
 std::string QtPrompter::RunFileDialog(const FileRequest& request, bool save)
 {
-    QFileDialog dialog(Owner(), QString(), QString(), Filters(request, toQt_));
+    QFileDialog dialog(Owner(), toQt_(request.title), QString(), Filters(request, toQt_));
     NameFileDialogControls(dialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!save && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -11,8 +11,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace kestrin {
@@ -87,6 +89,10 @@ public:
     void InvalidateDisplay(const QRect& area) override;
     void PostCommand(int command) override;
     void EndKeyPress() override;
+    std::string LookupFilePath(int lookup) override;
+    // Where LookupFilePath asks (the main window's file dialog); none:
+    // no file.
+    void SetLookupFileSource(std::function<std::string(int lookup)> source) { lookupFileSource_ = std::move(source); }
 
 signals:
     // A command for the main window, run after the current event.
@@ -153,6 +159,7 @@ private:
     QPointer<QMenu> popupMenu_;
     bool accessibleUpdatePending_ = false;
     QString announcedText_;  // the display's text as assistive tools last heard it
+    std::function<std::string(int)> lookupFileSource_;
 };
 
 }  // namespace kestrin

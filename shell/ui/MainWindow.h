@@ -69,6 +69,7 @@ public:
     void RecentFilesChanged() override;
     void ShowData(const std::vector<std::string>& files, bool simulatorRecords) override;
     void ShowReceivedTables() override;
+    void ShowLookupData() override;
 
     // The data windows open now (each closes itself).
     QList<class DataWindow*> DataWindows() const;
