@@ -94,8 +94,7 @@ void DesignLookupTest::formLooksItemsUpAndCountsStockDown()
     QCOMPARE(d.Sim().Entry().cursorRow, 2);
     d.Type("5");
     d.Key(Qt::Key_Return);
-    QCOMPARE(test::ReadBytes(dir.filePath(QStringLiteral("simulator-records.TXT"))),
-             QByteArray("100002,Nut M6,5\r\n"));
+    QCOMPARE(test::ReadBytes(dir.filePath(QStringLiteral("simulator-records.TXT"))), QByteArray("100002,Nut M6,5\r\n"));
 
     // A key not in the file: "Data not found!", then the form goes on.
     d.Type("999999");
@@ -119,7 +118,8 @@ void DesignLookupTest::formLooksItemsUpAndCountsStockDown()
     // View Data offers the copy: the stock counted down, the file unchanged.
     d.prompter.answers = {Prompter::Answer::Yes};
     d.window->OnCommand(3050);
-    QCOMPARE(d.prompter.shown.back().text, std::string("View the lookup data of the simulator? No goes on to the records."));
+    QCOMPARE(d.prompter.shown.back().text,
+             std::string("View the lookup data of the simulator? No goes on to the records."));
     auto* w = d.window->findChild<LookupDataWindow*>();
     QVERIFY(w);
     QCOMPARE(w->Lookups()->currentText(), QStringLiteral("1st lookup file"));
