@@ -18,6 +18,7 @@ public:
         std::string pattern;  // "*.KPR"
     };
     struct FileRequest {
+        std::string title;  // the dialog's caption, may be empty
         std::vector<FileFilter> filters;
         std::string initialPath;        // pre-filled file name, may be empty
         std::string initialFolder;      // the folder shown first, may be empty

@@ -47,11 +47,32 @@ constexpr std::string_view kSqliteFileName = "SqliteFile=";
 constexpr std::string_view kPostgresUriName = "PostgresUri=";
 constexpr std::string_view kStationName = "Station=";
 constexpr std::string_view kScanGapName = "ScanGapMs=";
+constexpr std::string_view kLookupFileName = "LookupFile=";
+
+// A lookup file's line: the project, the lookup's number and the file,
+// separated by tabs.
+bool FitsLookupLine(std::string_view value)
+{
+    return FitsOnOneLine(value) && value.find('\t') == std::string_view::npos;
+}
+
+void ParseLookupFile(std::string_view value, Preferences& prefs)
+{
+    const std::size_t tab = value.find('\t');
+    if (tab == std::string_view::npos || tab + 2 >= value.size() || value[tab + 2] != '\t')
+        return;
+    const int lookup = value[tab + 1] - '0';
+    const std::string_view path = value.substr(tab + 3);
+    if (lookup < 1 || lookup > kLookupCount || tab == 0 || !FitsLookupLine(path) ||
+        prefs.lookupFiles.size() >= kMaxLookupFiles)
+        return;
+    prefs.lookupFiles.push_back({std::string(value.substr(0, tab)), lookup, std::string(path)});
+}
 
 bool HasNamedSettings(const Preferences& prefs)
 {
     return prefs.receiveInto != IntoTextFile || !prefs.sqliteFile.empty() || !prefs.postgresUri.empty() ||
-           !prefs.station.empty() || prefs.scanGapMs != kDefaultScanGapMs;
+           !prefs.station.empty() || prefs.scanGapMs != kDefaultScanGapMs || !prefs.lookupFiles.empty();
 }
 
 // A whole number 0..kMaxScanGapMs; anything else reads as the default.
@@ -78,6 +99,8 @@ void ParseNamedLine(std::string_view line, Preferences& prefs)
         prefs.station = line.substr(kStationName.size());
     else if (line.starts_with(kScanGapName))
         prefs.scanGapMs = ScanGap(line.substr(kScanGapName.size()));
+    else if (line.starts_with(kLookupFileName))
+        ParseLookupFile(line.substr(kLookupFileName.size()), prefs);
 }
 
 }  // namespace
@@ -98,6 +121,7 @@ void Preferences::ApplyDefaults()
     postgresUri.clear();
     station.clear();
     scanGapMs = kDefaultScanGapMs;
+    lookupFiles.clear();
 }
 
 void ParseSettings(std::string_view bytes, Preferences& prefs)
@@ -129,6 +153,7 @@ void ParseSettings(std::string_view bytes, Preferences& prefs)
     if (line(7))
         prefs.languageName = std::string(lines[7].substr(0, 40));
     prefs.recentFiles.clear();
+    prefs.lookupFiles.clear();
     for (std::size_t i = kFirstRecentLine; i < std::min(lines.size(), kFirstNamedLine); ++i)
         if (!lines[i].empty())
             prefs.recentFiles.emplace_back(lines[i]);
@@ -194,6 +219,9 @@ std::string ComposeSettings(const Preferences& prefs)
     named(kStationName, prefs.station);
     if (prefs.scanGapMs != kDefaultScanGapMs)
         named(kScanGapName, std::to_string(prefs.scanGapMs));
+    for (const LookupFileChoice& c : prefs.lookupFiles)
+        if (FitsLookupLine(c.project) && FitsLookupLine(c.path) && c.lookup >= 1 && c.lookup <= kLookupCount)
+            named(kLookupFileName, c.project + '\t' + std::to_string(c.lookup) + '\t' + c.path);
     return out;
 }
 
@@ -224,6 +252,25 @@ std::vector<std::string> MergeRecentFiles(const Preferences& ours, const std::ve
     return merged;
 }
 
+std::string RememberedLookupFile(const Preferences& prefs, const std::string& project, int lookup)
+{
+    for (const LookupFileChoice& c : prefs.lookupFiles)
+        if (c.project == project && c.lookup == lookup)
+            return c.path;
+    return {};
+}
+
+void RememberLookupFile(Preferences& prefs, const std::string& project, int lookup, const std::string& path)
+{
+    if (!FitsLookupLine(project) || !FitsLookupLine(path) || lookup < 1 || lookup > kLookupCount)
+        return;
+    auto& files = prefs.lookupFiles;
+    std::erase_if(files, [&](const LookupFileChoice& c) { return c.project == project && c.lookup == lookup; });
+    files.insert(files.begin(), {project, lookup, path});
+    if (files.size() > kMaxLookupFiles)
+        files.resize(kMaxLookupFiles);
+}
+
 bool WriteSettings(const std::string& folder, Preferences& prefs)
 {
     const std::string path = JoinPath(folder, kSettingsFileName);
@@ -237,6 +284,10 @@ bool WriteSettings(const std::string& folder, Preferences& prefs)
         Preferences inFile;
         ParseSettings(bytes, inFile);
         prefs.recentFiles = MergeRecentFiles(prefs, inFile.recentFiles);
+        // Another designer's lookup files stay, after ours.
+        for (const LookupFileChoice& c : inFile.lookupFiles)
+            if (prefs.lookupFiles.size() < kMaxLookupFiles && RememberedLookupFile(prefs, c.project, c.lookup).empty())
+                prefs.lookupFiles.push_back(c);
     }
     if (!WriteFileAtomically(path, ComposeSettings(prefs)))
         return false;

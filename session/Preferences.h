@@ -22,6 +22,17 @@ constexpr char kDefaultLanguage[] = "0";   // languageName of the built-in Engli
 constexpr char kSettingsFileName[] = "Kestrin.ini";
 constexpr int kDefaultScanGapMs = 30;  // a scanner types faster than this per character
 constexpr int kMaxScanGapMs = 1000;
+constexpr std::size_t kMaxLookupFiles = 30;  // remembered lookup files, all projects together
+
+// The PC file the simulator reads for lookup file `lookup` (1..3) of the
+// project in the file `project`.
+struct LookupFileChoice {
+    std::string project;
+    int lookup = 1;
+    std::string path;
+
+    bool operator==(const LookupFileChoice&) const = default;
+};
 
 struct Preferences {
     std::string lastFile = kUnknownFile;
@@ -45,6 +56,9 @@ struct Preferences {
     // The simulator: the longest time between two characters of a barcode
     // scanner's burst; 0 takes every character as a key.
     int scanGapMs = kDefaultScanGapMs;
+    // The simulator's lookup files per project, the latest choice first:
+    // "LookupFile=" lines after the recent files, never in the project.
+    std::vector<LookupFileChoice> lookupFiles;
 
     // Resets every field but languageName to its default and empties the
     // recent files, as a missing settings file does.
@@ -67,11 +81,22 @@ bool FitsOnOneLine(std::string_view value);
 
 // The exact bytes of the settings file for `prefs`; a recent file that
 // does not fit on one line is left out. When the received-data settings
-// or the scan gap differ from their defaults, the recent files fill lines 9
-// to 12 (empty lines where there are fewer than four) and the settings
-// follow as "Name=value" lines, which a reader of the original twelve lines ignores;
-// a password in the PostgreSQL URI is never written.
+// differ from their defaults, or the scan gap does, or lookup files are
+// remembered, the recent files fill lines 9 to 12 (empty lines where there
+// are fewer than four) and the settings follow as "Name=value" lines, which
+// a reader of the original twelve lines ignores
+// ("LookupFile=PROJECT<tab>N<tab>FILE" for each lookup file); a password in
+// the PostgreSQL URI is never written.
 std::string ComposeSettings(const Preferences& prefs);
+
+// The lookup file remembered for lookup `lookup` (1..3) of `project`;
+// empty when there is none.
+std::string RememberedLookupFile(const Preferences& prefs, const std::string& project, int lookup);
+// Remembers `path` for lookup `lookup` of `project`, first, in place of an
+// earlier choice; the oldest beyond kMaxLookupFiles are forgotten. A value
+// that cannot be kept on its line (empty, or holding a tab or a CR) is not
+// remembered.
+void RememberLookupFile(Preferences& prefs, const std::string& project, int lookup, const std::string& path);
 
 // Replaces "Kestrin.ini" of `folder` atomically. Another designer may have
 // written it since this one read it: under a lock ("Kestrin.ini.lock") the

@@ -73,6 +73,14 @@ DesignerCommands::DesignerCommands(AppState& state, Prompter& prompter, Simulato
 {
 }
 
+bool SimulatorHoldsLookupData(const LookupFiles& lookups)
+{
+    for (int n = 0; n < kLookupCount; ++n)
+        if (lookups.Copy(n))
+            return true;
+    return false;
+}
+
 std::string SimulatorRecordsQuestion(int count)
 {
     return "Records made in the simulator: " + std::to_string(count) + ".\nView them? No chooses a data file instead.";
@@ -363,6 +371,16 @@ void DesignerCommands::OpenAfterQuestion(const std::string& path)
 
 void DesignerCommands::ViewData()
 {
+    // The lookup data the simulator holds (and changed) comes first.
+    if (SimulatorHoldsLookupData(simulator_.Lookups())) {
+        switch (prompter_.AskYesNoCancel(ProgramCaption(state_),
+                                         "View the lookup data of the simulator? No goes on to the records.",
+                                         Prompter::Icon::Question)) {
+        case Prompter::Answer::Yes: host_.ShowLookupData(); return;
+        case Prompter::Answer::No: break;
+        default: return;
+        }
+    }
     if (records_.Count() > 0) {
         switch (prompter_.AskYesNoCancel(ProgramCaption(state_), SimulatorRecordsQuestion(records_.Count()),
                                          Prompter::Icon::Question)) {

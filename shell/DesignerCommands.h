@@ -69,8 +69,9 @@ public:
     // folder the program was started from).
     std::string DialogFolder() const;
 
-    // View Data: the records made in the simulator, when there are any and
-    // the user wants them, else a data file the user chooses.
+    // View Data: the simulator's lookup data, when it read any and the user
+    // wants it; the records made in the simulator, when there are any and
+    // the user wants them; else a data file the user chooses.
     void ViewData();
 
     // The records that forms completed in the simulator save this run; a
@@ -110,6 +111,9 @@ private:
 // case: a project or template (.KPR, .ATX), a data file (.TXT), or neither.
 enum class DroppedFile { None, Project, Data };
 DroppedFile KindOfDroppedFile(const std::string& path);
+class LookupFiles;
+// Whether the simulator has read any lookup file (View Data offers it).
+bool SimulatorHoldsLookupData(const LookupFiles& lookups);
 
 // The question View Data asks when the simulator made records.
 std::string SimulatorRecordsQuestion(int count);

@@ -37,6 +37,8 @@ public:
     // The scan box: a barcode typed or pasted there reaches the simulator
     // as a scan from the terminal's reader.
     virtual void AskForScan() = 0;
+    // The simulator's copies of the lookup files, with Save.
+    virtual void ShowLookupData() {}
 };
 
 }  // namespace kestrin

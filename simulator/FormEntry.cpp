@@ -349,6 +349,13 @@ void Simulator::Enter()
         ShowErrorScreen(EntryError::TooShort);
         return;
     }
+    if (LookUpKey(b))
+        AdvanceFrom(b);
+}
+
+void Simulator::AdvanceFrom(int b)
+{
+    FormRecord& form = Form();
     if (b < LastInput() - 1) {
         const int next = NextInputLine(b);
         form.activeLine = static_cast<Byte>(next);
@@ -365,6 +372,8 @@ void Simulator::Enter()
 void Simulator::CompleteRecord()
 {
     const FormRecord& form = Form();
+    if (form.recordAction == ActionUpdateLookup || form.recordAction == ActionSaveAndUpdate)
+        UpdateLookupCopy();
     ++recordCounter_;
     const bool passDown = form.recordAction == ActionPassDown;
     if (passDown || (SavesRecord(form.recordAction) && recordSink_)) {

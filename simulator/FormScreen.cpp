@@ -118,6 +118,7 @@ void Simulator::OpenForm(int formNumber)
     currentIndex_ = formNumber - kTargetFirstForm;
     currentTarget_ = formNumber;
     fnPending_ = false;
+    ForgetLookupMatch();
     FormRecord& form = Form();
     for (int i = 0; i < kLineCount; ++i) {
         entry_.scrollCount[i] = 0;
@@ -237,6 +238,7 @@ void Simulator::SpreadPassDown(int a)
 void Simulator::ShowErrorScreen(EntryError kind)
 {
     const int row = static_cast<int>(kind) - 1;
+    afterWarning_ = AfterWarning::Form;
     screen_.SetLine(4, kStars);
     screen_.SetLine(5, project_.PromptText(kErrorGroup, row));
     screen_.SetLine(6, project_.PromptText(kErrorGroup, kPressAnyKeyRow));

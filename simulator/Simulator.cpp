@@ -110,7 +110,7 @@ void Simulator::SimKey(int key)
     case SimState::ErrorScreen:
         // Any key goes back to the form with what was entered.
         fnPending_ = false;
-        DrawForm();
+        LeaveErrorScreen();
         break;
     }
 }
@@ -278,6 +278,7 @@ void Simulator::MainMenuItem(int item)
     switch (item) {
     case 1: {
         PrepareProjectForRun(project_);
+        lookups_.AskAgain();
         if (project_.system.startFrom == 0) {
             if (project_.forms[0].lastInputLine != 0) {
                 OpenForm(1);

@@ -3,11 +3,13 @@
 #include "project/Project.h"
 #include "simulator/ClockText.h"
 #include "simulator/LcdScreen.h"
+#include "simulator/LookupFiles.h"
 
 #include <QDateTime>
 #include <QRect>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kestrin {
@@ -59,7 +61,7 @@ constexpr int kConnectingGroup = 23;
 constexpr int kAnySymbology = -1;
 
 // Error kinds of the error screen (rows of the "Error Messages " prompts).
-enum class EntryError { WrongType = 1, TooShort = 2, TooLong = 3, WrongLeadingCode = 4 };
+enum class EntryError { WrongType = 1, TooShort = 2, TooLong = 3, WrongLeadingCode = 4, NotFound = 5 };
 
 // The entry state of the form on the display, one set per line where it says
 // so. Opening a form fills it; typing, backspace, Enter and the multi-tap
@@ -203,6 +205,11 @@ public:
     // the form as it was.
     void ShowErrorScreen(EntryError kind);
 
+    // The copies of the project's lookup files that forms look keys up in
+    // (FormLookup.cpp); the PC files come from the host.
+    LookupFiles& Lookups() { return lookups_; }
+    const LookupFiles& Lookups() const { return lookups_; }
+
 private:
     // System screens.
     void ShowConnecting();
@@ -261,6 +268,8 @@ private:
     void Enter();
     void PreviousLine();
     void ResetLine(int line);
+    // After Enter on line b: the next input line, or the record complete.
+    void AdvanceFrom(int b);
     void CompleteRecord();
     // Prompt, sign column and the data from `offset` on (plus one mark when
     // the line has one): a scrolled line redrawn after a step.
@@ -280,6 +289,30 @@ private:
     void EnterScannedData(std::string_view data, bool enter);
     // FN was pressed in a form: the next key 1..4 is a branch key.
     bool BranchKey(int key);
+
+    // Lookups (FormLookup.cpp). The form's lookup file (0..2) when its
+    // layout gives keys, else -1; the line whose data is the key, or -1.
+    int FormLookupIndex() const;
+    int KeyLine() const;
+    // A line's data with that of its extension lines.
+    std::string FieldData(int line) const;
+    // The copy of `lookup`, read as needed; what went wrong is told.
+    LookupData* ReadyLookup(int lookup);
+    // Enter on line b: when it is the key line, its key looked up. Whether
+    // Enter goes on to the next line now.
+    bool LookUpKey(int b);
+    void TakeMatch(int lookup, std::size_t record, std::string_view key);
+    void FillLookupLines(const LookupData& data, std::size_t record);
+    void ClearLookupLines();
+    void ForgetLookupMatch();
+    // "Insert to lookup file": the key into the copy, once the user agrees.
+    void OfferInsert(int lookup, const std::string& key);
+    // The record complete with "update lookup" or "save & update".
+    void UpdateLookupCopy();
+    // What a key press on the error screen leads to after a lookup warning.
+    enum class AfterWarning { Form, StayOnKey, GoOn, InsertThenGoOn, ClearForm };
+    void ShowLookupWarning(AfterWarning after, int line);
+    void LeaveErrorScreen();
 
     void Invalidate(const QRect& area);
     void SetPromptLines(int group, int rows);
@@ -304,6 +337,14 @@ private:
     LocalClock localClock_;
     RecordSink recordSink_;
     int blink_ = 0;
+    LookupFiles lookups_;
+    std::string lookupsProject_;  // the project file the copies belong to
+    int matchedLookup_ = -1;      // the record the key line found, in this form
+    std::optional<std::size_t> matchedRecord_;
+    std::string matchedKey_;
+    AfterWarning afterWarning_ = AfterWarning::Form;
+    int warningLine_ = 0;
+    std::string warningKey_;
     std::string clockLine_;
     std::string steadyClockLine_;
 };

@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+#include <string>
+
 namespace kestrin {
 
 // What the simulator needs from the window that shows it. The simulator
@@ -19,6 +21,10 @@ public:
     // A message box ended the key press: forget the held key and let the
     // mouse go.
     virtual void EndKeyPress() = 0;
+    // The PC file that holds lookup file `lookup` (0..2) of the project,
+    // asked once per lookup file when a form first needs it; empty when the
+    // user chose none.
+    virtual std::string LookupFilePath(int /*lookup*/) { return {}; }
 };
 
 }  // namespace kestrin

@@ -119,7 +119,7 @@ void NameFileDialogControls(QFileDialog& dialog)
 
 std::string QtPrompter::RunFileDialog(const FileRequest& request, bool save)
 {
-    QFileDialog dialog(Owner(), QString(), QString(), Filters(request, toQt_));
+    QFileDialog dialog(Owner(), toQt_(request.title), QString(), Filters(request, toQt_));
     NameFileDialogControls(dialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -366,6 +366,11 @@ void FaceWindow::EndKeyPress()
         releaseMouse();
 }
 
+std::string FaceWindow::LookupFilePath(int lookup)
+{
+    return lookupFileSource_ ? lookupFileSource_(lookup) : std::string();
+}
+
 void FaceWindow::PressKey(int key)
 {
     if (key < 1 || key > kKeyCount)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <string>
 #include <vector>
 
 class QAccessibleEvent;
@@ -109,6 +110,10 @@ public:
     void InvalidateDisplay(const QRect& area) override;
     void PostCommand(int command) override;
     void EndKeyPress() override;
+    std::string LookupFilePath(int lookup) override;
+    // Where LookupFilePath asks (the main window's file dialog); none:
+    // no file.
+    void SetLookupFileSource(std::function<std::string(int lookup)> source) { lookupFileSource_ = std::move(source); }
 
 signals:
     // A command for the main window, run after the current event.
@@ -190,6 +195,7 @@ private:
     AccessibleListener accessibleListener_;
     ScanBurst burst_;
     QTimer burstDue_;  // the held characters fall due
+    std::function<std::string(int)> lookupFileSource_;
 };
 
 }  // namespace kestrin

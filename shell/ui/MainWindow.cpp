@@ -7,9 +7,11 @@
 #include "link/RecordDatabase.h"
 #include "link/ui/TerminalTransfers.h"
 #include "records/ui/DataWindow.h"
+#include "records/ui/LookupDataWindow.h"
 #include "session/AppState.h"
 #include "session/Preferences.h"
 #include "shell/CommandIds.h"
+#include "shell/LookupFilePicker.h"
 #include "shell/PopupMenuModel.h"
 #include "shell/UserGuide.h"
 #include "shell/ui/AboutBox.h"
@@ -62,6 +64,8 @@ MainWindow::MainWindow(AppState& state, const std::string& programFolder, Prompt
     PlaceWindow(true);
 
     face_ = new FaceWindow(simulator_, state_.codec, this);
+    // The PC files of the lookups that forms look keys up in.
+    face_->SetLookupFileSource([this](int lookup) { return LookupFilePicker(state_, *prompter_).Pick(lookup); });
     // The menu belongs to the picture that opens it, so assistive tools find
     // its commands under the picture, shown or not.
     popupMenu_ = new QMenu(face_);
@@ -308,6 +312,11 @@ void MainWindow::ShowWindow(QWidget* window)
 void MainWindow::ShowData(const std::vector<std::string>& files, bool simulatorRecords)
 {
     ShowWindow(new DataWindow(state_, *prompter_, files, simulatorRecords, this));
+}
+
+void MainWindow::ShowLookupData()
+{
+    ShowWindow(new LookupDataWindow(state_, *prompter_, simulator_.Lookups(), this));
 }
 
 QList<DataWindow*> MainWindow::DataWindows() const

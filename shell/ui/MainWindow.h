@@ -75,6 +75,7 @@ public:
     // simulator as the reader's.
     void AskForScan() override;
     ScanBox* scanBox() const;
+    void ShowLookupData() override;
 
     // The data windows open now (each closes itself).
     QList<class DataWindow*> DataWindows() const;

@@ -297,3 +297,76 @@ TEST(Settings, TheScanGapIsANamedLineWhenItIsNotTheDefault)
     back.ApplyDefaults();
     EXPECT_EQ(back.scanGapMs, 30);
 }
+
+namespace kestrin {
+namespace {
+
+TEST(Settings, LookupFilesAreLinesAfterTheTwelveAndNeverInTheProject)
+{
+    Preferences p;
+    p.lastFile = "/a.KPR";
+    p.recentFiles = {"/a.KPR"};
+    const std::string original = ComposeSettings(p);
+    RememberLookupFile(p, "/a.KPR", 1, "/data/items.txt");
+    RememberLookupFile(p, "/b.KPR", 3, "/data/b 3.TXT");
+    const std::string file = ComposeSettings(p);
+    EXPECT_EQ(file, original + "\r\r\rReceiveInto=0\rLookupFile=/b.KPR\t3\t/data/b 3.TXT\r"
+                               "LookupFile=/a.KPR\t1\t/data/items.txt\r");
+    Preferences back;
+    ParseSettings(file, back);
+    EXPECT_EQ(back.recentFiles, p.recentFiles);
+    EXPECT_EQ(back.lookupFiles, p.lookupFiles);
+    EXPECT_EQ(RememberedLookupFile(back, "/a.KPR", 1), "/data/items.txt");
+    EXPECT_EQ(RememberedLookupFile(back, "/a.KPR", 2), "");
+    EXPECT_EQ(ComposeSettings(back), file);
+
+    // A new choice for the same lookup replaces the old one, and comes first.
+    RememberLookupFile(back, "/a.KPR", 1, "/data/new.txt");
+    ASSERT_EQ(back.lookupFiles.size(), 2U);
+    EXPECT_EQ(back.lookupFiles[0], (LookupFileChoice{"/a.KPR", 1, "/data/new.txt"}));
+}
+
+TEST(Settings, LookupFileLinesThatDoNotFitAreNeitherReadNorWritten)
+{
+    Preferences p;
+    RememberLookupFile(p, "/a.KPR", 1, "/x\ty.txt");
+    RememberLookupFile(p, "/a\rb.KPR", 1, "/x.txt");
+    RememberLookupFile(p, "/a.KPR", 4, "/x.txt");
+    RememberLookupFile(p, "", 1, "/x.txt");
+    EXPECT_TRUE(p.lookupFiles.empty());
+
+    const std::string lines = "Unknow\r1\r1\r1\r0\r0\r0\r\r\r\r\r\r"
+                              "LookupFile=/a.KPR\t0\t/x\rLookupFile=/a.KPR\t1\rLookupFile=\t1\t/x\r"
+                              "LookupFile=/a.KPR\t12\t/x\rLookupFile=/a.KPR\t2\t\rLookupFile=/a.KPR\t2\t/y\t\r";
+    Preferences read;
+    ParseSettings(lines, read);
+    EXPECT_TRUE(read.lookupFiles.empty());
+
+    for (int i = 0; i < 40; ++i)
+        RememberLookupFile(p, "/p" + std::to_string(i) + ".KPR", 1, "/x.txt");
+    EXPECT_EQ(p.lookupFiles.size(), kMaxLookupFiles);
+    EXPECT_EQ(p.lookupFiles.front().project, "/p39.KPR") << "the oldest go";
+}
+
+TEST(Settings, TwoDesignersKeepEachOthersLookupFiles)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    Preferences first;
+    Preferences second;
+    RememberLookupFile(first, "/a.KPR", 1, "/first.txt");
+    ASSERT_TRUE(WriteSettings(folder, first));
+    RememberLookupFile(second, "/b.KPR", 2, "/second.txt");
+    RememberLookupFile(second, "/a.KPR", 1, "/second-a.txt");
+    ASSERT_TRUE(WriteSettings(folder, second));
+    RememberLookupFile(first, "/c.KPR", 3, "/third.txt");
+    ASSERT_TRUE(WriteSettings(folder, first));
+    Preferences back;
+    ASSERT_TRUE(ReadSettings(folder, back));
+    EXPECT_EQ(RememberedLookupFile(back, "/a.KPR", 1), "/first.txt") << "the writer's own choice";
+    EXPECT_EQ(RememberedLookupFile(back, "/b.KPR", 2), "/second.txt");
+    EXPECT_EQ(RememberedLookupFile(back, "/c.KPR", 3), "/third.txt");
+}
+
+}  // namespace
+}  // namespace kestrin
