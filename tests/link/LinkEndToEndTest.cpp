@@ -409,7 +409,7 @@ TEST(LinkEndToEnd, ToolCommands)
     const Tool t = silentReceive.Finish();
     EXPECT_EQ(t.exitCode, 1);
     EXPECT_EQ(t.err,
-              "Error: Time out!\nUpload Data: The 3 records received before the transfer stopped were "
+              "Error: Time out!\nReceive Data: The 3 records received before the transfer stopped were "
               "kept in the data file.\nView the received data?\n" +
                   silent.Path() +
                   ": Time out! The 3 records received before the transfer stopped were kept in the data file.\n");
@@ -571,7 +571,7 @@ TEST(LinkEndToEnd, NoiseOnASequenceByteLosesNoRecord)
                          QStringLiteral("--bad-sequence"), QStringLiteral("3,0")});
         const Tool t = p.Run(QStringLiteral("receive"), data, standIn.Path());
         EXPECT_EQ(t.exitCode, 0) << t.err;
-        EXPECT_EQ(t.err, "Upload Data: Done : 6 records received.\nView the received data?\n");
+        EXPECT_EQ(t.err, "Receive Data: Done : 6 records received.\nView the received data?\n");
         EXPECT_EQ(t.out, standIn.Path() + ": Done : 6 records received.\n");
         EXPECT_EQ(FileBytes(data), "r0\r\nr1\r\nr2\r\nr3\r\nr4\r\nr5\r\n");
         const std::string log = standIn.Finish();
@@ -586,7 +586,7 @@ TEST(LinkEndToEnd, NoiseOnASequenceByteLosesNoRecord)
         const Tool t = p.Run(QStringLiteral("receive"), data, standIn.Path());
         EXPECT_EQ(t.exitCode, 1);
         EXPECT_EQ(t.err, "Error: The terminal sent 11 frames in a row that were damaged or out of order: the transfer "
-                         "was stopped.\nUpload Data: The 2 records received before the transfer stopped were kept in "
+                         "was stopped.\nReceive Data: The 2 records received before the transfer stopped were kept in "
                          "the data file.\nView the received data?\n" +
                              standIn.Path() +
                              ": The terminal sent 11 frames in a row that were damaged or out of order: the transfer "
