@@ -13,9 +13,10 @@ namespace {
 
 TEST(BuiltinTexts, HoldThe437TextsWithTheirBlanks)
 {
-    // The designer's own texts besides them: View Data's label.
-    EXPECT_EQ(BuiltinTexts().size(), 437u + 1);
+    // The designer's own texts besides them: View Data's and Scan's labels.
+    EXPECT_EQ(BuiltinTexts().size(), 437u + 2);
     EXPECT_EQ(BuiltinTextOf(1112), "View &Data...");
+    EXPECT_EQ(BuiltinTextOf(1113), "S&can...\tCtrl+B");
     EXPECT_EQ(BuiltinTexts().front().id, 267);
     EXPECT_EQ(BuiltinTexts().back().id, 1763);
     EXPECT_EQ(BuiltinTextOf(1131), "Save current program ?");
