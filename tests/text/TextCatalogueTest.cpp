@@ -13,10 +13,11 @@ namespace {
 
 TEST(BuiltinTexts, HoldThe437TextsWithTheirBlanks)
 {
-    // The designer's own texts besides them: View Data's label, the Edit
-    // sheet's discard question and the Security dialog's "Show password".
-    EXPECT_EQ(BuiltinTexts().size(), 437u + 3);
+    // The designer's own texts besides them: View Data's and Scan's labels,
+    // the Edit sheet's discard question and the Security dialog's "Show password".
+    EXPECT_EQ(BuiltinTexts().size(), 437u + 4);
     EXPECT_EQ(BuiltinTextOf(1112), "&View Data...");
+    EXPECT_EQ(BuiltinTextOf(1113), "S&can...\tCtrl+B");
     EXPECT_EQ(BuiltinTextOf(1135), "Discard the changes on the Edit sheet?");
     EXPECT_EQ(BuiltinTextOf(1136), "&Show password");
     EXPECT_EQ(BuiltinTexts().front().id, 267);
