@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAccessibleEvent;
