@@ -47,14 +47,14 @@ void SheetDialogsTest::optionButtonsAreRadioButtonsToAssistiveTools()
                                  "CodabarDlg",      "MSIDlg",          "TelepenDlg"};
     test::EditSheetFixture f;
     for (const char* name : names) {
-        const SymbologyDialogSpec* spec = nullptr;
+        const SymbologyDialogSpec* dialogLayout = nullptr;
         for (const SymbologyDialogSpec& s : SymbologyDialogs())
             if (std::strcmp(s.name, name) == 0)
-                spec = &s;
-        QVERIFY2(spec, name);
-        SymbologyDialog dialog(*spec, *f.state, f.codec);
+                dialogLayout = &s;
+        QVERIFY2(dialogLayout, name);
+        SymbologyDialog dialog(*dialogLayout, *f.state, f.codec);
         QList<QRadioButton*> radios;
-        for (const SymbologyControl& control : spec->controls)
+        for (const SymbologyControl& control : dialogLayout->controls)
             if (control.kind == SymbologyControl::Kind::Radio)
                 radios << dialog.radio(control.id);
         QVERIFY2(radios.size() >= 2, name);
