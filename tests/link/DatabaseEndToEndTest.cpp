@@ -81,6 +81,12 @@ public:
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });
     }
+    void SetEnvironment(const QString& name, const QString& value)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(name, value);
+        process_.setProcessEnvironment(env);
+    }
     void Start() { process_.start(); }
     void Kill()
     {
@@ -160,10 +166,12 @@ int ExpectEveryRecordStored(const std::vector<Row>& rows, const std::vector<std:
             transfers.insert(row.transfer);
             // Stored again first thing in the next transfer, after it was
             // stored last in the one before.
-            if (i + 1 < copies.size())
+            if (i + 1 < copies.size()) {
                 EXPECT_EQ(row.seq, lastSeq[row.transfer]) << raw << " is not the last of transfer " << row.transfer;
-            if (i > 0)
+            }
+            if (i > 0) {
                 EXPECT_EQ(row.seq, 1) << raw << " is not the first of transfer " << row.transfer;
+            }
         }
         EXPECT_EQ(transfers.size(), copies.size()) << raw << " twice in one transfer";
     }
@@ -386,6 +394,69 @@ TEST_F(DatabaseEndToEnd, FourStationsAtOnceIntoOnePostgresDatabase)
         EXPECT_EQ(*seqs[station].begin(), 1);
         EXPECT_EQ(*seqs[station].rbegin(), 200);
     }
+}
+
+// The administrator's commands of the user guide's section on a site,
+// psql's own commands included, as the guide gives them.
+std::string GuideSiteSetup()
+{
+    QFile guide(QStringLiteral(KESTRIN_SOURCE_DIR "/docs/guide/databases.md"));
+    EXPECT_TRUE(guide.open(QIODevice::ReadOnly)) << guide.fileName().toStdString();
+    std::string script;
+    bool found = false;
+    for (const QByteArray& line : guide.readAll().split('\n')) {
+        if (!found) {
+            found = line.contains("As the server's administrator");
+            continue;
+        }
+        if (line.startsWith("    "))
+            script += line.mid(4).toStdString() + "\n";
+        else if (!line.trimmed().isEmpty() && !script.empty())
+            break;
+    }
+    EXPECT_FALSE(script.empty()) << "no administrator's commands in the guide";
+    return script;
+}
+
+// The guide's set-up for a site, run as it stands: two stations log in
+// over TCP with the passwords of their password file, the first makes the
+// table, the second adds to it; neither reaches beyond its schema.
+TEST_F(DatabaseEndToEnd, SiteRolesAsTheGuideSetsThemUp)
+{
+    PgCluster& cluster = Postgres("postgres");
+    ASSERT_TRUE(cluster.Running());
+    ASSERT_TRUE(cluster.Script("postgres", GuideSiteSetup())) << cluster.Error();
+
+    const QString passwords = Path(QStringLiteral("pgpass"));
+    {
+        QFile file(passwords);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QString port = QString::number(cluster.Port());
+        file.write(QStringLiteral("127.0.0.1:%1:records:dock1:choose-one\n"
+                                  "127.0.0.1:%1:records:dock2:choose-another\n")
+                       .arg(port)
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    for (const char* station : {"dock1", "dock2"}) {
+        const QString link = QStringLiteral("tty-") + QLatin1String(station);
+        auto standIn = StandIn(MakeRecords(station, 20), link, false);
+        Receiver receiver(dir, Into(cluster.TcpUri("records", station), link, QLatin1String(station)));
+        receiver.SetEnvironment(QStringLiteral("PGPASSFILE"), passwords);
+        const ToolRun run = receiver.Run();
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_TRUE(Says(run, "Done : 20 records received.")) << run.out << run.err;
+    }
+    EXPECT_EQ(cluster.Value("records", "SELECT string_agg(tablename || ' ' || tableowner, ',') FROM pg_tables "
+                                       "WHERE schemaname = 'kestrin'"),
+              "unmatched kestrin_stations");
+    EXPECT_EQ(cluster.Value("records", "SELECT string_agg(station || ' ' || n, ',' ORDER BY station) FROM "
+                                       "(SELECT station, count(*) AS n FROM kestrin.unmatched GROUP BY station) s"),
+              "dock1 20,dock2 20");
+    // A station's role makes nothing outside its schema.
+    std::string rows;
+    EXPECT_FALSE(cluster.Sql("records", "SET ROLE dock1; CREATE TABLE public.elsewhere (x int)", rows));
 }
 
 // An SQLite file that cannot take a record: a message naming the file and

@@ -170,9 +170,10 @@ public:
         ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
         QSqlQuery query(db);
         ASSERT_TRUE(query.exec(Postgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN EXCLUSIVE")));
-        if (Postgres())
+        if (Postgres()) {
             ASSERT_TRUE(
                 query.exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(QString::fromStdString(table))));
+        }
     }
     void Unlock()
     {

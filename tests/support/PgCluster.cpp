@@ -219,6 +219,23 @@ bool PgCluster::Sql(const std::string& database, const std::string& sql, std::st
     return true;
 }
 
+bool PgCluster::Script(const std::string& database, const std::string& script)
+{
+    const QString path = folder_->filePath(QStringLiteral("script.sql"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script.data(), script.size()) < 0) {
+        error_ = "cannot write " + path.toStdString();
+        return false;
+    }
+    file.close();
+    return Run("psql",
+               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                QStringLiteral("-h"), QString::fromStdString(socketFolder_), QStringLiteral("-p"),
+                QString::number(port_), QStringLiteral("-U"), QString::fromLatin1(kUser), QStringLiteral("-d"),
+                QString::fromStdString(database), QStringLiteral("-f"), path},
+               false);
+}
+
 std::string PgCluster::Value(const std::string& database, const std::string& sql)
 {
     std::string rows;

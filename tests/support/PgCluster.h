@@ -42,6 +42,9 @@ public:
     // Runs `sql` through psql (an independent client) in `database`; the
     // rows come back one a line, columns joined by '|'. False with Error().
     bool Sql(const std::string& database, const std::string& sql, std::string& rows);
+    // Runs a psql script (several statements, psql's own commands such as
+    // \c) in `database`, stopping at the first error. False with Error().
+    bool Script(const std::string& database, const std::string& script);
     // The first row's first column of a query, or "?" after an error.
     std::string Value(const std::string& database, const std::string& sql);
 
