@@ -35,6 +35,13 @@ int main(int argc, char* argv[])
     if (!QFileInfo::exists(kestrin::FirstFrameCache::DefaultPath()) &&
         !QFileInfo::exists(kestrin::FirstFrameCache::BuiltPath(1.0)))
         face.emplace();
+    // The window repaints a small strip twice a second. Through X shared
+    // memory each repaint costs a round trip (Qt waits until the server has
+    // read the image before painting over it) and a wake-up of Qt's event
+    // thread; sent in the request itself it costs neither. A user's own
+    // setting of the variable stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
     QApplication::setApplicationVersion(QStringLiteral(KESTRIN_VERSION));
