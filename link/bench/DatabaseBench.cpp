@@ -171,33 +171,42 @@ int main(int argc, char* argv[])
         std::fputs("cannot write the project or the records\n", stderr);
         return 1;
     }
+    // A server as sites run them, and one that writes each commit to the
+    // system without waiting for the disk: as safe as the text file (a
+    // crash of the receiver or of the server loses nothing, one of the
+    // machine may), which shows what the flush alone costs.
     test::PgCluster cluster;
-    if (!cluster.Start() || !cluster.CreateDatabase("bench")) {
-        std::fprintf(stderr, "the PostgreSQL server does not start: %s\n", cluster.Error().c_str());
-        return 1;
+    test::PgCluster unflushed;
+    unflushed.AddSetting("fsync=off");
+    for (test::PgCluster* server : {&cluster, &unflushed}) {
+        if (!server->Start() || !server->CreateDatabase("bench")) {
+            std::fprintf(stderr, "the PostgreSQL server does not start: %s\n", server->Error().c_str());
+            return 1;
+        }
     }
     const std::vector<std::pair<const char*, QString>> destinations = {
         {"text file", dir.filePath(QStringLiteral("out.TXT"))},
         {"SQLite", QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("paced.sqlite"))},
         {"PostgreSQL", QString::fromStdString(cluster.SocketUri("bench"))},
+        {"PostgreSQL, fsync off", QString::fromStdString(unflushed.SocketUri("bench"))},
     };
 
     bool allOk = true;
     std::printf("load average before: %s\n", LoadAverage().c_str());
-    std::printf("%-11s %4s %9s %8s\n", "into", "run", "seconds", "ok");
+    std::printf("%-21s %4s %9s %8s\n", "into", "run", "seconds", "ok");
     std::map<std::string, std::vector<double>> seconds;
     for (int run = 0; run < runs; ++run) {
         for (const auto& [name, into] : destinations) {
             const Run r = Receive(tool, dir, recordsPath, projectPath, baud, true, into);
             allOk = allOk && r.ok;
             seconds[name].push_back(r.seconds);
-            std::printf("%-11s %4d %9.3f %8s\n", name, run + 1, r.seconds, r.ok ? "yes" : "FAILED");
+            std::printf("%-21s %4d %9.3f %8s\n", name, run + 1, r.seconds, r.ok ? "yes" : "FAILED");
         }
     }
     const double file = Median(seconds["text file"]);
     std::printf("medians of %d runs, %d records paced at %d bit/s:\n", runs, records, baud);
     for (const auto& [name, into] : destinations)
-        std::printf("  %-11s %.3f s, %.3f times the text file\n", name, Median(seconds[name]),
+        std::printf("  %-21s %.3f s, %.3f times the text file\n", name, Median(seconds[name]),
                     file > 0 ? Median(seconds[name]) / file : 0.0);
 
     for (int count : unpaced) {

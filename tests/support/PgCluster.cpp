@@ -157,9 +157,10 @@ bool PgCluster::Start()
         }
     }
     const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k '%2' -c shared_buffers=16MB "
-                                           "-c max_connections=40 -c fsync=on")
+                                           "-c max_connections=40 -c fsync=on%3")
                                 .arg(port_)
-                                .arg(QString::fromStdString(socketFolder_));
+                                .arg(QString::fromStdString(socketFolder_))
+                                .arg(QString::fromStdString(settings_));
     if (!Run("pg_ctl",
              {QStringLiteral("-D"), QString::fromStdString(dataFolder_), QStringLiteral("-l"),
               QString::fromStdString(logFile_), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),

@@ -23,6 +23,8 @@ public:
     PgCluster(const PgCluster&) = delete;
     PgCluster& operator=(const PgCluster&) = delete;
 
+    // A setting for the server from its next start on ("fsync=off").
+    void AddSetting(const std::string& setting) { settings_ += " -c " + setting; }
     // Makes the cluster on the first start. False with Error() saying why.
     bool Start();
     // "fast" disconnects the clients and shuts down cleanly; "immediate"
@@ -60,6 +62,7 @@ private:
     bool made_ = false;
     bool running_ = false;
     bool asNobody_ = false;
+    std::string settings_;
     std::string error_;
 };
 
