@@ -39,10 +39,14 @@ int main(int argc, char* argv[])
     // memory each repaint costs a round trip (Qt waits until the server has
     // read the image before painting over it) and a wake-up of Qt's event
     // thread; sent in the request itself it costs neither. A user's own
-    // setting of the variable stands.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+    // setting of the variable stands; ours is gone again once Qt has read
+    // it, so that the programs the designer starts do not inherit it.
+    const bool sharedMemoryOff = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (sharedMemoryOff)
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    if (sharedMemoryOff)
+        qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
     QApplication::setApplicationVersion(QStringLiteral(KESTRIN_VERSION));
     // Ties the windows to kestrin.desktop (its icon and name in task bars).

@@ -205,14 +205,21 @@ std::string PgCluster::TcpUri(const std::string& database, const std::string& us
     return "postgresql://" + user + "@127.0.0.1:" + std::to_string(port_) + "/" + database;
 }
 
+QStringList PgCluster::PsqlArguments(const std::string& database) const
+{
+    return {QStringLiteral("-X"), QStringLiteral("-q"),
+            QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+            QStringLiteral("-h"), QString::fromStdString(socketFolder_),
+            QStringLiteral("-p"), QString::number(port_),
+            QStringLiteral("-U"), QString::fromLatin1(kUser),
+            QStringLiteral("-d"), QString::fromStdString(database)};
+}
+
 bool PgCluster::Sql(const std::string& database, const std::string& sql, std::string& rows)
 {
     if (!Run("psql",
-             {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
-              QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
-              QString::fromStdString(socketFolder_), QStringLiteral("-p"), QString::number(port_), QStringLiteral("-U"),
-              QString::fromLatin1(kUser), QStringLiteral("-d"), QString::fromStdString(database), QStringLiteral("-c"),
-              QString::fromStdString(sql)},
+             PsqlArguments(database) + QStringList{QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-c"),
+                                                   QString::fromStdString(sql)},
              false, &rows))
         return false;
     while (!rows.empty() && rows.back() == '\n')
@@ -229,12 +236,7 @@ bool PgCluster::Script(const std::string& database, const std::string& script)
         return false;
     }
     file.close();
-    return Run("psql",
-               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                QStringLiteral("-h"), QString::fromStdString(socketFolder_), QStringLiteral("-p"),
-                QString::number(port_), QStringLiteral("-U"), QString::fromLatin1(kUser), QStringLiteral("-d"),
-                QString::fromStdString(database), QStringLiteral("-f"), path},
-               false);
+    return Run("psql", PsqlArguments(database) + QStringList{QStringLiteral("-f"), path}, false);
 }
 
 std::string PgCluster::Value(const std::string& database, const std::string& sql)

@@ -52,6 +52,8 @@ public:
 
 private:
     bool Run(const std::string& program, const QStringList& args, bool asServerUser, std::string* output = nullptr);
+    // psql's options for `database` as the test's role, stopping at an error.
+    QStringList PsqlArguments(const std::string& database) const;
 
     std::unique_ptr<QTemporaryDir> folder_;
     std::string binaries_;
