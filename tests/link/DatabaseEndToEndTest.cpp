@@ -88,6 +88,8 @@ public:
         process_.setProcessEnvironment(env);
     }
     void Start() { process_.start(); }
+    // Whether the receiver has ended by itself.
+    bool Finished() { return process_.waitForFinished(0); }
     void Kill()
     {
         process_.kill();
@@ -208,6 +210,8 @@ int SqliteTransferCount(const QString& path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
         db.setDatabaseName(path);
+        // A receiver killed a moment ago leaves its log for the next to mend.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
         if (db.open()) {
             QSqlQuery query(db);
             if (query.exec(QStringLiteral("SELECT COUNT(DISTINCT transfer_id) FROM unmatched")) && query.next())
@@ -288,30 +292,37 @@ TEST_F(DatabaseEndToEnd, KilledFiftyTimesLosesNothing)
         seed = static_cast<unsigned>(std::strtoul(given, nullptr, 10));
     SCOPED_TRACE("KESTRIN_KILL_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
-    // A receiver on a busy machine may not reach the terminal within the
-    // first moments: while the kills cut no transfer, they come later.
-    int latest = 80;
+    const QString file = Path(QStringLiteral("records.sqlite"));
+    // Every other kill comes in the first moments (starting, opening the
+    // database, connecting); the others once the receiver has stored its
+    // first record, however long its start took on a busy machine or under
+    // the sanitizers, so that they cut transfers short.
     int transfersSeen = 0;
+    int transfersCut = 0;
     constexpr int kKills = 50;
     for (int kill = 0; kill < kKills; ++kill) {
         Receiver receiver(dir, Into(target, QStringLiteral("tty")));
         receiver.Start();
-        QThread::msleep(static_cast<unsigned long>(std::uniform_int_distribution<int>(0, latest)(random)));
+        if (kill % 2 == 0) {
+            QThread::msleep(static_cast<unsigned long>(std::uniform_int_distribution<int>(0, 80)(random)));
+        } else {
+            QElapsedTimer waited;
+            waited.start();
+            while (SqliteTransferCount(file) <= transfersSeen && !receiver.Finished() && waited.elapsed() < 15000)
+                QThread::msleep(2);
+            if (SqliteTransferCount(file) > transfersSeen)
+                ++transfersCut;
+            QThread::msleep(static_cast<unsigned long>(std::uniform_int_distribution<int>(0, 30)(random)));
+        }
         receiver.Kill();
-        const int transfers = SqliteTransferCount(Path(QStringLiteral("records.sqlite")));
-        if (transfers == transfersSeen)
-            latest = std::min(latest * 3 / 2, 3000);
-        transfersSeen = transfers;
+        transfersSeen = std::max(transfersSeen, SqliteTransferCount(file));
     }
+    EXPECT_GE(transfersCut, kKills / 2 - 2) << "the receivers did not get going before they were killed";
+    RecordProperty("cut", transfersCut);
     ASSERT_TRUE(ReceiveUntilEmpty(dir, Into(target, QStringLiteral("tty"))));
     const std::vector<Row> rows = SqliteRows(Path(QStringLiteral("records.sqlite")));
     const int extra = ExpectEveryRecordStored(rows, records, kKills);
     RecordProperty("twice", extra);
-    std::set<std::string> transfers;
-    for (const Row& row : rows)
-        transfers.insert(row.transfer);
-    // The kills did cut transfers short.
-    EXPECT_GT(transfers.size(), 5u);
 }
 
 // The server goes away mid-transfer: the receive ends with a message that
