@@ -20,10 +20,7 @@ using namespace simkey;
 
 constexpr int kEnter = kRightSide;
 
-// Item (6), description (10), stock (4): 20 bytes a record.
-const std::string kItems = "100001Bolt M6    120\r\n"
-                           "100002Nut M6      80\r\n"
-                           "100003Washer    0007\r\n";
+const std::string kItems(test::kItemsFile);
 
 class LookupHost : public test::RecordingHost {
 public:
@@ -43,16 +40,7 @@ protected:
     {
         sim.SetHost(&lookupHost);
         lookupHost.path = test::WriteFile(dir, "items.txt", kItems);
-        LookupRecord& lookup = state.project.lookups[0];
-        lookup.recordLength = 20;
-        lookup.fieldCount = 3;
-        lookup.keyField = 0;
-        const Byte offsets[3] = {1, 7, 17};
-        const Byte lengths[3] = {6, 10, 4};
-        for (int k = 0; k < 3; ++k) {
-            lookup.fieldOffset[k] = offsets[k];
-            lookup.fieldLength[k] = lengths[k];
-        }
+        test::SetItemsLookup(state.project.lookups[0]);
         FormRecord& form = FormAt(1);
         form.lookupFile = 1;
         form.recordAction = ActionSaveAndUpdate;

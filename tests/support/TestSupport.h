@@ -40,6 +40,26 @@ inline void SetFormLine(FormRecord& form, int line, Byte type, const char* promp
     form.maxLength[line] = static_cast<Byte>(maxLength);
 }
 
+// A lookup file of three items: a 6-digit key, a 10-character name and a
+// 4-digit quantity in records of 20 bytes and CR LF.
+inline constexpr char kItemsFile[] = "100001Bolt M6    120\r\n"
+                                     "100002Nut M6      80\r\n"
+                                     "100003Washer    0007\r\n";
+
+// `lookup` describes kItemsFile, its key the first field.
+inline void SetItemsLookup(LookupRecord& lookup)
+{
+    lookup.recordLength = 20;
+    lookup.fieldCount = 3;
+    lookup.keyField = 0;
+    const Byte offsets[3] = {1, 7, 17};
+    const Byte lengths[3] = {6, 10, 4};
+    for (int k = 0; k < 3; ++k) {
+        lookup.fieldOffset[k] = offsets[k];
+        lookup.fieldLength[k] = lengths[k];
+    }
+}
+
 // The date and time stamp of `form` at `position` (1 before the data, 2
 // after it) with every component: "2026/03/05" and "14:30:59", as two fields
 // or, without `split`, one.

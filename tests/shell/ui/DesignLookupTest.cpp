@@ -20,10 +20,7 @@ using namespace kestrin;
 
 namespace {
 
-// Item (6), description (10), stock (4): 20 bytes a record.
-const QByteArray kItems = "100001Bolt M6    120\r\n"
-                          "100002Nut M6      80\r\n"
-                          "100003Washer    0007\r\n";
+const QByteArray kItems(test::kItemsFile);
 
 // Form 1: "Item" (the key), "Desc" (lookup field 2), "Qty" (integer,
 // "-field 3"), saved and the lookup updated; lookup 1 warns of a key not in
@@ -31,15 +28,7 @@ const QByteArray kItems = "100001Bolt M6    120\r\n"
 void StockForm(Project& project)
 {
     LookupRecord& lookup = project.lookups[0];
-    lookup.recordLength = 20;
-    lookup.fieldCount = 3;
-    lookup.keyField = 0;
-    const Byte offsets[3] = {1, 7, 17};
-    const Byte lengths[3] = {6, 10, 4};
-    for (int k = 0; k < 3; ++k) {
-        lookup.fieldOffset[k] = offsets[k];
-        lookup.fieldLength[k] = lengths[k];
-    }
+    test::SetItemsLookup(lookup);
     lookup.noMatchAction = 1;  // "Show warning message"
     FormRecord& f = project.forms[0];
     f.lookupFile = 1;
