@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -145,6 +146,16 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
+// Types the file's path into the name box, as a user would. selectFile()
+// leaves that box alone once it has the focus, which it takes when the
+// window becomes active: on a busy machine that can be before this runs.
+void TypeFileName(QFileDialog* dialog, const std::string& path)
+{
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(QString::fromStdString(path));
+}
+
 // Answers the message boxes as they come, in order, recording each.
 void AnswerBoxes(std::shared_ptr<std::deque<QMessageBox::StandardButton>> answers, std::vector<Box>& seen)
 {
@@ -195,7 +206,7 @@ void PushwellWindowsTest::interactiveRun()
         // What the user reads: the filter as desktops write it.
         if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
             shownFilter = types->currentText();
-        dialog->selectFile(QString::fromStdString(project));
+        TypeFileName(dialog, project);
         test::OnNextDialog<ComPropertiesDlg>([&](ComPropertiesDlg* ports) {
             preselected = ports->Choice();
             ports->combo(101)->setCurrentIndex(0);
@@ -308,7 +319,7 @@ void PushwellWindowsTest::sendToSeveralPorts()
     std::vector<Box> seen;
     QStringList portLines;
     test::OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->selectFile(QString::fromStdString(project));
+        TypeFileName(dialog, project);
         test::OnNextDialog<ComPropertiesDlg>([&](ComPropertiesDlg* ports) {
             ports->combo(101)->setCurrentIndex(0);
             test::OnNextDialog<SeveralPortsDlg>([&](SeveralPortsDlg* several) {
