@@ -2,8 +2,7 @@
 
 #include "base/FileIo.h"
 #include "link/ComPortMap.h"
-
-#include <QSerialPortInfo>
+#include "link/LinkSystem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,25 +58,19 @@ std::string Hex4(std::uint16_t id)
 
 std::vector<DetectedPort> SystemPortEnumerator::Ports()
 {
+    std::string trouble;
+    LinkSystem* system = LoadLinkSystem(trouble);
+    if (!system)
+        return {};
     // Ports served at once may ask at the same time.
     static std::mutex asking;
     const std::lock_guard<std::mutex> hold(asking);
     const std::map<std::string, std::string> byId = ByIdLinks();
-    std::vector<DetectedPort> ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        DetectedPort port;
-        port.device = EncodeFileName(info.systemLocation());
+    std::vector<DetectedPort> ports = system->DetectPorts();
+    for (DetectedPort& port : ports) {
         const auto link = byId.find(Canonical(port.device));
         if (link != byId.end())
             port.byIdPath = link->second;
-        port.description = info.description().toStdString();
-        port.manufacturer = info.manufacturer().toStdString();
-        port.serialNumber = info.serialNumber().toStdString();
-        if (info.hasVendorIdentifier())
-            port.vendorId = info.vendorIdentifier();
-        if (info.hasProductIdentifier())
-            port.productId = info.productIdentifier();
-        ports.push_back(std::move(port));
     }
     std::sort(ports.begin(), ports.end(),
               [](const DetectedPort& a, const DetectedPort& b) { return a.device < b.device; });

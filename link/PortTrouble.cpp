@@ -1,6 +1,7 @@
 #include "link/PortTrouble.h"
 
 #include "link/ComPortMap.h"
+#include "link/LinkSystem.h"
 
 #include <cerrno>
 #include <cstring>
@@ -276,11 +277,16 @@ PortTrouble DiagnosePortTrouble(const std::string& name, std::string_view system
     return {PortTrouble::Kind::Other, device + ": " + std::string(systemReason)};
 }
 
-std::unique_ptr<SerialPort> OpenSerialPort(const std::string& device, std::string_view mapping, PortEnumerator& ports,
-                                           std::string& trouble)
+std::unique_ptr<Port> OpenSerialPort(const std::string& device, std::string_view mapping, PortEnumerator& ports,
+                                     std::string& trouble)
 {
+    LinkSystem* system = LoadLinkSystem(trouble);
+    if (!system) {
+        trouble = device + ": " + trouble;
+        return nullptr;
+    }
     std::string reason;
-    std::unique_ptr<SerialPort> port = SerialPort::Open(device, &reason);
+    std::unique_ptr<Port> port = system->OpenSerial(device, &reason);
     if (!port) {
         // The user and group look-ups keep their answers in shared storage,
         // and ports served at once may fail at the same time.

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "link/DetectedPorts.h"
-#include "link/SerialPort.h"
+#include "link/Port.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,8 @@ PortTrouble DiagnosePortTrouble(const std::string& name, std::string_view system
 // Opens `device` as a serial port. When it cannot be opened, `trouble`
 // (the message's second part) tells what is wrong, with the ports that
 // `ports` detects and their COM numbers in `mapping`.
-std::unique_ptr<SerialPort> OpenSerialPort(const std::string& device, std::string_view mapping, PortEnumerator& ports,
-                                           std::string& trouble);
+std::unique_ptr<Port> OpenSerialPort(const std::string& device, std::string_view mapping, PortEnumerator& ports,
+                                     std::string& trouble);
 
 // The message of a port that could not be opened: the program's own text,
 // a blank line, then what is wrong and what to do.

@@ -48,6 +48,8 @@ QString QuoteIdentifier(const QString& name);
 std::vector<SqlColumn> FormColumns(const RecordLayout& layout, const TextCodec* codec);
 QString FormTableName(std::string_view projectPath, int form);
 
+class RecordDatabaseEngine;
+
 // Where received records go in a database: one transaction per record,
 // committed before the record is acknowledged (Store returns only after
 // the commit). A record that cannot be committed is not acknowledged: the
@@ -56,6 +58,8 @@ QString FormTableName(std::string_view projectPath, int form);
 // Each table is made when missing. A table of that name whose columns
 // differ is left as it is: the records go to the first of name_v2,
 // name_v3, ... that is missing or has the columns, and Notes() says so.
+// The work is done through Qt SQL by the link module, loaded on the first
+// Open; when it cannot be loaded, Open fails and ErrorString() says why.
 class RecordDatabase final : public RecordSink {
 public:
     struct Setup {
@@ -80,11 +84,11 @@ public:
     void Close();
 
     // The driver's reason for the last failure.
-    const std::string& ErrorString() const { return error_; }
+    const std::string& ErrorString() const;
     const DatabaseTarget& Target() const { return setup_.target; }
     // This receive's transfer_id, and the station it names.
-    const QString& TransferId() const { return transferId_; }
-    const QString& Station() const { return station_; }
+    const QString& TransferId() const;
+    const QString& Station() const;
 
     // Records stored per table (also after Close), in the order the tables
     // were made ready.
@@ -96,27 +100,26 @@ public:
     std::vector<TableCount> Counts() const;
     // What the receive should say about the tables: a table left alone
     // because its columns differ.
-    const std::vector<std::string>& Notes() const { return notes_; }
+    const std::vector<std::string>& Notes() const;
 
 private:
-    struct Table;
-    struct Connection;
-    struct Matching;
-
-    bool Fail(const QString& reason);
-    bool PrepareTables();
-    bool ReadyTable(Table& table);
-
     Setup setup_;
-    std::unique_ptr<Connection> connection_;
-    std::vector<std::unique_ptr<Table>> tables_;  // "unmatched", then a table per layout
-    std::unique_ptr<Matching> matching_;
-    QString transferId_;
-    QString station_;
-    int seq_ = 0;
-    std::string error_;
-    std::vector<std::string> notes_;
-    std::vector<TableCount> closedCounts_;
+    std::unique_ptr<RecordDatabaseEngine> engine_;  // from the link module, on the first Open
+    std::string error_;                             // why the module could not be loaded
+};
+
+// What RecordDatabase does against the database, in the link module.
+class RecordDatabaseEngine {
+public:
+    virtual ~RecordDatabaseEngine() = default;
+    virtual bool Open(const RecordDatabase::Setup& setup) = 0;
+    virtual bool Store(std::string_view data) = 0;
+    virtual void Close() = 0;
+    virtual const std::string& ErrorString() const = 0;
+    virtual const QString& TransferId() const = 0;
+    virtual const QString& Station() const = 0;
+    virtual std::vector<RecordDatabase::TableCount> Counts() const = 0;
+    virtual const std::vector<std::string>& Notes() const = 0;
 };
 
 // Whether records can be stored in `target`: connects (an SQLite file that

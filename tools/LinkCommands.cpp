@@ -3,11 +3,11 @@
 #include "link/AtOnce.h"
 #include "link/ComPortMap.h"
 #include "link/DetectedPorts.h"
+#include "link/LinkSystem.h"
 #include "link/PacedPort.h"
 #include "link/PortRuns.h"
 #include "link/PortTrouble.h"
 #include "link/RecordDatabase.h"
-#include "link/SerialPort.h"
 #include "link/TerminalImage.h"
 #include "link/TerminalStandIn.h"
 #include "link/TransferCommands.h"
@@ -449,6 +449,12 @@ int RunPorts(const QStringList& input)
         return exitCode;
     if (!args.isEmpty())
         return Usage(kPorts, "no arguments expected");
+    // Without the module no port is found: say why instead of "none".
+    std::string trouble;
+    if (!LoadLinkSystem(trouble)) {
+        PrintErr(QStringLiteral("kestrin-tool ports: %1\n").arg(DecodeFileName(trouble)));
+        return kExitRefused;
+    }
     return ListPorts(SystemPorts(), state.programFolder);
 }
 
@@ -577,7 +583,7 @@ int RunStandIn(const QStringList& input)
         if (faults.unplugAfter >= 0)
             return Usage(kStandIn, "--unplug-after needs the stand-in's own pseudo-terminal");
         path = Local(args.first());
-        auto serial = SerialPort::Open(path, &error);
+        auto serial = OpenSerialDevice(path, &error);
         if (serial && !serial->Apply(LineSettings{baud, true, true}))
             error = "the device refuses " + std::to_string(baud) + " bit/s";
         else

@@ -12,10 +12,10 @@
 #include "base/FileIo.h"
 #include "link/DownloadEngine.h"
 #include "link/LinkProtocol.h"
+#include "link/LinkSystem.h"
 #include "link/PacedPort.h"
 #include "link/PtyPort.h"
 #include "link/ReceiveEngine.h"
-#include "link/SerialPort.h"
 #include "link/TerminalImage.h"
 #include "link/bench/BenchSupport.h"
 #include "project/ProjectDefaults.h"
@@ -152,7 +152,7 @@ Figures Run(const QString& tool, const Exchange& exchange, int baud, bool viaToo
             std::fprintf(stderr, "%s", pc.readAllStandardError().constData());
     } else {
         std::string error;
-        auto serial = SerialPort::Open(device, &error);
+        auto serial = OpenSerialDevice(device, &error);
         if (serial && serial->Apply(LineSettings{baud > 0 ? baud : 115200, false, false})) {
             CountingPort port(*serial);
             SteadyClock clock;
@@ -209,7 +209,7 @@ Figures Floor(int turns, std::size_t ask, std::size_t answer, int baud)
         _exit(write(report[1], line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1);
     }
     close(report[1]);
-    auto serial = SerialPort::Open(pty->SlavePath());
+    auto serial = OpenSerialDevice(pty->SlavePath());
     if (child > 0 && serial && serial->Apply(LineSettings{baud, false, false})) {
         const auto start = std::chrono::steady_clock::now();
         f.ok = true;

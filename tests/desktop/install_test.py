@@ -40,6 +40,7 @@ def expected_files(build):
     files = [
         "usr/bin/kestrin",
         "usr/bin/kestrin-tool",
+        "usr/lib/kestrin/kestrin-link-system.so",
         "usr/share/applications/kestrin.desktop",
         "usr/share/metainfo/io.github.kestrin.Kestrin.metainfo.xml",
         "usr/share/mime/packages/kestrin.xml",
@@ -102,6 +103,11 @@ def check_install(build):
         for path in expected_files(build):
             check(os.path.isfile(os.path.join(root, path)), "installed " + path)
         check(os.access(os.path.join(root, "usr/bin/kestrin"), os.X_OK), "kestrin is executable")
+        # The programs load the link module from the library folder.
+        result = run([os.path.join(root, "usr/bin/kestrin-tool"), "ports"])
+        check(result.returncode == 0, "the installed tool loads the link module to list the ports")
+        if result.returncode:
+            print(result.stdout)
 
         applications = os.path.join(root, "usr/share/applications")
         for entry in sorted(os.listdir(applications)):

@@ -29,7 +29,9 @@ import sys
 import tempfile
 
 RUNNABLE = "<!-- runnable -->"
-PROGRAMS = ["kestrin", "kestrin-tool", "pushwell", "kestrin-screenshot", "kestrin-preview-bench"]
+# The programs, and the module they load to reach ports and databases.
+PROGRAMS = ["kestrin", "kestrin-tool", "pushwell", "kestrin-screenshot", "kestrin-preview-bench",
+            "kestrin-link-system.so"]
 
 
 def markdown_files(top):

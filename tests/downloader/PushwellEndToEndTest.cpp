@@ -4,12 +4,15 @@
 
 #include "base/FileIo.h"
 #include "link/ComPortMap.h"
+#include "link/LinkSystem.h"
 #include "link/TerminalImage.h"
 #include "project/ProjectFile.h"
 #include "tests/support/StandInProcess.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -31,13 +34,17 @@ struct Outcome {
     std::string err;
 };
 
-// The program copied into its own folder, which is then its program folder.
+// The program copied into its own folder, which is then its program folder,
+// with the link module it loads from beside itself.
 class Pushwell {
 public:
-    Pushwell()
+    explicit Pushwell(bool withModule = true)
     {
         exe_ = dir_.filePath(QStringLiteral("pushwell"));
-        copied_ = QFile::copy(QStringLiteral(PUSHWELL), exe_);
+        const QString module = QString::fromLatin1(kLinkSystemModule);
+        copied_ = QFile::copy(QStringLiteral(PUSHWELL), exe_) &&
+                  (!withModule ||
+                   QFile::copy(QFileInfo(QStringLiteral(PUSHWELL)).dir().filePath(module), dir_.filePath(module)));
     }
     bool ready() const { return copied_; }
     std::string Folder() const { return dir_.path().toStdString(); }
@@ -78,6 +85,26 @@ std::string DownloaderImage(const std::string& fileBytes)
 Byte At(const std::string& image, std::size_t offset)
 {
     return static_cast<Byte>(image.at(offset));
+}
+
+TEST(PushwellBatch, WithoutItsLinkModuleSaysWhichFileIsMissing)
+{
+    Pushwell pushwell(false);
+    ASSERT_TRUE(pushwell.ready());
+    StandIn standIn({QStringLiteral("--once")});
+    ASSERT_FALSE(standIn.Path().empty());
+    ASSERT_TRUE(pushwell.Map(1, standIn.Path()));
+    QTemporaryDir data;
+    test::EnglishTexts texts;
+    const std::string file = test::WriteFile(data, "stock.KPR", ProjectFileBytes(*test::NewProject(texts.defaults)));
+
+    const Outcome o = pushwell.Run({QStringLiteral("--batch"), QString::fromStdString(file + ",1,1,1")});
+    EXPECT_EQ(o.exitCode, 1);
+    const std::string reason = standIn.Path() +
+                               ": the serial port and database support could not be loaded: "
+                               "kestrin-link-system.so is missing (looked for " +
+                               pushwell.Folder() + "/kestrin-link-system.so, ";
+    EXPECT_NE(o.err.find("Can't open the COM port!\n" + reason), std::string::npos) << o.err;
 }
 
 TEST(PushwellBatch, CradleOnCom3At9600SendsTheDownloadersImage)

@@ -3,9 +3,9 @@
 
 #include "base/ScriptedPrompter.h"
 #include "link/LinkProtocol.h"
+#include "link/LinkSystem.h"
 #include "link/PtyPort.h"
 #include "link/ReceiveEngine.h"
-#include "link/SerialPort.h"
 #include "link/TerminalImage.h"
 #include "link/TransferCommands.h"
 #include "project/ProjectDefaults.h"
@@ -103,7 +103,7 @@ struct Designer {
     Project project{};
     std::string device;
     LinkContext context{prompter, catalogue, clock,
-                        [this](int, std::string&) -> std::unique_ptr<Port> { return SerialPort::Open(device); },
+                        [this](int, std::string&) -> std::unique_ptr<Port> { return OpenSerialDevice(device); },
                         session};
 
     explicit Designer(std::string path) : device(std::move(path))
@@ -148,7 +148,7 @@ TEST(LinkEndToEnd, PortsReadUpToTheCrAndKeepWhatFollows)
     // stay for the next read, on the serial port and on the stand-in's pty.
     const auto pty = PtyPort::OpenNew();
     ASSERT_TRUE(pty);
-    const auto serial = SerialPort::Open(pty->SlavePath());
+    const auto serial = OpenSerialDevice(pty->SlavePath());
     ASSERT_TRUE(serial);
     ASSERT_TRUE(serial->Apply(LineSettings{115200, true, true}));
 
@@ -664,7 +664,7 @@ TEST(LinkEndToEnd, TheStandInReadsItsRecordsAsItSendsThem)
     while (!limited.canReadLine() && limited.waitForReadyRead(10000)) {}
     const std::string device = limited.readLine().trimmed().toStdString();
     EXPECT_EQ(device.rfind("/dev/", 0), 0u) << device << limited.readAllStandardError().toStdString();
-    if (auto port = SerialPort::Open(device)) {
+    if (auto port = OpenSerialDevice(device)) {
         port->Apply(LineSettings{115200, false, false});
         SteadyClock clock;
         ASSERT_EQ(Connect(*port, clock), ConnectResult::Connected);

@@ -6,8 +6,8 @@
 
 #include "link/PortTrouble.h"
 #include "link/DetectedPorts.h"
+#include "link/LinkSystem.h"
 #include "link/PtyPort.h"
-#include "link/SerialPort.h"
 #include "tests/support/FixedPorts.h"
 #include "tests/support/TestSupport.h"
 
@@ -177,7 +177,7 @@ TEST(PortTrouble, HeldByAnotherProgram)
     if (holder == 0) {
         ::close(ready[0]);
         ::close(done[1]);
-        auto port = SerialPort::Open(device);
+        auto port = OpenSerialDevice(device);
         const char c = port ? 'y' : 'n';
         (void)!::write(ready[1], &c, 1);
         char wait;

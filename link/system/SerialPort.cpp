@@ -1,4 +1,4 @@
-#include "link/SerialPort.h"
+#include "link/system/SerialPort.h"
 
 #include "base/FileIo.h"
 
