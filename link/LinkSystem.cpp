@@ -31,8 +31,9 @@ Loaded Load()
         // Never closed: its objects live until the process ends.
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
+            // The loader's text names the file already.
             const char* reason = dlerror();
-            loaded.trouble = path + ": " + (reason ? reason : "it cannot be loaded");
+            loaded.trouble = reason ? std::string(reason) : path + ": it cannot be loaded";
             return loaded;
         }
         using Entry = LinkSystem* (*)(const char*);
