@@ -77,6 +77,13 @@ std::vector<DetectedPort> SystemPortEnumerator::Ports()
     return ports;
 }
 
+std::string SystemPortEnumerator::Trouble()
+{
+    std::string trouble;
+    LoadLinkSystem(trouble);
+    return trouble;
+}
+
 PortEnumerator& SystemPorts()
 {
     static SystemPortEnumerator ports;

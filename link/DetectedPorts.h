@@ -28,6 +28,9 @@ class PortEnumerator {
 public:
     virtual ~PortEnumerator() = default;
     virtual std::vector<DetectedPort> Ports() = 0;
+    // Why no list could be had at all (empty: Ports() is the answer, even
+    // when it lists none).
+    virtual std::string Trouble() { return {}; }
 };
 
 // The system's list, through QSerialPortInfo (udev or sysfs), with each
@@ -35,6 +38,8 @@ public:
 class SystemPortEnumerator final : public PortEnumerator {
 public:
     std::vector<DetectedPort> Ports() override;
+    // The link module could not be loaded: which file, and why.
+    std::string Trouble() override;
 };
 
 // The enumerator the programs use; one for the whole run.

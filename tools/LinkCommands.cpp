@@ -449,12 +449,6 @@ int RunPorts(const QStringList& input)
         return exitCode;
     if (!args.isEmpty())
         return Usage(kPorts, "no arguments expected");
-    // Without the module no port is found: say why instead of "none".
-    std::string trouble;
-    if (!LoadLinkSystem(trouble)) {
-        PrintErr(QStringLiteral("kestrin-tool ports: %1\n").arg(DecodeFileName(trouble)));
-        return kExitRefused;
-    }
     return ListPorts(SystemPorts(), state.programFolder);
 }
 
@@ -628,6 +622,11 @@ int RunStandIn(const QStringList& input)
 
 int ListPorts(PortEnumerator& ports, const std::string& programFolder)
 {
+    // Without a list say why, not "none".
+    if (const std::string trouble = ports.Trouble(); !trouble.empty()) {
+        PrintErr(QStringLiteral("kestrin-tool ports: %1\n").arg(DecodeFileName(trouble)));
+        return kExitRefused;
+    }
     PrintOut(DecodeFileName(PortListText(ports.Ports(), ReadComPortMapping(programFolder))));
     return kExitOk;
 }

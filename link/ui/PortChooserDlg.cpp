@@ -46,7 +46,9 @@ PortChooserDlg::PortChooserDlg(int comPort, const std::string& programFolder, Po
             tip << FileNameForDisplay(ports_[static_cast<std::size_t>(row.port)].byIdPath);
         item->setToolTip(tip.join(QLatin1Char('\n')));
     }
-    if (ports_.empty())
+    if (const std::string trouble = ports.Trouble(); !trouble.empty())
+        new QListWidgetItem(QStringLiteral("No serial port can be listed: %1").arg(FileNameForDisplay(trouble)), list_);
+    else if (ports_.empty())
         new QListWidgetItem(QStringLiteral("No serial port is detected: check the cable, or the cradle's USB plug."),
                             list_);
 

@@ -2,6 +2,7 @@
 
 #include "link/DetectedPorts.h"
 
+#include <string>
 #include <vector>
 
 namespace kestrin::test {
@@ -12,8 +13,10 @@ public:
     FixedPorts() = default;
     explicit FixedPorts(std::vector<DetectedPort> ports) : ports(std::move(ports)) {}
     std::vector<DetectedPort> Ports() override { return ports; }
+    std::string Trouble() override { return trouble; }
 
     std::vector<DetectedPort> ports;
+    std::string trouble;  // set: the list could not be had, and why
 };
 
 // A USB adapter with its stable name, and a built-in port without one.

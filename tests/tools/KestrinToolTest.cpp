@@ -537,6 +537,15 @@ TEST_F(KestrinToolTest, PortsSaysSoWhenNothingIsPluggedIn)
     testing::internal::CaptureStdout();
     EXPECT_EQ(tool::ListPorts(adapter, dir.path().toStdString()), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 20), "/dev/ttyUSB0  COM4\n ");
+
+    // No list at all is not "none detected".
+    test::FixedPorts unknown;
+    unknown.trouble = "the serial port and database support could not be loaded: kestrin-link-system.so is missing";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(tool::ListPorts(unknown, dir.path().toStdString()), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kestrin-tool ports: " + unknown.trouble + "\n");
 }
 
 }  // namespace

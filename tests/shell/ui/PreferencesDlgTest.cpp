@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -213,6 +214,24 @@ void PreferencesDlgTest::aDetectedPortIsChosenForTheComPort()
     });
     dlg.button(201)->click();
     QCOMPARE(dlg.label(501)->text(), QStringLiteral("FT232R USB UART (/dev/ttyUSB0)"));
+
+    // Without a list of ports the chooser says why, and nothing can be chosen.
+    ports.ports.clear();
+    ports.trouble = "the serial port and database support could not be loaded: /opt/k/kestrin-link-system.so: "
+                    "file too short";
+    rows.clear();
+    bool okEnabled = true;
+    test::OnNextDialog<PortChooserDlg>([&](PortChooserDlg* chooser) {
+        for (int i = 0; i < chooser->list()->count(); ++i)
+            rows << chooser->list()->item(i)->text();
+        chooser->list()->setCurrentRow(rows.size() - 1);
+        okEnabled = chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+        QMetaObject::invokeMethod(chooser, "reject");
+    });
+    dlg.button(201)->click();
+    QCOMPARE(rows.last(), QStringLiteral("No serial port can be listed: the serial port and database support could "
+                                         "not be loaded: /opt/k/kestrin-link-system.so: file too short"));
+    QVERIFY(!okEnabled);
 }
 
 QTEST_MAIN(PreferencesDlgTest)
